@@ -2,6 +2,8 @@
 // implements it, and tests implement it with a recorder, so the cycle runs without a GUI.
 #pragma once
 
+#include "measurement_text.h"
+
 #include <cstdint>
 #include <string>
 
@@ -38,4 +40,13 @@ public:
                              const std::string& details) = 0;
 
     virtual void SetTimerEnabled(bool enabled) = 0;  // TimerComand
+
+    // The raw registers behind a good poll's text and behind a parameter step's verdict:
+    // the window shows only the words, a program that reports the registers as well
+    // overrides these. Each comes just before the call that shows the result.
+    virtual void PollRegisters(uint8_t /*profile*/, const MeasurementSlots& /*slots*/,
+                               int /*answered*/)
+    {
+    }
+    virtual void ParameterReadBack(uint16_t /*value*/) { }
 };

@@ -39,8 +39,10 @@ bool TickCycle::Poll(const Selections& s, const std::string& path)
         }
         // What arrived before a later request failed is still a live sensor's reading.
         ok = answered > 0;
-        if (ok)
+        if (ok) {
             text = MeasurementText(sensorProfile, slots, answered, LocaleDecimalSeparator());
+            window.PollRegisters(sensorProfile, slots, answered);
+        }
     }
     port.Close();
 

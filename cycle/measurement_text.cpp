@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <bit>
 
-namespace {
-
-// The lower-numbered register carries the low-order half of the single.
-double SingleFromSlots(uint16_t lowHalf, uint16_t highHalf)
+float SingleFromSlots(uint16_t lowHalf, uint16_t highHalf)
 {
     const uint32_t bits = static_cast<uint32_t>(highHalf) << 16 | lowHalf;
     return std::bit_cast<float>(bits);
 }
+
+namespace {
 
 // Every slot after the first gets its two-space separator, the odd ones too, although they
 // hold only the high half of a value; hence four spaces between values and two at the end.

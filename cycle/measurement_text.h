@@ -17,6 +17,9 @@ char LocaleDecimalSeparator();
 // The registers one poll read, slot r * n + i holding register i of request r.
 using MeasurementSlots = std::array<uint16_t, 6>;
 
+// A profile 1 measurement: the lower-numbered register carries the low-order half.
+float SingleFromSlots(uint16_t lowHalf, uint16_t highHalf);
+
 // The text shown for a poll of the given profile (2, or otherwise 1) whose first `answered`
 // requests succeeded: profile 1 one single-precision value per request, four spaces
 // between values and two after the last; profile 2 three hundredths, two spaces between.

@@ -3,6 +3,7 @@
 // does not hold.
 #include "tick_cycle.h"
 
+#include "port_failure.h"
 #include "sensor_profiles.h"
 
 namespace {
@@ -30,8 +31,7 @@ bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)
 
     std::string reason;
     if (!OpenAndConfigure(s, path, reason)) {
-        window.ShowMessage("Can not open serial port \"" + path + "\"", "Error", MessageIcon::Error,
-                           reason);
+        window.ShowMessage(CannotOpenText(path), "Error", MessageIcon::Error, reason);
         port.Close();
         commandFlags &= static_cast<uint8_t>(~SetRequested);
         return false;
@@ -118,6 +118,7 @@ bool TickCycle::WriteStep(int step, uint8_t value, uint16_t newAddress, uint16_t
         window.ShowMessage("Failed.", caption, MessageIcon::Error, "");
         return false;
     }
+    window.ParameterReadBack(port.GetRegister(0));
     // The setting is its low byte; what a sensor keeps in the high byte is its own.
     if ((port.GetRegister(0) & 0xFF) != value) {
         window.ShowMessage("Parameter is not written.", caption, MessageIcon::Error, "");

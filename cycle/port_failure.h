@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The text of the "Error" box, naming the device path between double quotes.
+std::string CannotOpenText(const std::string& path);
+
 // The reason of a failed Open, from the errno MyPort::OpenError keeps.
 std::string OpenFailureReason(int error);
 
