@@ -1,0 +1,54 @@
+// The cycle's window for the command-line program: the selections come from the arguments,
+// and what the window would show is kept for the commands to print. Selecting new current
+// settings updates them, as the window's lists do, so a change that succeeded leaves the
+// settings the sensor now holds.
+#pragma once
+
+#include "cycle_window.h"
+#include "line_choice.h"
+
+#include <cstdint>
+#include <string>
+
+// What the last poll showed; registers only when the sensor answered.
+struct PollRecord {
+    bool answered = false;
+    std::string text;
+    uint8_t profile = 0;
+    MeasurementSlots slots{};
+    int requestsAnswered = 0;
+};
+
+class ArgumentWindow : public CycleWindow {
+public:
+    ArgumentWindow(std::string portName, LineChoice present, LineChoice wanted);
+
+    std::string PortNameText() override { return portName; }
+    int BaudrateIndex() override { return present.baudIndex; }
+    int BaudrateNewIndex() override { return wanted.baudIndex; }
+    int ParityIndex() override { return present.parityIndex; }
+    int ParityNewIndex() override { return wanted.parityIndex; }
+    int AddressValue() override { return present.address; }
+    int AddressNewValue() override { return wanted.address; }
+
+    void SetMeasurement(const std::string& text, TextColour colour) override;
+    void PollRegisters(uint8_t profile, const MeasurementSlots& slots, int answered) override;
+    void SetAddressValue(int address) override { present.address = address; }
+    void SelectBaudrateIndex(int index) override { present.baudIndex = index; }
+    void SelectParityIndex(int index) override { present.parityIndex = index; }
+    void ShowMessage(const std::string&, const std::string&, MessageIcon,
+                     const std::string&) override
+    {
+    }
+    // The program's ticks follow one another without a timer.
+    void SetTimerEnabled(bool) override { }
+
+    const std::string portName;
+    LineChoice present;
+    const LineChoice wanted;
+    PollRecord lastPoll;
+    unsigned polls = 0;  // polls shown so far, so a tick that polled can be told apart
+
+private:
+    PollRecord pending;  // registers of the poll whose text comes next
+};

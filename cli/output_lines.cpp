@@ -1,0 +1,33 @@
+// stdio rather than iostreams: one fwrite per line keeps lines whole when standard output
+// and standard error go to the same pipe.
+#include "output_lines.h"
+
+#include <cstdio>
+
+namespace {
+
+void WriteLine(std::FILE* stream, std::string line)
+{
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+void PrintLine(const std::string& line)
+{
+    WriteLine(stdout, line);
+}
+
+void PrintJsonLine(const nlohmann::ordered_json& object)
+{
+    // Invalid UTF-8 in a port name must not end the program with an exception.
+    WriteLine(stdout,
+              object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+void PrintErrorLine(const std::string& line)
+{
+    WriteLine(stderr, line);
+}

@@ -1,0 +1,11 @@
+// One poll as the program reports it: the window's text after its profile, or as a JSON
+// object with the values as numbers and the registers they came from.
+#pragma once
+
+#include "argument_window.h"
+#include "sensor_look.h"
+
+// Prints the outcome of the poll just made: stdout for a reading, stderr for a failure,
+// and with json one object on stdout in every case.
+void ReportPoll(LookOutcome outcome, const TickCycle& cycle, const ArgumentWindow& window,
+                bool json);

@@ -1,0 +1,16 @@
+// tarnwell-cli read: the window's measurement display on a terminal or in a script.
+#pragma once
+
+#include "line_choice.h"
+
+#include <string>
+
+struct ReadArguments {
+    std::string portName;
+    LineChoice line;
+    bool watch = false;
+    bool json = false;
+};
+
+// The exit status: done, the port unusable, or no sensor (of the last poll when watching).
+int RunRead(const ReadArguments& arguments);

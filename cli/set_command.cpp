@@ -1,0 +1,69 @@
+// The change runs as the window runs it after its first polls: the polls decide the profile
+// (and whether the cycle may retry with the other one), then one Set tick does the rest.
+#include "set_command.h"
+
+#include "exit_status.h"
+#include "output_lines.h"
+#include "sensor_look.h"
+#include "set_window.h"
+#include "tick_cycle.h"
+
+namespace {
+
+// The last line (or JSON object) of a change: its verdict, and the settings the sensor holds
+// as far as the change verified them.
+void ReportEnd(const SetArguments& arguments, const LineChoice& held, bool changed,
+               const std::string& success, const std::string& error)
+{
+    if (!error.empty())
+        PrintErrorLine(error);
+    if (!arguments.json) {
+        if (!success.empty())
+            PrintLine(success);
+        return;
+    }
+    nlohmann::ordered_json end{
+        {"changed", changed},   {"verified", !success.empty()},           {"address", held.address},
+        {"baud", BaudOf(held)}, {"parity", ParityWord(held.parityIndex)},
+    };
+    if (!success.empty())
+        end["message"] = success;
+    if (!error.empty())
+        end["error"] = error;
+    PrintJsonLine(end);
+}
+
+}  // namespace
+
+int RunSet(const SetArguments& arguments)
+{
+    // Nothing goes out: the window would still open the port for a change without steps.
+    if (arguments.present == arguments.wanted) {
+        ReportEnd(arguments, arguments.present, false, "Nothing to change.", "");
+        return ExitDone;
+    }
+
+    SetWindow window(arguments.portName, arguments.present, arguments.wanted, arguments.json);
+    TickCycle cycle(window);
+    window.cycle = &cycle;
+
+    switch (FirstLook(cycle, window)) {
+    case LookOutcome::Answered:
+        break;
+    case LookOutcome::NoSensor:
+        // The change goes ahead: it tries profile 1 and then profile 2, as the window's does
+        // when no poll has succeeded.
+        PrintErrorLine(window.lastPoll.text);
+        break;
+    case LookOutcome::PortUnusable:
+        ReportEnd(arguments, window.present, false, "", PortFailureLine(cycle, window.portName));
+        return ExitPortUnusable;
+    }
+
+    cycle.RequestSet();
+    cycle.TimerComandTimer();
+    ReportEnd(arguments, window.present, true, window.successText, window.portFailure);
+    if (!window.portFailure.empty())
+        return ExitPortUnusable;
+    return window.successText.empty() ? ExitNotVerified : ExitDone;
+}

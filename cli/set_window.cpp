@@ -1,0 +1,125 @@
+// The cycle tells a verified step by selecting the new value as current and a failed one by
+// a box captioned with the step; the read-back register comes just before either.
+#include "set_window.h"
+
+#include "output_lines.h"
+#include "sensor_look.h"
+#include "sensor_profiles.h"
+#include "tick_cycle.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, 3> SettingNames{"address", "baud", "parity"};
+// The captions of the window's step boxes, in the order of the settings.
+constexpr std::array<const char*, 3> StepCaptions{"Set address", "Set baudrate", "Set parity"};
+
+}  // namespace
+
+SetWindow::SetWindow(std::string portName, LineChoice present, LineChoice wanted, bool json)
+    : ArgumentWindow(std::move(portName), present, wanted)
+    , json(json)
+{
+}
+
+void SetWindow::SetAddressValue(int address)
+{
+    const int from = present.address;
+    ArgumentWindow::SetAddressValue(address);
+    ReportStep(Address, from, "");
+}
+
+void SetWindow::SelectBaudrateIndex(int index)
+{
+    const int from = present.baudIndex;
+    ArgumentWindow::SelectBaudrateIndex(index);
+    ReportStep(Baud, from, "");
+}
+
+void SetWindow::SelectParityIndex(int index)
+{
+    const int from = present.parityIndex;
+    ArgumentWindow::SelectParityIndex(index);
+    ReportStep(Parity, from, "");
+}
+
+void SetWindow::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                            const std::string& details)
+{
+    for (int setting = Address; setting <= Parity; ++setting) {
+        if (caption == StepCaptions[setting]) {
+            const auto s = static_cast<Setting>(setting);
+            ReportStep(s, Present(s), text);
+            return;
+        }
+    }
+    if (icon == MessageIcon::Information) {
+        // One line: the box breaks its two sentences with a carriage return.
+        successText = text;
+        for (char& c : successText)
+            if (c == '\r')
+                c = ' ';
+        return;
+    }
+    portFailure = MessageLine(text, details);
+}
+
+int SetWindow::Present(Setting setting) const
+{
+    return setting == Address ? present.address
+        : setting == Baud     ? present.baudIndex
+                              : present.parityIndex;
+}
+
+int SetWindow::Wanted(Setting setting) const
+{
+    return setting == Address ? wanted.address
+        : setting == Baud     ? wanted.baudIndex
+                              : wanted.parityIndex;
+}
+
+nlohmann::ordered_json SetWindow::Shown(Setting setting, int value) const
+{
+    switch (setting) {
+    case Address:
+        return value;
+    case Baud:
+        return BaudRates.at(static_cast<std::size_t>(value));
+    case Parity:
+        break;
+    }
+    return ParityWord(value);
+}
+
+void SetWindow::ReportStep(Setting setting, int from, const std::string& failure)
+{
+    const int to = Wanted(setting);
+    const bool verified = failure.empty();
+    const uint16_t value = static_cast<uint16_t>(to & 0xFF);
+    const uint8_t profile = cycle != nullptr ? cycle->sensorProfile : 0;
+    if (json) {
+        nlohmann::ordered_json step{
+            {"setting", SettingNames[setting]},
+            {"from", Shown(setting, from)},
+            {"to", Shown(setting, to)},
+            {"profile", profile},
+            {"value", value},
+            {"verified", verified},
+            {"readBack", readBack ? nlohmann::ordered_json(*readBack) : nlohmann::ordered_json()},
+        };
+        if (profile == 1 || profile == 2)
+            step["register"] = ProfileRegisters[profile - 1][setting];
+        if (!verified)
+            step["message"] = failure;
+        PrintJsonLine(step);
+    } else {
+        const auto text = [&](int v) {
+            const nlohmann::ordered_json shown = Shown(setting, v);
+            return shown.is_string() ? shown.get<std::string>() : shown.dump();
+        };
+        PrintLine(std::string(SettingNames[setting]) + ' ' + text(from) + " -> " + text(to) + ": " +
+                  (verified ? "written, read back " + text(*readBack & 0xFF) : failure));
+    }
+    readBack.reset();
+}
