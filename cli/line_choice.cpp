@@ -12,8 +12,12 @@ unsigned BaudOf(const LineChoice& line)
 
 std::string ParityWord(int parityIndex)
 {
-    std::string word = ParityNames.at(static_cast<std::size_t>(parityIndex));
-    for (char& c : word)
+    return LowerCase(ParityNames.at(static_cast<std::size_t>(parityIndex)));
+}
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return word;
+    return text;
 }

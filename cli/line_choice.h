@@ -17,3 +17,6 @@ unsigned BaudOf(const LineChoice& line);
 
 // The parity as the command line spells it: "none", "even" or "odd".
 std::string ParityWord(int parityIndex);
+
+// ASCII letters in lower case; the command line takes settings in either case.
+std::string LowerCase(std::string text);

@@ -60,7 +60,8 @@ struct LineOptions {
             line.baudIndex = static_cast<int>(std::find(BaudRates.begin(), BaudRates.end(), baud) -
                                               BaudRates.begin());
         if (Given(parityOption))
-            line.parityIndex = ParityIndexes.at(parity);
+            // The check accepts any case but leaves the text as typed.
+            line.parityIndex = ParityIndexes.at(LowerCase(parity));
         if (Given(addressOption))
             line.address = address;
         return line;

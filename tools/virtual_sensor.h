@@ -17,7 +17,7 @@
 // still finds the real reply after LeadingGarbage and OtherSlaveFirst.
 enum class SensorFault {
     None,
-    Silent,            // receives and logs, but neither answers nor applies anything
+    Silent,            // receives, logs and stores what is written, but never answers
     FirstRequestOnly,  // of the measurement reads answers only the poll's first register
     BadCrc,            // replies with a corrupted CRC
     ExceptionReply,    // answers every request with exception 02 (illegal data address)

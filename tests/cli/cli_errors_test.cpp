@@ -1,0 +1,103 @@
+// What the program says and exits with when it cannot do its job: bad arguments, a port that
+// cannot be opened; and the commands that need no sensor: help, version and the port list.
+#include "cli_process.h"
+#include "serial_ports.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+class UsageErrorTest : public testing::TestWithParam<Arguments> { };
+
+// Exit 1, nothing on stdout, and one line on stderr that says where the help is.
+TEST_P(UsageErrorTest, ExitsOneWithAOneLineHint)
+{
+    const CliRun run = RunCli(GetParam());
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ("", run.out);
+    const auto lines = run.ErrLines();
+    ASSERT_EQ(1u, lines.size()) << run.err;
+    EXPECT_NE(std::string::npos, lines[0].find("--help")) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrorTest,
+                         testing::Values(Arguments{}, Arguments{"frobnicate"}, Arguments{"read"},
+                                         Arguments{"read", "ttyS0", "--baud", "9601"},
+                                         Arguments{"read", "ttyS0", "--parity", "mark"},
+                                         Arguments{"read", "ttyS0", "--address", "0"},
+                                         Arguments{"set", "ttyS0", "--new-address", "248"},
+                                         Arguments{"set", "ttyS0", "--watch"},
+                                         Arguments{"ports", "ttyS0"}));
+
+struct PortCase {
+    Arguments arguments;
+    std::string err;
+};
+
+class PortFailureTest : public testing::TestWithParam<PortCase> { };
+
+// The window's "Error" box in one line: the device path and the reason with its hint.
+TEST_P(PortFailureTest, ExitsTwoWithTheReason)
+{
+    const CliRun run = RunCli(GetParam().arguments);
+    EXPECT_EQ(2, run.exitCode);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(GetParam().err + "\n", run.err);
+}
+
+constexpr const char* Missing = "Can not open serial port \"/dev/tarnwell-none\": No such file "
+                                "or directory. The device is not there; check the port name and "
+                                "the cable.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, PortFailureTest,
+    testing::Values(PortCase{{"read", "tarnwell-none"}, Missing},
+                    PortCase{{"set", "/dev/tarnwell-none", "--new-address", "10"}, Missing},
+                    PortCase{{"read", "/dev/null"},
+                             "Can not open serial port \"/dev/null\": Inappropriate ioctl for "
+                             "device. This is not a serial port."}));
+
+struct HelpCase {
+    Arguments arguments;
+    std::string shown;  // a part of what must be printed
+};
+
+class HelpTest : public testing::TestWithParam<HelpCase> { };
+
+TEST_P(HelpTest, PrintsOnStandardOutputAndExitsZero)
+{
+    const CliRun run = RunCli(GetParam().arguments);
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_NE(std::string::npos, run.out.find(GetParam().shown)) << run.out;
+    EXPECT_EQ("", run.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Help, HelpTest,
+                         testing::Values(HelpCase{{"--help"}, "Exit status: 0 done"},
+                                         HelpCase{{"set", "--help"}, "--new-address"},
+                                         HelpCase{{"read", "--help"}, "--watch"},
+                                         HelpCase{{"--version"}, TARNWELL_VERSION "\n"}));
+
+TEST(PortsTest, ListsThePortsTheWindowOffers)
+{
+    const std::vector<std::string> present = ListSerialPorts();
+
+    const CliRun text = RunCli({"ports"});
+    EXPECT_EQ(0, text.exitCode);
+    EXPECT_EQ(present, text.OutLines());
+
+    const CliRun json = RunCli({"ports", "--json"});
+    EXPECT_EQ(0, json.exitCode);
+    std::vector<std::string> listed;
+    for (const std::string& line : json.OutLines()) {
+        const auto object = nlohmann::json::parse(line);
+        listed.push_back(object["port"]);
+        EXPECT_EQ("/dev/" + listed.back(), object["path"]);
+    }
+    EXPECT_EQ(present, listed);
+}
+
+}  // namespace

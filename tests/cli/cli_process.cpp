@@ -1,0 +1,132 @@
+// posix_spawn rather than fork: the tests run the virtual sensor on a thread of its own,
+// and a forked copy of a threaded process may only call async-signal-safe functions.
+#include "cli_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> CliRun::OutLines() const
+{
+    return Lines(out);
+}
+
+std::vector<std::string> CliRun::ErrLines() const
+{
+    return Lines(err);
+}
+
+CliProcess::CliProcess(const std::vector<std::string>& arguments)
+{
+    int outFds[2];
+    int errFds[2];
+    if (pipe2(outFds, O_CLOEXEC) != 0)
+        return;
+    if (pipe2(errFds, O_CLOEXEC) != 0) {
+        close(outFds[0]);
+        close(outFds[1]);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errFds[1], 2);
+
+    std::vector<std::string> argv{TARNWELL_CLI};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> args;
+    for (std::string& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    std::string locale = "LC_ALL=C";
+    std::string path = "PATH=/usr/bin:/bin";
+    char* env[]{locale.data(), path.data(), nullptr};
+
+    if (posix_spawn(&pid, TARNWELL_CLI, &actions, nullptr, args.data(), env) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(outFds[1]);
+    close(errFds[1]);
+    outPipe = outFds[0];
+    errPipe = errFds[0];
+}
+
+CliProcess::~CliProcess()
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (outPipe != -1)
+        close(outPipe);
+    if (errPipe != -1)
+        close(errPipe);
+}
+
+void CliProcess::Signal(int signal) const
+{
+    if (pid > 0)
+        kill(pid, signal);
+}
+
+CliRun CliProcess::Finish(std::chrono::milliseconds limit)
+{
+    CliRun run;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    pollfd fds[2]{{outPipe, POLLIN, 0}, {errPipe, POLLIN, 0}};
+    std::string* sinks[2]{&run.out, &run.err};
+    int open = 2;
+    while (open > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(fds, 2, static_cast<int>(left.count())) <= 0)
+            break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd == -1 || fds[i].revents == 0)
+                continue;
+            char chunk[4096];
+            const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
+            if (n > 0) {
+                sinks[i]->append(chunk, static_cast<size_t>(n));
+            } else {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    if (open > 0)
+        kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        run.signal = WTERMSIG(status);
+    return run;
+}
+
+CliRun RunCli(const std::vector<std::string>& arguments, std::chrono::milliseconds limit)
+{
+    CliProcess process(arguments);
+    return process.Started() ? process.Finish(limit) : CliRun{};
+}

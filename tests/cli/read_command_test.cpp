@@ -1,0 +1,165 @@
+// tarnwell-cli read against a virtual sensor: what it prints and exits with for each kind of
+// sensor and line, the polls it puts on the line, and the JSON a script parses back.
+#include "cli_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using nlohmann::json;
+
+struct ReadCase {
+    const char* name;
+    SensorOptions sensor;
+    std::vector<std::string> arguments;  // after the port
+    Outcome outcome;
+    std::vector<SensorRequest> requests;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadTest : public CliFixture, public testing::TestWithParam<ReadCase> { };
+
+TEST_P(ReadTest, PrintsThePollAndExits)
+{
+    const ReadCase& c = GetParam();
+    StartSensor(c.sensor);
+
+    const CliRun run = RunCli(Arguments("read", c.arguments));
+
+    ExpectOutcome(c.outcome, run);
+    EXPECT_EQ(c.requests, sensor->Requests());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Sensors, ReadTest,
+    testing::Values(
+        ReadCase{"profile 1 at the start values", {}, {}, 0,
+                 {"profile 1: 21.500    1.000    -2.000  "}, {}, Profile1Poll(247)},
+        ReadCase{"profile 2 after profile 1 found nothing",
+                 {.profile = 2, .values = {1.25, 0, 655.35}}, {}, 0,
+                 {"profile 2: 1.25  0.00  655.35"}, {},
+                 {ReadInput(247, 100, 2), ReadInput(247, 0, 4)}},
+        ReadCase{"the line settings given",
+                 {.address = 17, .baud = 19200, .parity = 2},
+                 {"--address", "17", "--baud", "19200", "--parity", "O"}, 0,
+                 {"profile 1: 21.500    1.000    -2.000  "}, {}, Profile1Poll(17)},
+        ReadCase{"only the first request answered", {.fault = SensorFault::FirstRequestOnly},
+                 {}, 0, {"profile 1: 21.500  "}, {},
+                 {ReadInput(247, 100, 2), ReadInput(247, 102, 2)}},
+        ReadCase{"silent: both profiles tried", {.fault = SensorFault::Silent}, {}, 3,
+                 {}, {"No sensor"}, {ReadInput(247, 100, 2), ReadInput(247, 0, 4)}},
+        ReadCase{"no sensor at the address given", {}, {"--address", "5"}, 3, {}, {"No sensor"},
+                 {ReadInput(5, 100, 2), ReadInput(5, 0, 4)}}),
+    CaseName<ReadCase>);
+// clang-format on
+
+struct JsonCase {
+    const char* name;
+    SensorOptions sensor;
+    int exitCode;
+    json expected;  // the one object printed
+};
+
+void PrintTo(const JsonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadJsonTest : public CliFixture, public testing::TestWithParam<JsonCase> { };
+
+TEST_P(ReadJsonTest, PrintsOneObjectWithNumbersAndRegisters)
+{
+    const JsonCase& c = GetParam();
+    const std::string port = StartSensor(c.sensor);
+
+    const CliRun run = RunCli(Arguments("read", {"--json"}));
+
+    EXPECT_EQ(c.exitCode, run.exitCode);
+    const Lines lines = run.OutLines();
+    ASSERT_EQ(1u, lines.size()) << run.out;
+    json expected = c.expected;
+    expected["port"] = port;
+    EXPECT_EQ(expected, json::parse(lines[0]));
+}
+
+// The registers are worked out by hand: 0.1f is 0x3DCCCCCD, 1.0f 0x3F800000, -2.0f
+// 0xC0000000, each with its low-order half first; 0.1 comes back as the number 0.1.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Sensors, ReadJsonTest,
+    testing::Values(
+        JsonCase{"profile 1", {.values = {0.1, 1, -2}}, 0,
+                 {{"address", 247}, {"baud", 9600}, {"parity", "even"}, {"sensor", true},
+                  {"profile", 1}, {"text", "0.100    1.000    -2.000  "},
+                  {"values", {0.1, 1.0, -2.0}},
+                  {"registers", {0xCCCD, 0x3DCC, 0x0000, 0x3F80, 0x0000, 0xC000}}}},
+        JsonCase{"profile 2", {.profile = 2, .values = {1.25, 0, 655.35}}, 0,
+                 {{"address", 247}, {"baud", 9600}, {"parity", "even"}, {"sensor", true},
+                  {"profile", 2}, {"text", "1.25  0.00  655.35"},
+                  {"values", {1.25, 0.0, 655.35}}, {"registers", {125, 0, 65535, 0}}}},
+        JsonCase{"no sensor", {.fault = SensorFault::Silent}, 3,
+                 {{"address", 247}, {"baud", 9600}, {"parity", "even"}, {"sensor", false},
+                  {"error", "No sensor"}}}),
+    CaseName<JsonCase>);
+// clang-format on
+
+class ReadWatchTest : public CliFixture, public testing::Test { };
+
+// The window's cadence: ten 100 ms ticks between polls, the detector trying profile 2 a
+// poll after profile 1 found nothing, and a JSON object for every poll, failed or not.
+TEST_F(ReadWatchTest, PollsOnceASecondAsTheDetectorGoes)
+{
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> pollStarts;
+    SensorOptions options{.profile = 2, .values = {1.25, 0, 655.35}};
+    options.onRequest = [&](const SensorRequest& request) {
+        std::lock_guard lock(mutex);
+        if (request.start == 100 || request.start == 0)
+            pollStarts.push_back(std::chrono::steady_clock::now());
+    };
+    StartSensor(options);
+
+    CliProcess watch(Arguments("read", {"--watch", "--json"}));
+    ASSERT_TRUE(watch.Started());
+    for (int i = 0; i < 100; ++i) {
+        {
+            std::lock_guard lock(mutex);
+            if (pollStarts.size() >= 3)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    watch.Signal(SIGINT);
+    const CliRun run = watch.Finish(std::chrono::seconds(5));
+
+    const Lines lines = run.OutLines();
+    ASSERT_GE(lines.size(), 3u) << run.out;
+    EXPECT_EQ(false, json::parse(lines[0])["sensor"]);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const json poll = json::parse(lines[i]);
+        EXPECT_EQ(2, poll["profile"]) << lines[i];
+        EXPECT_EQ("1.25  0.00  655.35", poll["text"]) << lines[i];
+    }
+    EXPECT_EQ(Lines{"No sensor"}, run.ErrLines());
+    EXPECT_EQ(SIGINT, run.signal);
+
+    std::lock_guard lock(mutex);
+    for (std::size_t i = 1; i < pollStarts.size(); ++i) {
+        const auto gap = pollStarts[i] - pollStarts[i - 1];
+        EXPECT_GE(gap, std::chrono::milliseconds(1000));
+        EXPECT_LE(gap, std::chrono::milliseconds(3000));
+    }
+}
+
+}  // namespace

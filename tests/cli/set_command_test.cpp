@@ -1,0 +1,196 @@
+// tarnwell-cli set against a virtual sensor: its lines, exit status and the settings the
+// sensor holds after a power cycle, its JSON, and its frames compared with those of the
+// window's own cycle making the same change.
+#include "cli_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* Success = "Success. Please power off and power on the sensor.";
+
+struct Held {
+    uint8_t address;
+    unsigned baud;
+    uint8_t parity;
+    bool operator==(const Held&) const = default;
+};
+
+void PrintTo(const Held& h, std::ostream* os)
+{
+    *os << int(h.address) << ' ' << h.baud << " parity " << int(h.parity);
+}
+
+struct SetCase {
+    const char* name;
+    SensorOptions sensor;
+    std::vector<std::string> arguments;  // after the port
+    Outcome outcome;
+    Held after;  // what the sensor works with after a power cycle; a sensor that answers
+                 // wrongly or not at all still stores what it was sent
+};
+
+void PrintTo(const SetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SetTest : public CliFixture, public testing::TestWithParam<SetCase> { };
+
+TEST_P(SetTest, ReportsEachStepAndVerifiesIt)
+{
+    const SetCase& c = GetParam();
+    StartSensor(c.sensor);
+
+    const CliRun run = RunCli(Arguments("set", c.arguments));
+
+    ExpectOutcome(c.outcome, run);
+    ASSERT_TRUE(sensor->Restart());
+    EXPECT_EQ(c.after, (Held{sensor->Address(), sensor->Baud(), sensor->Parity()}));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SetTest,
+    testing::Values(
+        SetCase{"profile 1 address", {}, {"--new-address", "10"}, 0,
+                {"address 247 -> 10: written, read back 10", Success}, {}, {10, 9600, 1}},
+        SetCase{"profile 2 address and baud rate", {.profile = 2},
+                {"--new-address", "10", "--new-baud", "19200"}, 0,
+                {"address 247 -> 10: written, read back 10",
+                 "baud 9600 -> 19200: written, read back 19200", Success}, {}, {10, 19200, 1}},
+        SetCase{"all three from given present settings", {.address = 17, .baud = 19200, .parity = 2},
+                {"--address", "17", "--baud", "19200", "--parity", "odd", "--new-address", "18",
+                 "--new-baud", "38400", "--new-parity", "N"}, 0,
+                {"address 17 -> 18: written, read back 18",
+                 "baud 19200 -> 38400: written, read back 38400",
+                 "parity odd -> none: written, read back none", Success}, {}, {18, 38400, 0}},
+        SetCase{"nothing to change", {}, {"--new-address", "247", "--new-parity", "E"}, 0,
+                {"Nothing to change."}, {}, {247, 9600, 1}},
+        SetCase{"read-back differs after a good poll: no retry",
+                {.profile = 2, .fault = SensorFault::ReadbackDiffers}, {"--new-address", "10"}, 4,
+                {"address 247 -> 10: Parameter is not written."}, {}, {10, 9600, 1}},
+        SetCase{"silent: profile 1, then the profile 2 retry", {.fault = SensorFault::Silent},
+                {"--new-address", "10"}, 4,
+                {"address 247 -> 10: Failed.", "address 247 -> 10: Failed."}, {"No sensor"},
+                {10, 9600, 1}}),
+    CaseName<SetCase>);
+// clang-format on
+
+class SetJsonTest : public CliFixture, public testing::Test { };
+
+TEST_F(SetJsonTest, PrintsAnObjectPerStepAndOneAtTheEnd)
+{
+    StartSensor({.profile = 2});
+    const CliRun run =
+        RunCli(Arguments("set", {"--new-address", "10", "--new-parity", "odd", "--json"}));
+
+    EXPECT_EQ(0, run.exitCode);
+    const Lines lines = run.OutLines();
+    ASSERT_EQ(3u, lines.size()) << run.out;
+    EXPECT_EQ((json{{"setting", "address"},
+                    {"from", 247},
+                    {"to", 10},
+                    {"profile", 2},
+                    {"value", 10},
+                    {"verified", true},
+                    {"readBack", 10},
+                    {"register", 512}}),
+              json::parse(lines[0]));
+    EXPECT_EQ((json{{"setting", "parity"},
+                    {"from", "even"},
+                    {"to", "odd"},
+                    {"profile", 2},
+                    {"value", 2},
+                    {"verified", true},
+                    {"readBack", 2},
+                    {"register", 515}}),
+              json::parse(lines[1]));
+    EXPECT_EQ((json{{"changed", true},
+                    {"verified", true},
+                    {"address", 10},
+                    {"baud", 9600},
+                    {"parity", "odd"},
+                    {"message", Success}}),
+              json::parse(lines[2]));
+}
+
+TEST_F(SetJsonTest, AnUnverifiedStepCarriesWhatWasReadBack)
+{
+    StartSensor({.profile = 2, .fault = SensorFault::ReadbackDiffers});
+    const CliRun run = RunCli(Arguments("set", {"--new-address", "10", "--json"}));
+
+    EXPECT_EQ(4, run.exitCode);
+    const Lines lines = run.OutLines();
+    ASSERT_EQ(2u, lines.size()) << run.out;
+    const json step = json::parse(lines[0]);
+    EXPECT_EQ(false, step["verified"]);
+    EXPECT_EQ("Parameter is not written.", step["message"]);
+    ASSERT_TRUE(step["readBack"].is_number());
+    EXPECT_NE(10, step["readBack"].get<int>() & 0xFF);
+    EXPECT_EQ((json{{"changed", true},
+                    {"verified", false},
+                    {"address", 247},
+                    {"baud", 9600},
+                    {"parity", "even"}}),
+              json::parse(lines[1]));
+}
+
+struct SameChangeCase {
+    const char* name;
+    SensorOptions sensor;
+    int addressNew;
+    int baudNewIndex;
+    int parityNewIndex;
+    std::vector<std::string> arguments;  // the same change on the command line
+};
+
+void PrintTo(const SameChangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SameFramesTest : public CliFixture,
+                       public CycleFixture,
+                       public testing::TestWithParam<SameChangeCase> { };
+
+// The window's side: the technician waits for a reading (or for the second "No sensor")
+// and presses Set, on a second sensor just like the program's.
+TEST_P(SameFramesTest, TheProgramPutsTheWindowsFramesOnTheLine)
+{
+    const SameChangeCase& c = GetParam();
+    CliFixture::StartSensor(c.sensor);
+    const CliRun run = RunCli(Arguments("set", c.arguments));
+    ASSERT_NE(-1, run.exitCode) << run.err;
+    const std::vector<SensorRequest> program = CliFixture::sensor->Requests();
+
+    CycleFixture::StartSensor(c.sensor);
+    window.addressNew = c.addressNew;
+    window.baudNewIndex = c.baudNewIndex;
+    window.parityNewIndex = c.parityNewIndex;
+    PollTick();
+    if (window.measurements.back().colour == MeasurementRed)
+        PollTick();
+    SetTick();
+
+    EXPECT_EQ(Requests(), program);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SameFramesTest,
+    testing::Values(
+        SameChangeCase{"profile 1, all three", {}, 10, 4, 2,
+                       {"--new-address", "10", "--new-baud", "19200", "--new-parity", "odd"}},
+        SameChangeCase{"profile 2, address and baud rate", {.profile = 2}, 10, 4, 1,
+                       {"--new-address", "10", "--new-baud", "19200"}},
+        SameChangeCase{"silent, with the profile 2 retry", {.fault = SensorFault::Silent}, 10, 3, 1,
+                       {"--new-address", "10"}},
+        SameChangeCase{"profile 1 read-back differs", {.fault = SensorFault::ReadbackDiffers}, 247, 3, 0,
+                       {"--new-parity", "none"}}),
+    CaseName<SameChangeCase>);
+// clang-format on
+
+}  // namespace
