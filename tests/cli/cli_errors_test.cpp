@@ -37,6 +37,11 @@ struct PortCase {
     std::string err;
 };
 
+void PrintTo(const PortCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.arguments);
+}
+
 class PortFailureTest : public testing::TestWithParam<PortCase> { };
 
 // The window's "Error" box in one line: the device path and the reason with its hint.
@@ -64,6 +69,11 @@ struct HelpCase {
     Arguments arguments;
     std::string shown;  // a part of what must be printed
 };
+
+void PrintTo(const HelpCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.arguments);
+}
 
 class HelpTest : public testing::TestWithParam<HelpCase> { };
 
