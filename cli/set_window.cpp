@@ -118,8 +118,9 @@ void SetWindow::ReportStep(Setting setting, int from, const std::string& failure
             const nlohmann::ordered_json shown = Shown(setting, v);
             return shown.is_string() ? shown.get<std::string>() : shown.dump();
         };
-        PrintLine(std::string(SettingNames[setting]) + ' ' + text(from) + " -> " + text(to) + ": " +
-                  (verified ? "written, read back " + text(*readBack & 0xFF) : failure));
+        PrintLine(
+            std::string(SettingNames[setting]) + ' ' + text(from) + " -> " + text(to) + ": " +
+            (verified ? "written, read back " + text(readBack.value_or(value) & 0xFF) : failure));
     }
     readBack.reset();
 }
