@@ -116,7 +116,8 @@ public:
 
 private:
     bool ReadRegisters(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity);
-    // Skips bytes until the slave's address (at most rxSize of them), then expects function.
+    // Skips bytes until the slave's address (at most 256 of them, the longest RTU frame), then
+    // expects function.
     bool AwaitReplyStart(uint8_t slave, uint8_t function);
     // Reads reply bytes first to end - 1 into rxBuffer, one read each.
     bool ReadReplyBytes(int first, int end);
