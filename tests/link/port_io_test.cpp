@@ -177,15 +177,21 @@ private:
     std::thread thread;
 };
 
-// Fills the line from our end until the kernel takes nothing more.
+// Fills the line from our end until the kernel takes nothing more. Large writes first, then
+// single bytes into whatever room the large ones left; the kernel moves bytes on to the far
+// end's buffer in the background, making room again, so the filling ends only when a round
+// after a pause takes nothing.
 void FillUntilFull(int fd)
 {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    // Large writes first, then single bytes into whatever room the large ones left.
     const Bytes filler(4096, 0x55);
-    for (size_t size : {filler.size(), size_t{1}}) {
-        while (write(fd, filler.data(), size) > 0) {
+    for (bool tookAny = true; tookAny;) {
+        tookAny = false;
+        for (size_t size : {filler.size(), size_t{1}}) {
+            while (write(fd, filler.data(), size) > 0)
+                tookAny = true;
         }
+        std::this_thread::sleep_for(20ms);
     }
 }
 
