@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 
 class MyPort {
 public:
@@ -23,7 +25,9 @@ public:
     // characters) is first copied into portName; a longer one is cut there and refused
     // without touching the system. A path that is not a serial or pseudo-terminal device
     // is refused before any driver's open runs. While the port is open, Open is refused
-    // (EBUSY): the open handle is neither closed nor lost.
+    // (EBUSY): the open handle is neither closed nor lost. So is a port another program
+    // holds, even for root: one it made exclusive (TIOCEXCL) or announced with a UUCP lock
+    // file whose process lives.
     virtual bool Open(const char* path);
 
     // Writes count bytes within the write time-out; true only if all of them went out.
@@ -40,6 +44,10 @@ public:
     // The reason of the last failed Open, as errno (0 when the last Open succeeded),
     // kept only so the window can tell the technician why a port cannot be opened.
     int OpenError() const { return openError; }
+
+    // Where serial programs' lock files (LCK..ttyUSB0) are looked for: /var/lock, unless a
+    // test needs a directory of its own.
+    void SetLockDirectory(std::string directory) { lockDirectory = std::move(directory); }
 
     const char* PortName() const { return portName; }
     bool IsOpen() const { return handle != -1; }
@@ -65,6 +73,7 @@ protected:
     std::unique_ptr<uint8_t[]> txBuffer;
     Timeouts timeouts;
     int openError = 0;
+    std::string lockDirectory = "/var/lock";
 
     // Bytes the driver handed over with an earlier read() that Read has not given out yet:
     // a reply that has already arrived costs one system call rather than one per byte, and
