@@ -1,5 +1,6 @@
-// Reading a UUCP lock file: the pid in ten ASCII columns (HDB) or as four binary bytes (the
-// older form), and whether that process still lives.
+// Reading a UUCP lock file: the pid in ASCII (ten columns in the HDB form, maybe followed by
+// the program's name) or as four binary bytes (the older form), and whether that process
+// still lives.
 #include "uucp_lock.h"
 
 #include "path_buffer.h"
@@ -8,29 +9,31 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
 // The pid a lock's content names, or 0 when it names none.
-pid_t LockOwner(const char* content, ssize_t length)
+pid_t LockOwner(const char* content, size_t length)
 {
-    long pid = 0;
-    ssize_t i = 0;
-    while (i < length && content[i] == ' ')
-        ++i;
-    const ssize_t firstDigit = i;
-    while (i < length && content[i] >= '0' && content[i] <= '9' && pid <= INT32_MAX)
-        pid = pid * 10 + (content[i++] - '0');
-    const bool ascii = i > firstDigit && (i == length || content[i] == '\n') && pid <= INT32_MAX;
-    if (ascii)
-        return static_cast<pid_t>(pid);
-    if (length == sizeof(int32_t)) {
-        int32_t binary;
-        std::memcpy(&binary, content, sizeof binary);
-        return binary > 0 ? binary : 0;
+    const char* end = content + length;
+    const char* digits = std::find_if(content, end, [](char c) { return c != ' '; });
+    int32_t pid = 0;
+    const auto parsed = std::from_chars(digits, end, pid);
+    // Some programs write their name and user after the pid.
+    if (parsed.ec == std::errc() &&
+        (parsed.ptr == end || std::isspace(static_cast<unsigned char>(*parsed.ptr)))) {
+        return pid > 0 ? pid : 0;
+    }
+    if (length == sizeof pid) {
+        std::memcpy(&pid, content, sizeof pid);
+        return pid > 0 ? pid : 0;
     }
     return 0;
 }
@@ -48,6 +51,6 @@ bool DeviceIsLocked(std::string_view lockDirectory, std::string_view deviceBaseN
     char content[32];
     const ssize_t length = read(fd, content, sizeof content);
     close(fd);
-    const pid_t owner = length > 0 ? LockOwner(content, length) : 0;
+    const pid_t owner = length > 0 ? LockOwner(content, static_cast<size_t>(length)) : 0;
     return owner == 0 || kill(owner, 0) == 0 || errno != ESRCH;
 }

@@ -53,11 +53,12 @@ pid_t DeadPid()
     return child;
 }
 
-// The pid as serial terminal programs write it into a lock file: ten columns and a newline.
-std::string AsciiPid(pid_t pid)
+// The pid as serial terminal programs write it into a lock file: ten columns, and after it
+// a newline or, from some programs, their name and user.
+std::string AsciiPid(pid_t pid, const char* after = "\n")
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
+    char text[64];
+    std::snprintf(text, sizeof text, "%10d%s", static_cast<int>(pid), after);
     return text;
 }
 
@@ -187,6 +188,9 @@ TEST(PortOpen, APortALiveProcessHasLockedIsRefused)
         {"a live pid in binary", deviceLock, BinaryPid(live), false},
         {"a stale lock of a dead pid", deviceLock, AsciiPid(DeadPid()), true},
         {"a stale binary lock", deviceLock, BinaryPid(DeadPid()), true},
+        {"a live pid and the program's name", deviceLock, AsciiPid(live, " term root\n"), false},
+        {"a dead pid and the program's name", deviceLock, AsciiPid(DeadPid(), " term root\n"),
+         true},
         {"an empty lock, its pid not written yet", deviceLock, "", false},
         {"a lock without a pid", deviceLock, "garbage\n", false},
         {"another device's lock", "LCK..ttyS9", AsciiPid(live), true},
