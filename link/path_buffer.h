@@ -1,5 +1,6 @@
 // File names put together on the stack. The port is opened every second, and building its
-// names with std::filesystem or snprintf() cost many times more than the opening itself.
+// names with snprintf() or std::filesystem cost more than all the system calls of opening
+// it (the sysfs check of a serial port some thirty times more).
 #pragma once
 
 #include <algorithm>
