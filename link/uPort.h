@@ -30,6 +30,10 @@ public:
     // file whose process lives.
     virtual bool Open(const char* path);
 
+    // Where serial programs' lock files (LCK..ttyUSB0) are looked for: /var/lock, unless a
+    // test needs a directory of its own.
+    void SetLockDirectory(std::string directory) { lockDirectory = std::move(directory); }
+
     // Writes count bytes within the write time-out; true only if all of them went out.
     // False without a system call when the port is not open.
     virtual bool Write(const uint8_t* data, int count);
@@ -44,10 +48,6 @@ public:
     // The reason of the last failed Open, as errno (0 when the last Open succeeded),
     // kept only so the window can tell the technician why a port cannot be opened.
     int OpenError() const { return openError; }
-
-    // Where serial programs' lock files (LCK..ttyUSB0) are looked for: /var/lock, unless a
-    // test needs a directory of its own.
-    void SetLockDirectory(std::string directory) { lockDirectory = std::move(directory); }
 
     const char* PortName() const { return portName; }
     bool IsOpen() const { return handle != -1; }
