@@ -30,10 +30,6 @@ public:
     // file whose process lives.
     virtual bool Open(const char* path);
 
-    // Where serial programs' lock files (LCK..ttyUSB0) are looked for: /var/lock, unless a
-    // test needs a directory of its own.
-    void SetLockDirectory(std::string directory) { lockDirectory = std::move(directory); }
-
     // Writes count bytes within the write time-out; true only if all of them went out.
     // False without a system call when the port is not open.
     virtual bool Write(const uint8_t* data, int count);
@@ -51,6 +47,10 @@ public:
 
     const char* PortName() const { return portName; }
     bool IsOpen() const { return handle != -1; }
+
+    // Where serial programs' lock files (LCK..ttyUSB0) are looked for: /var/lock, unless a
+    // test needs a directory of its own.
+    void SetLockDirectory(std::string directory) { lockDirectory = std::move(directory); }
 
 protected:
     // Time-outs in milliseconds with the meaning of the classic serial time-out record:
