@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 
 class MyPort {
 public:
@@ -24,7 +26,9 @@ public:
     // characters) is first copied into portName; a longer one is cut there and refused
     // without touching the system. A path that is not a serial or pseudo-terminal device
     // is refused before any driver's open runs. While the port is open, Open is refused
-    // (EBUSY): the open handle is neither closed nor lost.
+    // (EBUSY): the open handle is neither closed nor lost. So is a port another program
+    // holds, even for root: one it made exclusive (TIOCEXCL) or announced with a UUCP lock
+    // file whose process lives.
     virtual bool Open(const char* path);
 
     // Writes count bytes and waits until the driver has sent them, all within the write
@@ -45,6 +49,10 @@ public:
 
     const char* PortName() const { return portName; }
     bool IsOpen() const { return handle != -1; }
+
+    // Where serial programs' lock files (LCK..ttyUSB0) are looked for: /var/lock, unless a
+    // test needs a directory of its own.
+    void SetLockDirectory(std::string directory) { lockDirectory = std::move(directory); }
 
 protected:
     // Time-outs in milliseconds with the meaning of the classic serial time-out record:
@@ -70,6 +78,7 @@ protected:
     // Until Configure says otherwise: 9600 baud 8E1, the line's settings at start.
     unsigned characterMicroseconds = 1146;
     int openError = 0;
+    std::string lockDirectory = "/var/lock";
 
     // Bytes the driver handed over with an earlier read() that Read has not given out yet:
     // a reply that has already arrived costs one system call rather than one per byte, and
