@@ -139,6 +139,8 @@ void TimeToFind(const char* what, int address, int baudIndex, int parityIndex, u
 
 int main(int argc, char** argv)
 {
+    // Line by line, so a run of minutes shows its figures as they come.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     unsigned answer = 100;
     bool deep = true;
     for (int i = 1; i < argc; ++i) {

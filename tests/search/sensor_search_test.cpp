@@ -109,7 +109,7 @@ std::vector<SearchCase> Cases()
          .sensor = atDefaults,
          .event = Event::PortBusy,
          .end = SearchEnd::OpenFailed,
-         .endText = "Can not open serial port \"",
+         .endText = "Can not open serial port \"/dev/pts/",
          .firstGuesses = {}},
         // Nothing answers, so the shortest answer time changes nothing but the run time.
         {.name = "NoSensor",
@@ -206,8 +206,11 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
     for (const FoundDevice& device : found)
         texts.push_back(device.text);
     EXPECT_EQ(c.found, texts);
-    EXPECT_EQ(c.endText,
-              SearchEndText(end, settings, search.OpenError()).substr(0, c.endText.size()));
+    const std::string endText = SearchEndText(end, settings, search.OpenError());
+    EXPECT_EQ(c.endText, endText.substr(0, c.endText.size()));
+    if (c.event == Event::PortBusy) {
+        EXPECT_NE(std::string::npos, endText.find("Another program holds the port.")) << endText;
+    }
 
     const std::vector<SensorRequest> line = Heard();
     for (const SensorRequest& request : line) {
