@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -144,6 +145,23 @@ TEST_F(SearchLineTest, SilenceStartsAgainAtEveryByteThatArrives)
     const long long quiet = MillisecondsOf(
         [&] { EXPECT_TRUE(port.AwaitSilence(40ms, std::chrono::steady_clock::now() - 100ms)); });
     EXPECT_LT(quiet, 20);
+}
+
+TEST_F(SearchLineTest, ALineThatNeverFallsQuietIsGivenUpOnAfterASecond)
+{
+    std::atomic<bool> talking{true};
+    std::thread peer([&] {
+        while (talking) {
+            pair.WriteToSlave({0x00});
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    const long long ms = MillisecondsOf(
+        [&] { EXPECT_TRUE(port.AwaitSilence(5ms, std::chrono::steady_clock::now())); });
+    talking = false;
+    peer.join();
+    EXPECT_GE(ms, 1000);
+    EXPECT_LT(ms, 2000);
 }
 
 TEST_F(SearchLineTest, ParityIsCheckedOnInputOnlyUntilTheNextConfigure)
