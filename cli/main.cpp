@@ -2,6 +2,7 @@
 // scripts, on the same cycle as the window so every operation puts the window's frames on
 // the line.
 #include "exit_status.h"
+#include "find_command.h"
 #include "line_choice.h"
 #include "output_lines.h"
 #include "ports_command.h"
@@ -96,8 +97,9 @@ int main(int argc, char** argv)
     // The measurements are shown with the user's decimal separator, as the window shows them.
     std::setlocale(LC_ALL, "");
 
-    CLI::App program{"Reads, sets and lists Modbus RTU sensors of either profile on a serial line.",
-                     "tarnwell-cli"};
+    CLI::App program{
+        "Reads, sets, finds and lists Modbus RTU sensors of either profile on a serial line.",
+        "tarnwell-cli"};
     program.set_version_flag("--version", TARNWELL_VERSION);
     program.require_subcommand(1);
     program.footer("Exit status: 0 done, 1 usage, 2 the port cannot be opened, 3 no sensor,\n"
@@ -124,6 +126,19 @@ int main(int argc, char** argv)
     newLine.Add(*setCommand, "new-", "the new", "; the present one by default");
     setCommand->add_flag("--json", json, jsonHelp);
 
+    FindArguments find;
+    CLI::App* findCommand = program.add_subcommand(
+        "find",
+        "Search every address, baud rate and parity for sensors whose settings are unknown");
+    AddPort(*findCommand, portName);
+    findCommand
+        ->add_option("--wait", find.answerMilliseconds,
+                     "milliseconds each probe waits for an answer to begin")
+        ->check(CLI::Range(1, 10000))
+        ->capture_default_str();
+    findCommand->add_flag("--all", find.all, "list every device rather than stop at the first");
+    findCommand->add_flag("--json", json, jsonHelp);
+
     CLI::App* portsCommand = program.add_subcommand("ports", "List the serial ports present");
     portsCommand->add_flag("--json", json, jsonHelp);
 
@@ -146,6 +161,11 @@ int main(int argc, char** argv)
         set.wanted = newLine.Choice(set.present);
         set.json = json;
         return RunSet(set);
+    }
+    if (findCommand->parsed()) {
+        find.portName = portName;
+        find.json = json;
+        return RunFind(find);
     }
     return RunPorts(json);
 }

@@ -31,3 +31,8 @@ void PrintErrorLine(const std::string& line)
 {
     WriteLine(stderr, line);
 }
+
+std::string MessageLine(const std::string& text, const std::string& details)
+{
+    return details.empty() ? text : text + ": " + details;
+}

@@ -9,3 +9,6 @@
 void PrintLine(const std::string& line);                   // standard output
 void PrintJsonLine(const nlohmann::ordered_json& object);  // standard output, one object a line
 void PrintErrorLine(const std::string& line);              // standard error
+
+// A box of the window as one line: its text, then its details after a colon.
+std::string MessageLine(const std::string& text, const std::string& details);

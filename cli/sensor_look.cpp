@@ -3,6 +3,7 @@
 // the port never opened or took no line settings.
 #include "sensor_look.h"
 
+#include "output_lines.h"
 #include "port_failure.h"
 
 LookOutcome PollTick(TickCycle& cycle, const ArgumentWindow& window)
@@ -34,9 +35,4 @@ std::string PortFailureLine(const TickCycle& cycle, const std::string& portName)
     const int error = cycle.port.OpenError();
     return MessageLine(CannotOpenText(TickCycle::PortPath(portName)),
                        error != 0 ? OpenFailureReason(error) : ConfigureFailureReason);
-}
-
-std::string MessageLine(const std::string& text, const std::string& details)
-{
-    return details.empty() ? text : text + ": " + details;
 }

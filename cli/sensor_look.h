@@ -22,6 +22,3 @@ LookOutcome FirstLook(TickCycle& cycle, const ArgumentWindow& window);
 // Why the last poll could not use the port: the text of the window's "Error" box and the
 // reason its details give.
 std::string PortFailureLine(const TickCycle& cycle, const std::string& portName);
-
-// The window's "Error" box as one line.
-std::string MessageLine(const std::string& text, const std::string& details);

@@ -3,7 +3,6 @@
 #include "set_window.h"
 
 #include "output_lines.h"
-#include "sensor_look.h"
 #include "sensor_profiles.h"
 #include "tick_cycle.h"
 

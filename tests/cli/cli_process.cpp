@@ -34,7 +34,7 @@ std::vector<std::string> CliRun::ErrLines() const
     return Lines(err);
 }
 
-CliProcess::CliProcess(const std::vector<std::string>& arguments)
+CliProcess::CliProcess(const std::vector<std::string>& arguments, int errTo)
 {
     int outFds[2];
     int errFds[2];
@@ -49,7 +49,7 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outFds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errFds[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, errTo != -1 ? errTo : errFds[1], 2);
 
     std::vector<std::string> argv{TARNWELL_CLI};
     argv.insert(argv.end(), arguments.begin(), arguments.end());

@@ -20,8 +20,9 @@ struct CliRun {
 class CliProcess {
 public:
     // Starts the program with standard input on /dev/null and LC_ALL=C, so the decimal
-    // separator does not depend on the machine's locale.
-    explicit CliProcess(const std::vector<std::string>& arguments);
+    // separator does not depend on the machine's locale. Standard error goes to errTo when
+    // one is given (a terminal, say), and is collected otherwise.
+    explicit CliProcess(const std::vector<std::string>& arguments, int errTo = -1);
     ~CliProcess();  // kills it if it still runs
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;

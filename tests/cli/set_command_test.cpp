@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--new-address", "10", "--new-baud", "19200"}, 0,
                 {"address 247 -> 10: written, read back 10",
                  "baud 9600 -> 19200: written, read back 19200", Success}, {}, {10, 19200, 1}},
-        SetCase{"all three from given present settings", {.address = 17, .baud = 19200, .parity = 2},
+        SetCase{"all three from given present settings",
+                {.address = 17, .baud = 19200, .parity = 2},
                 {"--address", "17", "--baud", "19200", "--parity", "odd", "--new-address", "18",
                  "--new-baud", "38400", "--new-parity", "N"}, 0,
                 {"address 17 -> 18: written, read back 18",
@@ -188,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--new-address", "10", "--new-baud", "19200"}},
         SameChangeCase{"silent, with the profile 2 retry", {.fault = SensorFault::Silent}, 10, 3, 1,
                        {"--new-address", "10"}},
-        SameChangeCase{"profile 1 read-back differs", {.fault = SensorFault::ReadbackDiffers}, 247, 3, 0,
+        SameChangeCase{"profile 1 read-back differs", {.fault = SensorFault::ReadbackDiffers},
+                       247, 3, 0,
                        {"--new-parity", "none"}}),
     CaseName<SameChangeCase>);
 // clang-format on

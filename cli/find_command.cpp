@@ -1,0 +1,78 @@
+// The search holds the port for its whole run; Ctrl-C sets its stop flag, checked before
+// each probe, so the search ends within one probe's answer time and closes the port.
+#include "find_command.h"
+
+#include "exit_status.h"
+#include "line_choice.h"
+#include "output_lines.h"
+#include "port_failure.h"
+#include "progress_bar.h"
+#include "sensor_search.h"
+#include "signal_interrupt.h"
+#include "tick_cycle.h"
+
+namespace {
+
+void ReportDevice(const FoundDevice& device, bool json)
+{
+    if (!json) {
+        PrintLine(device.text);
+        return;
+    }
+    const LineChoice line{device.baudIndex, device.parityIndex, device.address};
+    nlohmann::ordered_json object{
+        {"address", device.address},
+        {"baud", BaudOf(line)},
+        {"parity", ParityWord(device.parityIndex)},
+        {"profile",
+         device.profile == 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(device.profile)},
+        {"several", device.several},
+        {"text", device.text},
+    };
+    PrintJsonLine(object);
+}
+
+}  // namespace
+
+int RunFind(const FindArguments& arguments)
+{
+    CatchInterrupts();
+    MyRs232Port port(1024, 1024);
+    SensorSearch search(port);
+
+    // The window's start values are tried first.
+    const LineChoice start;
+    SearchSettings settings{TickCycle::PortPath(arguments.portName), start.baudIndex,
+                            start.parityIndex, start.address};
+    settings.answerMilliseconds = arguments.answerMilliseconds;
+    settings.keepSearching = arguments.all;
+
+    ProgressBar bar;
+    const SearchEnd end = search.Run(
+        settings, StopRequested(),
+        [&](const SearchProgress& p) { bar.Show(p.done, p.planned, p.secondsLeft); },
+        [&](const FoundDevice& device) {
+            bar.Clear();
+            ReportDevice(device, arguments.json);
+        });
+    bar.Clear();
+    EndIfInterrupted();
+
+    switch (end) {
+    case SearchEnd::Found:
+        return ExitDone;
+    case SearchEnd::NothingFound:
+        PrintErrorLine(SearchEndText(end, settings, search.OpenError()));
+        return ExitNoSensor;
+    case SearchEnd::OpenFailed:
+        // In the words read and set use, so a script sees one form for every command.
+        PrintErrorLine(
+            MessageLine(CannotOpenText(settings.path), OpenFailureReason(search.OpenError())));
+        return ExitPortUnusable;
+    case SearchEnd::PortGone:
+    case SearchEnd::Stopped:
+        break;
+    }
+    PrintErrorLine(SearchEndText(end, settings, search.OpenError()));
+    return ExitPortUnusable;
+}

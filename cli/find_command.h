@@ -1,0 +1,14 @@
+// tarnwell-cli find: the window's sensor search, for a sensor whose settings are unknown.
+#pragma once
+
+#include <string>
+
+struct FindArguments {
+    std::string portName;
+    unsigned answerMilliseconds = 100;
+    bool all = false;
+    bool json = false;
+};
+
+// The exit status: done when a device was found, no sensor when none answered.
+int RunFind(const FindArguments& arguments);

@@ -1,0 +1,41 @@
+// The handler does only what a handler may: note the signal in lock-free variables.
+#include "signal_interrupt.h"
+
+#include <csignal>
+
+namespace {
+
+volatile std::sig_atomic_t caughtSignal = 0;
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnSignal(int signal)
+{
+    caughtSignal = signal;
+    stopRequested = true;
+}
+
+}  // namespace
+
+void CatchInterrupts()
+{
+    struct sigaction action { };
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+const std::atomic<bool>& StopRequested()
+{
+    return stopRequested;
+}
+
+void EndIfInterrupted()
+{
+    const int signal = caughtSignal;
+    if (signal == 0)
+        return;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
