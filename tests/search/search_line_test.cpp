@@ -153,11 +153,13 @@ TEST_F(SearchLineTest, ALineThatNeverFallsQuietIsGivenUpOnAfterASecond)
     std::thread peer([&] {
         while (talking) {
             pair.WriteToSlave({0x00});
-            std::this_thread::sleep_for(2ms);
+            std::this_thread::sleep_for(1ms);
         }
     });
+    // The gap asked for is far longer than the peer's pauses, so a busy machine that delays
+    // the peer now and then does not make the line look quiet.
     const long long ms = MillisecondsOf(
-        [&] { EXPECT_TRUE(port.AwaitSilence(5ms, std::chrono::steady_clock::now())); });
+        [&] { EXPECT_TRUE(port.AwaitSilence(40ms, std::chrono::steady_clock::now())); });
     talking = false;
     peer.join();
     EXPECT_GE(ms, 1000);
