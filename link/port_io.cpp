@@ -3,6 +3,7 @@
 // its own, whatever VMIN/VTIME, flow control or carrier say; the waiting is done by ppoll()
 // with the remaining deadline, and only when nothing is there yet.
 #include "fd_wait.h"
+#include "line_interrupt.h"
 #include "uPort.h"
 
 #include <poll.h>
@@ -20,6 +21,11 @@ std::chrono::milliseconds Milliseconds(unsigned long long ms)
 }
 
 }  // namespace
+
+int MyPort::InterruptFd() const
+{
+    return interrupt != nullptr ? interrupt->Fd() : -1;
+}
 
 bool MyPort::Read(uint8_t* buffer, int count)
 {
@@ -81,7 +87,7 @@ bool MyPort::ReadWaiting(uint8_t* buffer, int count)
         if (byteSinceWait && timeouts.readInterval > 0)
             deadline = std::min(total, now + Milliseconds(timeouts.readInterval));
         byteSinceWait = false;
-        if (!WaitForFd(handle, POLLIN, deadline))
+        if (!WaitForFd(handle, POLLIN, deadline, InterruptFd()))
             return false;
         woken = true;
     }
@@ -90,7 +96,7 @@ bool MyPort::ReadWaiting(uint8_t* buffer, int count)
 
 bool MyPort::Write(const uint8_t* data, int count)
 {
-    if (handle == -1 || count < 0)
+    if (handle == -1 || count < 0 || (interrupt != nullptr && interrupt->Raised()))
         return false;
     const auto deadline = PortClock::now() +
         Milliseconds(static_cast<unsigned long long>(timeouts.writeTotalMultiplier) * count +
@@ -107,7 +113,9 @@ bool MyPort::Write(const uint8_t* data, int count)
         if (n == 0 || errno != EAGAIN)
             return false;
         // Output buffer full (flow control, a slow line): wait for room within the time-out.
-        if (!WaitForFd(handle, POLLOUT, deadline))
+        // Once part of the frame is out, the interrupt no longer ends the wait: the rest
+        // follows, or the slave would take the next frame's start for this one's end.
+        if (!WaitForFd(handle, POLLOUT, deadline, sent == 0 ? InterruptFd() : -1))
             return false;
     }
     return true;

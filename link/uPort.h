@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+class LineInterrupt;
+
 class MyPort {
 public:
     // Buffer sizes: the receive buffer's first, the transmit buffer's second.
@@ -27,7 +29,8 @@ public:
     virtual bool Open(const char* path);
 
     // Writes count bytes within the write time-out; true only if all of them went out.
-    // False without a system call when the port is not open.
+    // False without a system call when the port is not open, and without writing anything
+    // while the interrupt is raised.
     virtual bool Write(const uint8_t* data, int count);
 
     // Reads exactly count bytes within the read time-outs; a time-out, an error or a
@@ -40,6 +43,11 @@ public:
     // The reason of the last failed Open, as errno (0 when the last Open succeeded),
     // kept only so the window can tell the technician why a port cannot be opened.
     int OpenError() const { return openError; }
+
+    // Every wait of Read and Write also ends, and fails, once this is raised; nullptr for
+    // none. A frame of which write() has taken a part is still finished: the line never
+    // sees half a frame. The interrupt must outlive the port or be replaced first.
+    void SetInterrupt(const LineInterrupt* lineInterrupt) { interrupt = lineInterrupt; }
 
     const char* PortName() const { return portName; }
     bool IsOpen() const { return handle != -1; }
@@ -75,6 +83,10 @@ protected:
     int arrivedEnd = 0;
 
 private:
+    int InterruptFd() const;
+
+    const LineInterrupt* interrupt = nullptr;
+
     // Read when more is asked for than has arrived: reads the driver and waits within the
     // time-outs.
     bool ReadWaiting(uint8_t* buffer, int count);
