@@ -186,10 +186,7 @@ void TFormMain::CreateControls()
 void TFormMain::FormCreate()
 {
     cycle = std::make_unique<TickCycle>(queuedWindow);
-    // An exception that escapes a tick is thrown again on the window's thread, where the
-    // application shows it as it shows any handler's.
-    worker = std::make_unique<LineWorker>(
-        [this](std::exception_ptr e) { calls.Post([e] { std::rethrow_exception(e); }); });
+    worker = std::make_unique<LineWorker>([this](std::exception_ptr e) { calls.Rethrow(e); });
     cycle->UseInterrupt(worker->Interrupt());
 
     sComboBoxPortName->addItems(PortComboBox::PortsPresent());

@@ -22,6 +22,11 @@ void WindowThreadCalls::Post(Call call)
     wake.Raise();
 }
 
+void WindowThreadCalls::Rethrow(std::exception_ptr exception)
+{
+    Post([exception] { std::rethrow_exception(exception); });
+}
+
 bool WindowThreadCalls::PostAndWait(Call call)
 {
     // Shared with the posted call, which may outlive this wait when the calls are abandoned

@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -28,6 +29,10 @@ public:
     // An exception a call throws goes to the application like any event handler's, and the
     // calls after it still run.
     void Post(Call call);
+
+    // From any thread: throws the exception again on the window's thread, where the
+    // application shows it in its exception dialog.
+    void Rethrow(std::exception_ptr exception);
 
     // From a thread other than the window's: posts the call and waits until it has run. False
     // when the calls were abandoned before it finished.
