@@ -45,5 +45,9 @@ void QueuedCycleWindow::ShowMessage(const std::string& text, const std::string& 
 
 void QueuedCycleWindow::SetTimerEnabled(bool enabled)
 {
-    calls.Post([&w = window, enabled] { w.SetTimerEnabled(enabled); });
+    // The window's thread switched the timer off itself when it handed the tick over, so
+    // ticks cannot overlap; only switching it on again needs the window, and an idle tick
+    // then wakes the window's thread once rather than twice.
+    if (enabled)
+        calls.Post([&w = window] { w.SetTimerEnabled(true); });
 }
