@@ -1,11 +1,14 @@
 // How fast the tool's Modbus master reads a sensor compared with libmodbus's own master
-// on the same line, what opening and configuring the port around every transaction costs,
-// and how long the master waits for a byte that never comes.
+// on the same line, with the port held open and with it opened, configured and closed
+// around every read as the window does; what opening and configuring alone cost, and how
+// long the master waits for a byte that never comes.
 //
-//   bench-link [--device PATH] [--count N] [--only held|reopen|libmodbus]
+//   bench-link [--device PATH] [--count N] [--rounds R]
+//              [--only held|reopen|libmodbus|libmodbus-reopen]
 //
 // Without a device it starts a virtual sensor of its own. Naming one measurement runs
-// only that one, so an instruction counter (valgrind --tool=callgrind) sees nothing else.
+// only that one, count transactions, so an instruction counter (valgrind --tool=callgrind)
+// sees nothing else.
 #include <modbus/modbus.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "uPort.h"
 #include "virtual_sensor.h"
@@ -75,24 +79,55 @@ double OpenConfigureCloseUs(const char* device, int count)
     return SecondsSince(start) * 1e6 / count;
 }
 
-double LibmodbusHeldOpen(const char* device, int count)
+bool LibmodbusRead(modbus_t* modbus)
+{
+    uint16_t registers[quantity];
+    return modbus_read_input_registers(modbus, firstRegister, quantity, registers) == quantity;
+}
+
+// libmodbus's own context for the line; connect opens and configures the device, close
+// restores its settings and closes it.
+modbus_t* NewLibmodbus(const char* device)
 {
     modbus_t* modbus = modbus_new_rtu(device, static_cast<int>(baud), 'E', 8, 1);
+    if (modbus != nullptr && modbus_set_slave(modbus, slave) != 0) {
+        modbus_free(modbus);
+        return nullptr;
+    }
+    return modbus;
+}
+
+double LibmodbusHeldOpen(const char* device, int count)
+{
+    modbus_t* modbus = NewLibmodbus(device);
     if (modbus == nullptr)
         return 0;
     double rate = 0;
-    if (modbus_set_slave(modbus, slave) == 0 && modbus_connect(modbus) == 0) {
-        uint16_t registers[quantity];
+    if (modbus_connect(modbus) == 0) {
         const auto start = Clock::now();
         bool ok = true;
-        for (int i = 0; i < count && ok; ++i) {
-            ok =
-                modbus_read_input_registers(modbus, firstRegister, quantity, registers) == quantity;
-        }
+        for (int i = 0; i < count && ok; ++i)
+            ok = LibmodbusRead(modbus);
         if (ok)
             rate = count / SecondsSince(start);
         modbus_close(modbus);
     }
+    modbus_free(modbus);
+    return rate;
+}
+
+double LibmodbusReopened(const char* device, int count)
+{
+    modbus_t* modbus = NewLibmodbus(device);
+    if (modbus == nullptr)
+        return 0;
+    const auto start = Clock::now();
+    bool ok = true;
+    for (int i = 0; i < count && ok; ++i) {
+        ok = modbus_connect(modbus) == 0 && LibmodbusRead(modbus);
+        modbus_close(modbus);
+    }
+    const double rate = ok ? count / SecondsSince(start) : 0;
     modbus_free(modbus);
     return rate;
 }
@@ -113,76 +148,147 @@ double OneByteTimeoutMs(int count)
     return SecondsSince(start) * 1e3 / count;
 }
 
-constexpr const char* usage =
-    "usage: bench-link [--device PATH] [--count N] [--only held|reopen|libmodbus]\n";
+using Measurement = double (*)(const char* device, int count);
 
-bool ParseArguments(int argc, char** argv, std::string& device, int& count, std::string& only)
+struct Contest {
+    Measurement ours;
+    Measurement libmodbus;
+    std::vector<double> oursRates{};
+    std::vector<double> libmodbusRates{};
+    std::vector<double> ratios{};  // ours/libmodbus of each round
+
+    // Both masters back to back, the one that goes first alternating from round to round,
+    // so a busy moment of the shared machine or a warm cache favours neither.
+    bool Round(const char* device, int count, bool oursFirst)
+    {
+        double oursRate = 0;
+        double libmodbusRate = 0;
+        if (oursFirst) {
+            oursRate = ours(device, count);
+            libmodbusRate = libmodbus(device, count);
+        } else {
+            libmodbusRate = libmodbus(device, count);
+            oursRate = ours(device, count);
+        }
+        if (oursRate <= 0 || libmodbusRate <= 0)
+            return false;
+        oursRates.push_back(oursRate);
+        libmodbusRates.push_back(libmodbusRate);
+        ratios.push_back(oursRate / libmodbusRate);
+        return true;
+    }
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// "median (min-max)" of a contest's per-round ratios.
+std::string RatioSummary(const std::vector<double>& ratios)
+{
+    const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", Median(ratios), *least, *most);
+    return text;
+}
+
+// The measurements --only can name.
+Measurement MeasurementNamed(const std::string& name)
+{
+    const struct {
+        const char* name;
+        Measurement measure;
+    } measurements[] = {{"held", OursHeldOpen},
+                        {"reopen", OursReopened},
+                        {"libmodbus", LibmodbusHeldOpen},
+                        {"libmodbus-reopen", LibmodbusReopened}};
+    for (const auto& m : measurements) {
+        if (name == m.name)
+            return m.measure;
+    }
+    return nullptr;
+}
+
+constexpr const char* usage = "usage: bench-link [--device PATH] [--count N] [--rounds R]\n"
+                              "                  [--only held|reopen|libmodbus|libmodbus-reopen]\n";
+
+struct Arguments {
+    std::string device;
+    int count = 2000;
+    int rounds = 9;
+    std::string only;
+};
+
+bool ParseArguments(int argc, char** argv, Arguments& arguments)
 {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--device") {
-            device = argv[i + 1];
+            arguments.device = argv[i + 1];
         } else if (option == "--count") {
-            count = std::atoi(argv[i + 1]);
+            arguments.count = std::atoi(argv[i + 1]);
+        } else if (option == "--rounds") {
+            arguments.rounds = std::atoi(argv[i + 1]);
         } else if (option == "--only") {
-            only = argv[i + 1];
+            arguments.only = argv[i + 1];
         } else {
             return false;
         }
     }
-    return argc % 2 == 1 && count > 0 &&
-        (only.empty() || only == "held" || only == "reopen" || only == "libmodbus");
+    return argc % 2 == 1 && arguments.count > 0 && arguments.rounds > 0 &&
+        (arguments.only.empty() || MeasurementNamed(arguments.only) != nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string device;
-    int count = 2000;
-    std::string only;
-    if (!ParseArguments(argc, argv, device, count, only)) {
+    Arguments arguments;
+    if (!ParseArguments(argc, argv, arguments)) {
         std::fputs(usage, stderr);
         return 2;
     }
     VirtualSensor sensor({});
-    if (device.empty()) {
+    if (arguments.device.empty()) {
         if (!sensor.Start()) {
             std::fputs("bench-link: cannot start the virtual sensor\n", stderr);
             return 1;
         }
-        device = sensor.DevicePath();
+        arguments.device = sensor.DevicePath();
     }
-    const char* path = device.c_str();
+    const char* path = arguments.device.c_str();
+    if (!arguments.only.empty())
+        return MeasurementNamed(arguments.only)(path, arguments.count) > 0 ? 0 : 1;
 
-    if (only == "held")
-        return OursHeldOpen(path, count) > 0 ? 0 : 1;
-    if (only == "reopen")
-        return OursReopened(path, count) > 0 ? 0 : 1;
-    if (only == "libmodbus")
-        return LibmodbusHeldOpen(path, count) > 0 ? 0 : 1;
-
-    std::printf("device %s, %d read transactions per measurement (slave 247, input registers 100, "
-                "quantity 2, 9600 8E1)\n",
-                path, count);
-    // The two masters take turns, best round each, so a busy moment on the shared machine
-    // does not fall on one of them only.
-    constexpr int rounds = 5;
-    const int perRound = std::max(1, count / rounds);
-    double held = 0;
-    double libmodbus = 0;
-    for (int round = 0; round < rounds; ++round) {
-        held = std::max(held, OursHeldOpen(path, perRound));
-        libmodbus = std::max(libmodbus, LibmodbusHeldOpen(path, perRound));
+    const int perRound = std::max(1, arguments.count / arguments.rounds);
+    std::printf("device %s, %d rounds of %d read transactions per master (slave 247, input "
+                "registers 100, quantity 2, 9600 8E1)\n",
+                path, arguments.rounds, perRound);
+    Contest held{OursHeldOpen, LibmodbusHeldOpen};
+    Contest reopened{OursReopened, LibmodbusReopened};
+    for (int round = 0; round < arguments.rounds; ++round) {
+        const bool oursFirst = round % 2 == 0;
+        if (!held.Round(path, perRound, oursFirst) || !reopened.Round(path, perRound, oursFirst)) {
+            std::fprintf(stderr, "bench-link: a transaction failed in round %d\n", round + 1);
+            return 1;
+        }
     }
-    const double reopened = OursReopened(path, count);
-    std::printf("ours, held open:                     %.0f transactions/s\n", held);
-    std::printf("ours, open+configure+close each:     %.0f transactions/s\n", reopened);
-    std::printf("libmodbus, held open:                %.0f transactions/s\n", libmodbus);
-    if (libmodbus > 0)
-        std::printf("ratio ours/libmodbus, held open:     %.2f\n", held / libmodbus);
+    std::printf("ours, held open:                     %.0f transactions/s (median)\n",
+                Median(held.oursRates));
+    std::printf("libmodbus, held open:                %.0f transactions/s (median)\n",
+                Median(held.libmodbusRates));
+    std::printf("ours, open+configure+close each:     %.0f transactions/s (median)\n",
+                Median(reopened.oursRates));
+    std::printf("libmodbus, connect+close each:       %.0f transactions/s (median)\n",
+                Median(reopened.libmodbusRates));
     std::printf("open+configure+close, mean:          %.1f us\n",
-                OpenConfigureCloseUs(path, count));
+                OpenConfigureCloseUs(path, perRound));
     std::printf("one-byte time-out at 9600, mean:     %.1f ms\n", OneByteTimeoutMs(3));
-    return held > 0 && reopened > 0 && libmodbus > 0 ? 0 : 1;
+    // Transactions per second over transactions per second: above 1, ours is faster.
+    std::printf("ratio ours/libmodbus held open %s, reopened %s\n",
+                RatioSummary(held.ratios).c_str(), RatioSummary(reopened.ratios).c_str());
+    return 0;
 }

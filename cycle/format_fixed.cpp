@@ -1,13 +1,14 @@
 // Measurement values are rounded half away from zero on the exact binary value, which the C
 // library's own rounding (half to even, and decimal-rounded first) does not give, so the
-// digits are taken exactly and rounded here.
+// digits are taken exactly and rounded here. The digits come from std::to_chars, which
+// ignores the C locale: printf would put the locale's separator, of one byte or several,
+// among them.
 #include "measurement_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -18,11 +19,16 @@ constexpr int ExactFractionDigits = 1074;
 // Digits of at most 15 significant figures in the E form.
 constexpr std::size_t SignificantDigits = 15;
 
-std::string Printed(const char* format, int precision, double magnitude)
+// A double has at most 309 integer digits.
+constexpr std::size_t MaxIntegerDigits = 309;
+
+// The magnitude's digits with `precision` fraction digits after a '.'.
+std::string FixedDigits(double magnitude, int precision)
 {
-    const int length = std::snprintf(nullptr, 0, format, precision, magnitude);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, precision, magnitude);
+    std::string text(MaxIntegerDigits + 1 + static_cast<std::size_t>(precision), '\0');
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                                      std::chars_format::fixed, precision);
+    text.resize(static_cast<std::size_t>(result.ptr - text.data()));
     return text;
 }
 
@@ -50,12 +56,10 @@ void RoundAt(std::string& digits, std::size_t kept)
         digits.insert(digits.begin(), '1');
 }
 
-std::string Fixed(double magnitude, bool negative, int decimals, char separator)
+std::string Fixed(double magnitude, bool negative, int decimals, std::string_view separator)
 {
-    const std::string exact = Printed("%.*f", ExactFractionDigits, magnitude);
-    // printf writes the locale's decimal separator, which the window's locale may make a
-    // comma: the integer digits end at the first character that is not a digit.
-    const std::size_t point = exact.find_first_not_of("0123456789");
+    const std::string exact = FixedDigits(magnitude, ExactFractionDigits);
+    const std::size_t point = exact.find('.');
     std::string digits = exact.substr(0, point) + exact.substr(point + 1);
     RoundAt(digits, point + static_cast<std::size_t>(decimals));
 
@@ -70,11 +74,11 @@ std::string Fixed(double magnitude, bool negative, int decimals, char separator)
     return text;
 }
 
-// Only reached at 1e18 and above, where every double is a whole number, so "%.0f" already
-// holds every digit exactly.
-std::string Exponential(double magnitude, bool negative, char separator)
+// Only reached at 1e18 and above, where every double is a whole number, so its digits
+// without a fraction are already exact.
+std::string Exponential(double magnitude, bool negative, std::string_view separator)
 {
-    std::string digits = Printed("%.*f", 0, magnitude);
+    std::string digits = FixedDigits(magnitude, 0);
     int exponent = static_cast<int>(digits.size()) - 1;
     RoundAt(digits, SignificantDigits);
     if (digits.size() > SignificantDigits) {
@@ -94,7 +98,7 @@ std::string Exponential(double magnitude, bool negative, char separator)
 
 }  // namespace
 
-std::string FormatFixed(double value, int decimals, char decimalSeparator)
+std::string FormatFixed(double value, int decimals, std::string_view decimalSeparator)
 {
     if (std::isnan(value))
         return "NAN";
@@ -108,13 +112,11 @@ std::string FormatFixed(double value, int decimals, char decimalSeparator)
                  decimalSeparator);
 }
 
-char LocaleDecimalSeparator()
+std::string LocaleDecimalSeparator()
 {
-    // A separator of more than one byte (some locales use U+066B) cannot be shown as one
-    // char; the plain point is the honest fallback.
     const std::lconv* conventions = std::localeconv();
     if (conventions == nullptr || conventions->decimal_point == nullptr ||
-        std::strlen(conventions->decimal_point) != 1)
-        return '.';
-    return conventions->decimal_point[0];
+        *conventions->decimal_point == '\0')
+        return ".";
+    return conventions->decimal_point;
 }

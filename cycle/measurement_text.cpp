@@ -16,7 +16,7 @@ double SingleFromSlots(uint16_t lowHalf, uint16_t highHalf)
 
 // Every slot after the first gets its two-space separator, the odd ones too, although they
 // hold only the high half of a value; hence four spaces between values and two at the end.
-std::string Profile1Text(const MeasurementSlots& slots, int answered, char separator)
+std::string Profile1Text(const MeasurementSlots& slots, int answered, std::string_view separator)
 {
     const int shown = std::min(2 * answered, static_cast<int>(slots.size()));
     std::string text;
@@ -30,7 +30,7 @@ std::string Profile1Text(const MeasurementSlots& slots, int answered, char separ
 }
 
 // Register 3 is read but never shown.
-std::string Profile2Text(const MeasurementSlots& slots, int answered, char separator)
+std::string Profile2Text(const MeasurementSlots& slots, int answered, std::string_view separator)
 {
     const int shown = std::min(3 * answered, 3);
     std::string text;
@@ -45,7 +45,7 @@ std::string Profile2Text(const MeasurementSlots& slots, int answered, char separ
 }  // namespace
 
 std::string MeasurementText(uint8_t profile, const MeasurementSlots& slots, int answered,
-                            char decimalSeparator)
+                            std::string_view decimalSeparator)
 {
     return profile == 2 ? Profile2Text(slots, answered, decimalSeparator)
                         : Profile1Text(slots, answered, decimalSeparator);

@@ -6,13 +6,16 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // decimals digits after the separator; at a magnitude of 1e18 or more the E form with at
-// most 15 significant digits; "INF", "-INF" and "NAN" for the special values.
-std::string FormatFixed(double value, int decimals, char decimalSeparator);
+// most 15 significant digits; "INF", "-INF" and "NAN" for the special values. The separator
+// is put in whole, whatever its length (U+066B takes two bytes in UTF-8).
+std::string FormatFixed(double value, int decimals, std::string_view decimalSeparator);
 
-// The decimal separator of the user's LC_NUMERIC locale, '.' when it gives none.
-char LocaleDecimalSeparator();
+// The decimal separator of the user's LC_NUMERIC locale, in its bytes, "." when it gives
+// none.
+std::string LocaleDecimalSeparator();
 
 // The registers one poll read, slot r * n + i holding register i of request r.
 using MeasurementSlots = std::array<uint16_t, 6>;
@@ -21,4 +24,4 @@ using MeasurementSlots = std::array<uint16_t, 6>;
 // requests succeeded: profile 1 one single-precision value per request, four spaces
 // between values and two after the last; profile 2 three hundredths, two spaces between.
 std::string MeasurementText(uint8_t profile, const MeasurementSlots& slots, int answered,
-                            char decimalSeparator);
+                            std::string_view decimalSeparator);

@@ -16,6 +16,8 @@ constexpr int kWriteReplyLength = 8;
 constexpr uint16_t kMaxWriteQuantity = 123;
 // A longer reply would exceed the 255 bytes the CRC routine's 8-bit length covers.
 constexpr int kMaxReplyByteCount = 250;
+// No RTU frame is longer: that many bytes without the slave's address are not its reply.
+constexpr int kMaxFrameLength = 256;
 
 void PutBigEndian(uint8_t* at, uint16_t value)
 {
@@ -70,8 +72,10 @@ bool MyRs232Port::WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t
 {
     const int byteCount = 2 * quantity;
     const int requestLength = byteCount + 9;
+    // A receive buffer too small for the echo is refused before the slave has acted on the
+    // request.
     if (quantity > kMaxWriteQuantity || requestLength > txSize ||
-        (byteCount > 0 && data == nullptr))
+        (byteCount > 0 && data == nullptr) || (slave != 0 && rxSize < kWriteReplyLength))
         return false;
     txBuffer[0] = slave;
     txBuffer[1] = kWriteMultipleRegisters;
@@ -85,7 +89,7 @@ bool MyRs232Port::WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t
         return true;  // nobody answers a broadcast
     std::fill_n(rxBuffer.get(), rxSize, 0xFF);
     // The echoed start and quantity are not compared with the request; the CRC judges them.
-    return rxSize >= kWriteReplyLength && AwaitReplyStart(slave, kWriteMultipleRegisters) &&
+    return AwaitReplyStart(slave, kWriteMultipleRegisters) &&
         ReadReplyBytes(2, kWriteReplyLength) && Crc16(rxBuffer.get(), kWriteReplyLength) == 0;
 }
 
@@ -94,9 +98,9 @@ bool MyRs232Port::AwaitReplyStart(uint8_t slave, uint8_t function)
     if (rxSize < 2)
         return false;
     // Leading noise and other slaves' replies are dropped byte by byte; the bound keeps a line
-    // that never stops talking from holding the transaction for ever.
+    // that never stops talking from holding the transaction: 256 bytes take 2.3 s at 1200 baud.
     bool synchronised = false;
-    for (int skipped = 0; skipped < rxSize && !synchronised; ++skipped) {
+    for (int skipped = 0; skipped < kMaxFrameLength && !synchronised; ++skipped) {
         if (!Read(&rxBuffer[0], 1))
             return false;
         synchronised = rxBuffer[0] == slave;

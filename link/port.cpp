@@ -2,9 +2,12 @@
 //
 // Exclusivity takes two locks because neither suffices alone: TIOCEXCL makes the kernel
 // refuse other opens of the terminal, but root bypasses it; a non-blocking flock() also
-// stops root and a second MyPort in this same process. TIOCEXCL outlives our descriptor when
-// someone else keeps the terminal open (the virtual sensor holds its own pseudo-terminal
-// slave), so Close clears it again.
+// stops root and a second MyPort in this same process. Other programs do not flock(), so
+// before taking the port Open also refuses one whose TIOCEXCL another holder has set, which
+// root would otherwise pass, and one a serial program has announced with a lock file (see
+// uucp_lock.h). TIOCEXCL outlives our descriptor when someone else keeps the terminal open
+// (the virtual sensor holds its own pseudo-terminal slave), so Close clears it again; it is
+// always ours to clear, since Open never takes a port on which it was set.
 #include "terminal_device.h"
 #include "uPort.h"
 
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 MyPort::MyPort(int rxSize, int txSize)
     : rxSize(std::max(rxSize, 0))
@@ -42,33 +46,33 @@ bool MyPort::Open(const char* path)
     }
     if (path == nullptr)
         path = "";
-    size_t copied = 0;
-    for (; copied < sizeof portName; ++copied) {
-        portName[copied] = path[copied];
-        if (path[copied] == '\0')
-            break;
-    }
-    if (copied == sizeof portName) {
+    const size_t length = strnlen(path, sizeof portName);
+    if (length == sizeof portName) {
+        std::memcpy(portName, path, sizeof portName - 1);
         portName[sizeof portName - 1] = '\0';
         openError = ENAMETOOLONG;
         return false;
     }
+    std::memcpy(portName, path, length + 1);
 
-    const int fd = OpenTerminalDevice(path, openError);
+    const int fd = OpenTerminalDevice(path, lockDirectory, openError);
     if (fd == -1)
         return false;
+    int othersExclusive = 0;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         openError = errno == EWOULDBLOCK ? EBUSY : errno;
+    } else if (ioctl(fd, TIOCGEXCL, &othersExclusive) != 0) {
+        openError = errno;
+    } else if (othersExclusive != 0) {
+        openError = EBUSY;
+    } else if (ioctl(fd, TIOCEXCL) != 0) {
+        openError = errno;
+    }
+    if (openError != 0) {
         close(fd);  // the other holder's TIOCEXCL is left alone
         return false;
     }
-    if (ioctl(fd, TIOCEXCL) != 0) {
-        openError = errno;
-        close(fd);
-        return false;
-    }
     handle = fd;
-    openError = 0;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "uPort.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,9 +16,28 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 std::chrono::milliseconds Milliseconds(unsigned long long ms)
 {
     return std::chrono::milliseconds(ms);
+}
+
+// Bytes the driver has not put on the line yet. TIOCOUTQ counts its queue; a pseudo-terminal
+// always says 0, as its bytes are with the far end once write() took them. The queue leaves
+// out what a UART's FIFO and shift register still hold: 8250-type UARTs and FTDI adapters
+// tell that through TIOCSERGETLSR, counted here as one byte; where the ioctl is missing, the
+// queue is all there is to know.
+bool BytesLeftToSend(int fd, long long& left)
+{
+    int queued = 0;
+    if (ioctl(fd, TIOCOUTQ, &queued) != 0)
+        return false;
+    unsigned lineStatus = 0;
+    const bool transmitting =
+        ioctl(fd, TIOCSERGETLSR, &lineStatus) == 0 && (lineStatus & TIOCSER_TEMT) == 0;
+    left = queued + (transmitting ? 1 : 0);
+    return true;
 }
 
 }  // namespace
@@ -118,5 +138,33 @@ bool MyPort::Write(const uint8_t* data, int count)
         if (!WaitForFd(handle, POLLOUT, deadline, sent == 0 ? InterruptFd() : -1))
             return false;
     }
-    return true;
+    // write() returns once the driver has queued the bytes; the reply's time-outs must not
+    // run while the request is still going out, nor a broadcast count as sent before it is.
+    return AwaitSent(deadline);
+}
+
+bool MyPort::AwaitSent(PortClock::time_point deadline)
+{
+    // Nothing wakes a waiter when the queue runs dry, and tcdrain() cannot be given a
+    // deadline, so the queue is looked at again after about the time its bytes take on the
+    // line. The 20 ms cap notices the end soon where the queue empties in jumps rather than
+    // at the baud rate, as a USB adapter's does.
+    for (;;) {
+        long long left = 0;
+        if (!BytesLeftToSend(handle, left))
+            return false;
+        if (left == 0)
+            return true;
+        const auto now = PortClock::now();
+        if (now >= deadline)
+            return false;
+        const auto step = std::clamp<PortClock::duration>(
+            std::chrono::microseconds(left * characterMicroseconds), 1ms, 20ms);
+        const auto wakeUp = std::min(deadline, now + step);
+        // With no events asked for, only a hang-up or an error ends the sleep early; the
+        // bytes will not leave then. The interrupt ends it too: the frame is the driver's by
+        // now, and closing the port still lets it go out whole.
+        if (WaitForFd(handle, 0, wakeUp, InterruptFd()) || PortClock::now() < wakeUp)
+            return false;
+    }
 }

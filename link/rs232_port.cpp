@@ -23,14 +23,17 @@ bool MyRs232Port::Configure(uint32_t baud, uint8_t parityCode)
     speed_t speed{};
     if (baud < 1200 || !SpeedCode(baud, speed))
         return false;
+    termios settings{};
+    if (tcgetattr(handle, &settings) != 0 || !MakeLineSettings(settings, speed, parityCode))
+        return false;
+
     // 256 ms at 1200 baud, halving as the speed doubles: about thirty characters' time at
     // any rate, plus a fixed allowance for the sensor to start answering.
     const unsigned interval = 256 / (baud / 1200);
     timeouts = Timeouts{interval, interval + 100, 200, 1000, 20};
-
-    termios settings{};
-    if (tcgetattr(handle, &settings) != 0 || !MakeLineSettings(settings, speed, parityCode))
-        return false;
+    // Start bit, 8 data bits, the parity bit if any, 1 stop bit.
+    const unsigned bitsPerCharacter = parityCode == 0 ? 10 : 11;
+    characterMicroseconds = (bitsPerCharacter * 1'000'000 + baud - 1) / baud;
     // Its result is not trusted either way (see line_settings.h); the read-back decides.
     tcsetattr(handle, TCSANOW, &settings);
     termios held{};

@@ -73,7 +73,7 @@ std::vector<std::string> ListSerialPorts(const std::string& sysRoot)
     std::filesystem::directory_iterator entry(ttyClass, error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
         std::string name = entry->path().filename().string();
-        if (HasSerialHardware(entry->path()) &&
+        if (HasSerialHardware(entry->path().c_str()) &&
             std::find(consoles.begin(), consoles.end(), name) == consoles.end())
             names.push_back(std::move(name));
     }

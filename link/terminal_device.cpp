@@ -4,23 +4,49 @@
 // check and the open.
 #include "terminal_device.h"
 
+#include "path_buffer.h"
 #include "tty_sysfs.h"
+#include "uucp_lock.h"
 
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <climits>
+#include <string_view>
+
+namespace {
+
+// The last part of a path, where lock files and sysfs links keep the name that counts.
+std::string_view BaseName(std::string_view path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+// Lock files name a device by the base name of its node (LCK..ttyUSB0); a program given a
+// link such as /dev/modem may have used the link's name instead.
+int LockError(const PathBuffer& located, const char* path, std::string_view lockDirectory)
+{
+    char device[PATH_MAX];
+    const ssize_t length = readlink(located.CString(), device, sizeof device);
+    if (length < 0)
+        return errno;
+    const std::string_view deviceName = BaseName({device, static_cast<size_t>(length)});
+    const std::string_view givenName = BaseName(path);
+    const bool locked = DeviceIsLocked(lockDirectory, deviceName) ||
+        (!givenName.empty() && givenName != deviceName && DeviceIsLocked(lockDirectory, givenName));
+    return locked ? EBUSY : 0;
+}
+
+}  // namespace
 
 bool IsPseudoTerminalSlave(dev_t device)
 {
     return major(device) >= 136 && major(device) <= 143;
 }
 
-int CheckTerminalDevice(const struct stat& info, const std::string& sysRoot)
+int CheckTerminalDevice(const struct stat& info, const char* sysRoot)
 {
     if (!S_ISCHR(info.st_mode))
         return ENOTTY;
@@ -32,31 +58,39 @@ int CheckTerminalDevice(const struct stat& info, const std::string& sysRoot)
     // them would reach the technician's own terminal or create a new pseudo-terminal.
     if (deviceMajor == 5 || (deviceMajor == 4 && deviceMinor < 64))
         return ENOTTY;
-    const std::filesystem::path sysfsDir = std::filesystem::path(sysRoot) / "dev" / "char" /
-        (std::to_string(deviceMajor) + ":" + std::to_string(deviceMinor));
-    std::error_code error;
-    const auto subsystem = std::filesystem::read_symlink(sysfsDir / "subsystem", error);
-    if (error || subsystem.filename() != "tty")
+    PathBuffer sysfsDir;
+    sysfsDir.Append(sysRoot)
+        .Append("/dev/char/")
+        .AppendNumber(deviceMajor)
+        .Append(":")
+        .AppendNumber(deviceMinor);
+    PathBuffer subsystemLink;
+    subsystemLink.Append(sysfsDir.View()).Append("/subsystem");
+    char subsystem[PATH_MAX];
+    const ssize_t length =
+        subsystemLink.Fits() ? readlink(subsystemLink.CString(), subsystem, sizeof subsystem) : -1;
+    if (length < 0 || BaseName({subsystem, static_cast<size_t>(length)}) != "tty")
         return ENOTTY;
-    return HasSerialHardware(sysfsDir) ? 0 : ENOTTY;
+    return HasSerialHardware(sysfsDir.CString()) ? 0 : ENOTTY;
 }
 
-int OpenTerminalDevice(const char* path, int& error)
+int OpenTerminalDevice(const char* path, std::string_view lockDirectory, int& error)
 {
     const int located = open(path, O_PATH | O_CLOEXEC);
     if (located == -1) {
         error = errno;
         return -1;
     }
-    struct stat info { };
+    PathBuffer reopen;
+    reopen.Append("/proc/self/fd/").AppendNumber(static_cast<unsigned>(located));
+    struct stat info;
     int fd = -1;
     if (fstat(located, &info) != 0) {
         error = errno;
-    } else if ((error = CheckTerminalDevice(info)) == 0) {
-        char reopen[32];
-        std::snprintf(reopen, sizeof reopen, "/proc/self/fd/%d", located);
+    } else if ((error = CheckTerminalDevice(info)) == 0 &&
+               (error = LockError(reopen, path, lockDirectory)) == 0) {
         // Non-blocking so that a modem line without carrier cannot hold the open.
-        fd = open(reopen, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        fd = open(reopen.CString(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd == -1)
             error = errno;
     }

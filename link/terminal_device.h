@@ -7,16 +7,17 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <string>
+#include <string_view>
 
 // Unix98 pseudo-terminal slaves (/dev/pts/N) live on majors 136 to 143.
 bool IsPseudoTerminalSlave(dev_t device);
 
 // 0 when the inode described by info is a serial tty with hardware behind it (looked up in
 // sysfs under sysRoot) or a pseudo-terminal slave; ENOTTY otherwise.
-int CheckTerminalDevice(const struct stat& info, const std::string& sysRoot = "/sys");
+int CheckTerminalDevice(const struct stat& info, const char* sysRoot = "/sys");
 
 // Opens path read-write, non-blocking, close-on-exec and without making it the controlling
-// terminal, after checking the very inode that will be opened. Returns the descriptor, or
-// -1 with an errno value in error.
-int OpenTerminalDevice(const char* path, int& error);
+// terminal, after checking the very inode that will be opened, and unless lockDirectory
+// holds a UUCP lock in force for it under its device's name or the name path gives it
+// (EBUSY). Returns the descriptor, or -1 with an errno value in error.
+int OpenTerminalDevice(const char* path, std::string_view lockDirectory, int& error);

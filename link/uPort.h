@@ -4,12 +4,15 @@
 //
 // Every operation reports success as a bool and leaves the object usable after a failure.
 // The port is opened, configured, used and closed within one tick of the window's cycle;
-// nothing here keeps the device open between ticks, and nothing here allocates after
-// construction.
+// nothing here keeps the device open between ticks. The buffers are allocated once, at
+// construction, and no transaction allocates.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 
 class LineInterrupt;
 
@@ -25,12 +28,14 @@ public:
     // characters) is first copied into portName; a longer one is cut there and refused
     // without touching the system. A path that is not a serial or pseudo-terminal device
     // is refused before any driver's open runs. While the port is open, Open is refused
-    // (EBUSY): the open handle is neither closed nor lost.
+    // (EBUSY): the open handle is neither closed nor lost. So is a port another program
+    // holds, even for root: one it made exclusive (TIOCEXCL) or announced with a UUCP lock
+    // file whose process lives.
     virtual bool Open(const char* path);
 
-    // Writes count bytes within the write time-out; true only if all of them went out.
-    // False without a system call when the port is not open, and without writing anything
-    // while the interrupt is raised.
+    // Writes count bytes and waits until the driver has sent them, all within the write
+    // time-out; true only if all of them left. False without a system call when the port is
+    // not open, and without writing anything while the interrupt is raised.
     virtual bool Write(const uint8_t* data, int count);
 
     // Reads exactly count bytes within the read time-outs; a time-out, an error or a
@@ -52,6 +57,10 @@ public:
     const char* PortName() const { return portName; }
     bool IsOpen() const { return handle != -1; }
 
+    // Where serial programs' lock files (LCK..ttyUSB0) are looked for: /var/lock, unless a
+    // test needs a directory of its own.
+    void SetLockDirectory(std::string directory) { lockDirectory = std::move(directory); }
+
 protected:
     // Time-outs in milliseconds with the meaning of the classic serial time-out record:
     // a read of n bytes may take readTotalMultiplier * n + readTotalConstant in all and
@@ -72,7 +81,11 @@ protected:
     std::unique_ptr<uint8_t[]> rxBuffer;
     std::unique_ptr<uint8_t[]> txBuffer;
     Timeouts timeouts;
+    // One character's time on the line, which paces the checks whether a write has left.
+    // Until Configure says otherwise: 9600 baud 8E1, the line's settings at start.
+    unsigned characterMicroseconds = 1146;
     int openError = 0;
+    std::string lockDirectory = "/var/lock";
 
     // Bytes the driver handed over with an earlier read() that Read has not given out yet:
     // a reply that has already arrived costs one system call rather than one per byte, and
@@ -90,6 +103,8 @@ private:
     // Read when more is asked for than has arrived: reads the driver and waits within the
     // time-outs.
     bool ReadWaiting(uint8_t* buffer, int count);
+    // Waits until the driver holds none of the bytes written; false at the deadline.
+    bool AwaitSent(std::chrono::steady_clock::time_point deadline);
 };
 
 class MyRs232Port : public MyPort {
@@ -99,7 +114,8 @@ public:
     bool Open(const char* path) override;
 
     // Sets baud, 8 data bits, the driver's parity code (0 none, 1 odd, 2 even), 1 stop bit
-    // and a transparent line, and derives the time-outs from the baud rate.
+    // and a transparent line, and derives the time-outs from the baud rate. A rate or parity
+    // code it refuses leaves the line and the time-outs as they were.
     bool Configure(uint32_t baud, uint8_t parityCode);
 
     // Modbus CRC-16 (reflected 0xA001, initial 0xFFFF) over at most 255 bytes.
@@ -120,7 +136,8 @@ public:
 
 private:
     bool ReadRegisters(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity);
-    // Skips bytes until the slave's address (at most rxSize of them), then expects function.
+    // Skips bytes until the slave's address (at most 256 of them, the longest RTU frame), then
+    // expects function.
     bool AwaitReplyStart(uint8_t slave, uint8_t function);
     // Reads reply bytes first to end - 1 into rxBuffer, one read each.
     bool ReadReplyBytes(int first, int end);

@@ -2,6 +2,8 @@
 // to this one, the handlers that feed the tick cycle, and what the cycle reads and writes.
 #include "uFormMain.h"
 
+#include "centred_frame.h"
+#include "drop_down_rows.h"
 #include "fit_font.h"
 #include "message_box.h"
 #include "port_combo_box.h"
@@ -26,6 +28,7 @@ constexpr int TickMilliseconds = 100;
 constexpr int FirstAddress = 1;
 constexpr int LastAddress = 247;
 constexpr int ListRowsShown = 16;
+constexpr int ListRowHeight = 13;
 const char* const WebAddress = "tarnwell.example";
 
 QComboBox* AddList(QWidget* parent, const char* name, QRect geometry)
@@ -33,7 +36,6 @@ QComboBox* AddList(QWidget* parent, const char* name, QRect geometry)
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
     list->setGeometry(geometry);
-    list->setMaxVisibleItems(ListRowsShown);
     return list;
 }
 
@@ -103,13 +105,12 @@ void TFormMain::CreateControls()
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
     setFixedSize(Scaled(0, 0, 322, 320).size());
-    move(screen()->availableGeometry().center() - rect().center());
+    CentreFrameOnScreen(this);
 
     AddLabel(this, "sLabelSerialPort", "Serial Port", 24, 8, 49, 13);
     sComboBoxPortName = new PortComboBox(this);
     sComboBoxPortName->setObjectName("sComboBoxPortName");
     sComboBoxPortName->setGeometry(Scaled(24, 24, 85, 21));
-    sComboBoxPortName->setMaxVisibleItems(ListRowsShown);
 
     auto* current =
         AddGroup(this, "sGroupBoxCurrentParameters", "Current Parameters", Scaled(8, 56, 305, 73));
@@ -165,6 +166,9 @@ void TFormMain::CreateControls()
     sLabelInfo->setObjectName("sLabelInfo");
     sLabelInfo->setGeometry(Scaled(208, 264, 105, 41));
     sLabelInfo->setAlignment(Qt::AlignCenter);
+
+    for (QComboBox* list : findChildren<QComboBox*>())
+        SetDropDownRows(list, ListRowsShown, qRound(ListRowHeight * scale));
 
     setTabOrder(sComboBoxPortName, sComboBoxBaudrate);
     setTabOrder(sComboBoxBaudrate, sComboBoxParity);

@@ -103,7 +103,7 @@ TEST_F(ConfiguredPty, RefusesRatesBelow1200UnknownRatesAndParityCodesLeavingTheL
     const struct {
         uint32_t baud;
         uint8_t parity;
-    } refused[] = {{0, 2}, {300, 2}, {1199, 0}, {10000, 0}, {9600, 3}, {9600, 255}};
+    } refused[] = {{0, 2}, {300, 2}, {1199, 0}, {10000, 0}, {9600, 3}, {9600, 255}, {1200, 3}};
     for (const auto& r : refused) {
         EXPECT_FALSE(port.Configure(r.baud, r.parity)) << r.baud << " " << int(r.parity);
         const termios held = Held();

@@ -3,9 +3,18 @@
 #include "pty_pair.h"
 #include "uPort.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <numeric>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -21,6 +30,8 @@ public:
         timeouts.writeTotalMultiplier = perByte;
         timeouts.writeTotalConstant = constant;
     }
+    // Takes over a descriptor that is not a terminal; the port closes it.
+    void Adopt(int fd) { handle = fd; }
 };
 
 class OpenPty : public ::testing::Test {
@@ -117,4 +128,138 @@ TEST_F(OpenPty, AWriteThatCannotGoOutEndsAtItsDeadline)
         [&] { EXPECT_FALSE(port.Write(lots.data(), static_cast<int>(lots.size()))); });
     EXPECT_GE(ms, 95);
     EXPECT_LT(ms, 1000);
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The far end of a line that has stopped taking bytes: after a delay (or never) it reads
+// everything until the line has been quiet for a while, and keeps what it read.
+class SlowPeer {
+public:
+    SlowPeer(int fd, std::optional<std::chrono::milliseconds> readAfter)
+        : thread([this, fd, readAfter] {
+            if (!readAfter)
+                return;
+            std::this_thread::sleep_for(*readAfter);
+            uint8_t chunk[4096];
+            for (;;) {
+                const ssize_t n = read(fd, chunk, sizeof chunk);
+                if (n > 0)
+                    taken.insert(taken.end(), chunk, chunk + n);
+                else if (n == 0 || errno != EAGAIN)
+                    return;
+                else if (!ReadableWithin(fd, 300))
+                    return;
+            }
+        })
+    {
+    }
+    const Bytes& Taken()
+    {
+        thread.join();
+        return taken;
+    }
+    ~SlowPeer()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    static bool ReadableWithin(int fd, int ms)
+    {
+        pollfd readable{fd, POLLIN, 0};
+        return poll(&readable, 1, ms) == 1;
+    }
+    Bytes taken;
+    std::thread thread;
+};
+
+// Fills the line from our end until the kernel takes nothing more. Large writes first, then
+// single bytes into whatever room the large ones left; the kernel moves bytes on to the far
+// end's buffer in the background, making room again, so the filling ends only when a round
+// after a pause takes nothing.
+void FillUntilFull(int fd)
+{
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    const Bytes filler(4096, 0x55);
+    for (bool tookAny = true; tookAny;) {
+        tookAny = false;
+        for (size_t size : {filler.size(), size_t{1}}) {
+            while (write(fd, filler.data(), size) > 0)
+                tookAny = true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+long long ThreadCpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1'000'000;
+}
+
+}  // namespace
+
+// A serial driver accepts a write into its queue long before the bytes are on the wire, so a
+// write is done only once the driver's queue has drained. A pseudo-terminal has no such
+// queue: it holds a frame back only while its buffers are full. A Unix socket stands in for
+// the driver: TIOCOUTQ on it counts what the far end has not taken yet, as a UART driver's
+// counts what has not gone onto the wire.
+TEST(WriteToASlowPeer, LastsUntilThePeerHasTakenTheBytesAndFailsAtTheDeadlineIfItNeverDoes)
+{
+    const Bytes frame = WithCrc({0xF7, 0x03, 0x00, 0x00, 0x00, 0x01});
+    const struct {
+        const char* what;
+        bool pseudoTerminal;
+        std::optional<std::chrono::milliseconds> readAfter;
+    } cases[] = {
+        {"a full pseudo-terminal, read after 300 ms", true, 300ms},
+        {"a queue the peer reads after 300 ms", false, 300ms},
+        {"a queue the peer never reads", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyPair pty;
+        ASSERT_TRUE(pty.Ok());
+        int sockets[2] = {-1, -1};
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+        ShortWriteTimeoutPort port;
+        int peerFd = pty.Master();
+        if (c.pseudoTerminal) {
+            close(sockets[0]);
+            ASSERT_TRUE(port.Open(pty.SlavePath().c_str()));
+            ASSERT_TRUE(port.Configure(9600, 2));
+            FillUntilFull(pty.Slave());
+        } else {
+            port.Adopt(sockets[0]);
+            peerFd = sockets[1];
+            fcntl(peerFd, F_SETFL, O_NONBLOCK);
+        }
+        port.LimitWrites(0, 800);
+
+        SlowPeer peer(peerFd, c.readAfter);
+        bool ok = !c.readAfter;
+        const long long cpuBefore = ThreadCpuMilliseconds();
+        const auto ms =
+            MillisecondsOf([&] { ok = port.Write(frame.data(), static_cast<int>(frame.size())); });
+        const long long cpu = ThreadCpuMilliseconds() - cpuBefore;
+        const Bytes& taken = peer.Taken();
+        if (c.readAfter) {
+            EXPECT_TRUE(ok);
+            EXPECT_GE(ms, c.readAfter->count() - 10) << "done before the peer took the frame";
+            EXPECT_LT(ms, 700);
+            ASSERT_GE(taken.size(), frame.size());
+            EXPECT_TRUE(std::equal(frame.begin(), frame.end(), taken.end() - frame.size()));
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_GE(ms, 790);
+            EXPECT_LT(ms, 2000);
+        }
+        EXPECT_LT(cpu, 80) << "the wait must sleep, not spin";
+        close(sockets[1]);
+    }
 }

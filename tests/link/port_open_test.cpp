@@ -1,5 +1,7 @@
 // Opening and closing the port: the 19-character path limit, exclusivity against another
-// process and another object, and the exclusive flag cleared again on close.
+// process and another object, ports other programs hold by TIOCEXCL or a UUCP lock file
+// (refused even for root, whom the kernel lets through), and the exclusive flag cleared
+// again on close.
 #include "pty_pair.h"
 #include "uPort.h"
 
@@ -9,8 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -36,6 +41,32 @@ bool ExclusiveFlag(int fd)
 {
     int flag = -1;
     return ioctl(fd, TIOCGEXCL, &flag) == 0 && flag != 0;
+}
+
+// A process id that no process has any more.
+pid_t DeadPid()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// The pid as serial terminal programs write it into a lock file: ten columns, and after it
+// a newline or, from some programs, their name and user.
+std::string AsciiPid(pid_t pid, const char* after = "\n")
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%10d%s", static_cast<int>(pid), after);
+    return text;
+}
+
+// The old binary form: the pid's four bytes as they lie in memory.
+std::string BinaryPid(pid_t pid)
+{
+    const int32_t value = pid;
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 }  // namespace
@@ -113,6 +144,72 @@ TEST(PortOpen, APortHeldByAnotherObjectOrProcessIsBusyEvenForRoot)
         close(fd);
 
     EXPECT_TRUE(parent.Open(path)) << "the claim must end with the holder";
+}
+
+// As root the kernel lets this open through; only the check of the flag refuses it. The
+// refused port must not be closed over the holder's claim either.
+TEST(PortOpen, APortAnotherProgramMadeExclusiveIsRefusedAndKeepsItsClaim)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    ASSERT_EQ(ioctl(pty.Slave(), TIOCEXCL), 0);  // as a terminal program does
+    MyRs232Port port(1024, 1024);
+    EXPECT_FALSE(port.Open(pty.SlavePath().c_str()));
+    EXPECT_EQ(port.OpenError(), EBUSY);
+    EXPECT_FALSE(port.IsOpen());
+    port.Close();
+    EXPECT_TRUE(ExclusiveFlag(pty.Slave()));
+
+    ASSERT_EQ(ioctl(pty.Slave(), TIOCNXCL), 0);
+    EXPECT_TRUE(port.Open(pty.SlavePath().c_str())) << "the refusal must end with the claim";
+}
+
+TEST(PortOpen, APortALiveProcessHasLockedIsRefused)
+{
+    PtyPair pty;
+    ShortTempDir locks, links;
+    ASSERT_TRUE(pty.Ok());
+    ASSERT_FALSE(locks.path.empty() || links.path.empty());
+    // Opened by a name of its own, so a lock under either that name or the device's counts.
+    const std::string link = links.path + "/modem";
+    std::filesystem::create_symlink(pty.SlavePath(), link);
+    const std::string deviceLock =
+        "LCK.." + std::filesystem::path(pty.SlavePath()).filename().string();
+    const pid_t live = getppid();
+    const struct {
+        const char* what;
+        std::string lockName;  // empty for no lock file
+        std::string content;
+        bool opens;
+    } cases[] = {
+        {"no lock file", "", "", true},
+        {"the device's name, a live pid", deviceLock, AsciiPid(live), false},
+        {"the name opened, a live pid", "LCK..modem", AsciiPid(live), false},
+        {"a live pid in binary", deviceLock, BinaryPid(live), false},
+        {"a stale lock of a dead pid", deviceLock, AsciiPid(DeadPid()), true},
+        {"a stale binary lock", deviceLock, BinaryPid(DeadPid()), true},
+        {"a live pid and the program's name", deviceLock, AsciiPid(live, " term root\n"), false},
+        {"a dead pid and the program's name", deviceLock, AsciiPid(DeadPid(), " term root\n"),
+         true},
+        {"an empty lock, its pid not written yet", deviceLock, "", false},
+        {"a lock without a pid", deviceLock, "garbage\n", false},
+        {"another device's lock", "LCK..ttyS9", AsciiPid(live), true},
+    };
+    for (const auto& c : cases) {
+        const std::string lockPath = locks.path + "/" + c.lockName;
+        if (!c.lockName.empty())
+            std::ofstream(lockPath, std::ios::binary) << c.content;
+        MyRs232Port port(1024, 1024);
+        port.SetLockDirectory(locks.path);
+        EXPECT_EQ(port.Open(link.c_str()), c.opens) << c.what;
+        EXPECT_EQ(port.OpenError(), c.opens ? 0 : EBUSY) << c.what;
+        port.Close();
+        if (!c.lockName.empty()) {
+            EXPECT_TRUE(std::filesystem::remove(lockPath)) << c.what;
+        }
+    }
+    // Locks are only read: the tool leaves none of its own, nor removes stale ones.
+    EXPECT_TRUE(std::filesystem::is_empty(locks.path));
 }
 
 TEST(PortOpen, CloseClearsTheExclusiveFlagOfATerminalThatStaysOpenElsewhere)

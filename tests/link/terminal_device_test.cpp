@@ -102,7 +102,7 @@ TEST(TerminalDevice, AcceptsSerialTtysWithHardwareAndPseudoTerminalSlavesOnly)
         {"a regular file", file, ENOTTY},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CheckTerminalDevice(c.info, sysfs.root), c.expected) << c.what;
+        EXPECT_EQ(CheckTerminalDevice(c.info, sysfs.root.c_str()), c.expected) << c.what;
 }
 
 TEST(TerminalDevice, NonTerminalsAreRefusedWithoutBeingOpened)

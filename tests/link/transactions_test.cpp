@@ -60,6 +60,15 @@ protected:
         ASSERT_TRUE(port.Open(pty.SlavePath().c_str()));
         ASSERT_TRUE(port.Configure(9600, 2));
     }
+    // What the tool does between ticks: whatever a failed reply left, in the port or in the
+    // driver, is gone before the next transaction.
+    void Reopen()
+    {
+        port.Close();
+        tcflush(pty.Slave(), TCIFLUSH);  // what a serial driver does with its input at close
+        ASSERT_TRUE(port.Open(pty.SlavePath().c_str()));
+        ASSERT_TRUE(port.Configure(9600, 2));
+    }
     PtyPair pty;
     MyRs232Port port{1024, 1024};
 };
@@ -84,6 +93,10 @@ TEST_F(Transaction, SendsExactlyTheseRequestBytes)
          [](MyRs232Port& p) { return p.ReadHoldingRegisters(247, 0, 1); },
          {0xF7, 0x03, 0x00, 0x00, 0x00, 0x01, 0x90, 0x9C},
          WithCrc({0xF7, 0x03, 0x02, 0, 1})},
+        {"holding register 0 of slave 0, answered like any other",
+         [](MyRs232Port& p) { return p.ReadHoldingRegisters(0, 0, 1); },
+         {0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x85, 0xDB},
+         WithCrc({0x00, 0x03, 0x02, 0, 1})},
         {"10 into register 512 of 247",
          [](MyRs232Port& p) { return p.WriteMultipleRegisters(247, 512, 1, kTen); },
          {0xF7, 0x10, 0x02, 0x00, 0x00, 0x01, 0x02, 0x00, 0x0A, 0x2A, 0x33},
@@ -165,6 +178,8 @@ TEST_F(Transaction, ReadsAReplyThroughWhatARealLineDoesWrongOrFailsInTime)
     };
     for (uint8_t b : otherSlave)
         ASSERT_NE(b, 0xF7) << "the other slave's reply must not hold our address";
+    // No RTU frame is longer than 256 bytes: that many without the address end the search.
+    const Bytes noise255(255, 0x55), noise256(256, 0x55);
     const long long kTimeout = 320;  // one byte's time-out at 9600 is 332 ms
 
     const struct {
@@ -173,12 +188,19 @@ TEST_F(Transaction, ReadsAReplyThroughWhatARealLineDoesWrongOrFailsInTime)
         Ending ending;
         bool ok;
         long long atLeastMs, belowMs;
+        uint8_t function = 4;
     } cases[] = {
         {"a clean reply", good, Ending::StayQuiet, true, 0, 200},
         {"garbage before the reply", concat({0x00, 0xFF, 0x13, 0x37}, good), Ending::StayQuiet,
          true, 0, 200},
         {"another slave's reply first", concat(otherSlave, good), Ending::StayQuiet, true, 0, 200},
+        {"255 bytes of noise before the reply", concat(noise255, good), Ending::StayQuiet, true, 0,
+         200},
+        {"256 bytes of noise before the reply", concat(noise256, good), Ending::StayQuiet, false, 0,
+         200},
         {"an exception reply", WithCrc({0xF7, 0x84, 0x02}), Ending::StayQuiet, false, 0, 200},
+        {"an exception reply to function 3", WithCrc({0xF7, 0x83, 0x02}), Ending::StayQuiet, false,
+         0, 200, 3},
         {"a wrong CRC", badCrc, Ending::StayQuiet, false, 0, 200},
         {"a reply cut short", Bytes(good.begin(), good.end() - 2), Ending::StayQuiet, false,
          kTimeout, 1000},
@@ -197,7 +219,10 @@ TEST_F(Transaction, ReadsAReplyThroughWhatARealLineDoesWrongOrFailsInTime)
         ASSERT_TRUE(fresh.Configure(9600, 2));
         ScriptedPeer peer(line, 8, c.reply, c.ending);
         bool ok = !c.ok;
-        const auto ms = MillisecondsOf([&] { ok = fresh.ReadInputRegisters(247, 100, 2); });
+        const auto ms = MillisecondsOf([&] {
+            ok = c.function == 3 ? fresh.ReadHoldingRegisters(247, 100, 2)
+                                 : fresh.ReadInputRegisters(247, 100, 2);
+        });
         EXPECT_EQ(ok, c.ok);
         EXPECT_GE(ms, c.atLeastMs);
         EXPECT_LT(ms, c.belowMs);
@@ -237,8 +262,22 @@ TEST_F(Transaction, AWriteFailsOnAnExceptionOrABadCrcAndSucceedsOnTheEcho)
         ScriptedPeer peer(pty, 11, c.reply);
         EXPECT_EQ(port.WriteMultipleRegisters(247, 0, 1, kTen), c.ok);
         peer.Join();
-        tcflush(pty.Slave(), TCIFLUSH);  // what a failed reply left must not meet the next case
+        Reopen();
     }
+}
+
+TEST_F(Transaction, AnAddressedWriteRefusesATooSmallReceiveBufferBeforeSending)
+{
+    // Seven bytes cannot hold the eight of the echo: the slave must not act on a request
+    // whose answer cannot be checked. A broadcast has no answer and still goes out.
+    MyRs232Port small(7, 1024);
+    port.Close();
+    ASSERT_TRUE(small.Open(pty.SlavePath().c_str()));
+    ASSERT_TRUE(small.Configure(9600, 2));
+    EXPECT_FALSE(small.WriteMultipleRegisters(247, 0, 1, kTen));
+    EXPECT_TRUE(pty.ReadFromSlave(1, 100ms).empty()) << "the request went out";
+    EXPECT_TRUE(small.WriteMultipleRegisters(0, 0, 1, kTen));
+    EXPECT_EQ(pty.ReadFromSlave(12, 300ms).size(), 11u);
 }
 
 // Bytes that came in with a reply but after it belong to no transaction yet: like bytes
@@ -268,10 +307,7 @@ TEST_F(Transaction, BytesAfterAReplyMeetTheNextSynchronisationAndCloseDropsThem)
         ScriptedPeer peer(pty, 8, replyThenAddress);
         ASSERT_TRUE(port.ReadHoldingRegisters(247, 0, 1));
     }
-    port.Close();
-    tcflush(pty.Slave(), TCIFLUSH);  // what a serial driver does with its input at close
-    ASSERT_TRUE(port.Open(pty.SlavePath().c_str()));
-    ASSERT_TRUE(port.Configure(9600, 2));
+    Reopen();
     {
         ScriptedPeer peer(pty, 8, second);
         ASSERT_TRUE(port.ReadHoldingRegisters(247, 0, 1));

@@ -30,8 +30,8 @@ bool Transact(MyRs232Port& port, const FaultCase& c)
 class FaultModes : public SensorTest, public ::testing::WithParamInterface<FaultCase> { };
 
 // Stray bytes never hold the address, so synchronisation finds the real reply behind them;
-// an endless stream fails once the master has skipped a receive buffer's worth of bytes,
-// about 1.1 s at 9600 baud.
+// an endless stream fails once the master has skipped 256 bytes, the longest RTU frame,
+// about 0.27 s at 9600 baud.
 INSTANTIATE_TEST_SUITE_P(
     Table, FaultModes,
     ::testing::Values(
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"leading_garbage", SensorFault::LeadingGarbage, 4, 100, true, 0, 1000},
         FaultCase{"other_slave_first", SensorFault::OtherSlaveFirst, 4, 100, true, 0, 1000},
         FaultCase{"other_slave_first_config", SensorFault::OtherSlaveFirst, 3, 0, true, 0, 1000},
-        FaultCase{"endless_stream", SensorFault::EndlessStream, 4, 100, false, 900, 5000},
+        FaultCase{"endless_stream", SensorFault::EndlessStream, 4, 100, false, 240, 2000},
         FaultCase{"readback_differs_measurement", SensorFault::ReadbackDiffers, 4, 100, true, 0,
                   1000}),
     [](const auto& info) { return std::string(info.param.name); });

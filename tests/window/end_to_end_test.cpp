@@ -21,6 +21,12 @@ namespace {
 // poll spends 400 ms in its pauses; the rest is slack for a busy machine.
 constexpr int FirstMeasurementMs = 2500;
 
+// The decimal separator of the locale ctest runs this test under; the C locale's otherwise.
+QString DecimalSeparator()
+{
+    return qEnvironmentVariable("TARNWELL_TEST_DECIMAL_SEPARATOR", ".");
+}
+
 bool ShowsGreen(QLabel* text, const QString& expected)
 {
     return text->text() == expected &&
@@ -57,7 +63,8 @@ private slots:
         QTest::keyClicks(port, QString::fromStdString(sensor.DevicePath()));
 
         auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
-        const QString measured = "21.500    1.000    -2.000  ";
+        const QString measured =
+            QString("21.500    1.000    -2.000  ").replace('.', DecimalSeparator());
         QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
         qInfo("first measurement %lld ms after the window was created", sinceStart.elapsed());
 

@@ -1,10 +1,12 @@
 // The main window as the technician meets it: what it shows at start, where its controls
 // sit, how the focus moves, what a click on Set raises, and what the address fields let
 // the cycle read. No sensor is attached here; the end-to-end test has one.
+#include "drop_down_rows.h"
 #include "message_box_closer.h"
 #include "port_combo_box.h"
 #include "uFormMain.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,6 +42,22 @@ QStringList Items(QComboBox* list)
     for (int i = 0; i < list->count(); ++i)
         items << list->itemText(i);
     return items;
+}
+
+// The popup's rows as drawn: the height of each, and the height of the part that shows them.
+struct DroppedDown {
+    QList<int> rowHeights;
+    int shownHeight;
+};
+
+DroppedDown DropDown(QComboBox* list)
+{
+    list->showPopup();
+    DroppedDown dropped{{}, list->view()->viewport()->height()};
+    for (int row = 0; row < list->count(); ++row)
+        dropped.rowHeights << list->view()->visualRect(list->model()->index(row, 0)).height();
+    list->hidePopup();
+    return dropped;
 }
 
 // The control, among those named, that holds the focus (an editable list or a spin box
@@ -188,7 +207,45 @@ private slots:
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(window->geometry().center(), window->screen()->availableGeometry().center());
+    }
+
+    // The frame, title bar and borders included, is what sits in the middle of the screen;
+    // the offscreen platform draws a frame of its own, as a window manager would.
+    void frameIsCentredOnScreen()
+    {
+        ShowActive();
+        QVERIFY2(window->frameGeometry() != window->geometry(), "the platform gives no frame");
+        QCOMPARE(window->frameGeometry().center(), window->screen()->availableGeometry().center());
+    }
+
+    // Rows of 13 pixels at 96 dpi, every one of them while there are no more than 16.
+    void listsDropDownRowsOfTheLayoutsHeight()
+    {
+        StopTicks();
+        ShowActive();
+        const int row = qRound(13 * Scale());
+        for (QComboBox* list : window->findChildren<QComboBox*>()) {
+            const DroppedDown dropped = DropDown(list);
+            if (list->count() == 0)
+                continue;  // no serial port on this machine: the port list has no rows
+            QVERIFY2(std::ranges::all_of(dropped.rowHeights, [&](int h) { return h == row; }),
+                     qPrintable(list->objectName()));
+            QCOMPARE(list->maxVisibleItems(), 16);
+            QCOMPARE(dropped.shownHeight, std::min(list->count(), 16) * row);
+        }
+    }
+
+    // An editable list of more entries, as the port list on a machine with many ports.
+    void longListDropsDownSixteenRowsAtATime()
+    {
+        ShowActive();
+        auto* list = new QComboBox(window.get());
+        list->setEditable(true);
+        for (int port = 1; port <= 40; ++port)
+            list->addItem(QString("ttyS%1").arg(port));
+        SetDropDownRows(list, 16, 13);
+        list->show();
+        QCOMPARE(DropDown(list).shownHeight, 16 * 13);
     }
 
     void measurementFrameLooksEnabled()

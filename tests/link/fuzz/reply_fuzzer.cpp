@@ -14,13 +14,24 @@
 
 namespace {
 
-// The port on a descriptor of the test's choosing; Read and Write work on any descriptor.
+volatile uint8_t requestSink;
+
+// The port reading from a descriptor of the test's choosing. Its requests are not sent: the
+// far end is the fuzz input, which takes nothing, and Write waits until the far end has
+// taken what it sent.
 class SocketPort : public MyRs232Port {
 public:
     SocketPort(int rxSize, int txSize, int fd)
         : MyRs232Port(rxSize, txSize)
     {
         handle = fd;
+    }
+    bool Write(const uint8_t* data, int count) override
+    {
+        // Every byte is read, so a frame reaching outside txBuffer still shows.
+        for (int i = 0; i < count; ++i)
+            requestSink = static_cast<uint8_t>(requestSink ^ data[i]);
+        return count >= 0;
     }
 };
 
