@@ -2,14 +2,9 @@
 // at once; it is also the only proof of a present sensor the detector trusts.
 #include "tick_cycle.h"
 
+#include "measurement_read.h"
 #include "measurement_text.h"
 #include "sensor_profiles.h"
-
-namespace {
-
-constexpr unsigned PauseBetweenRequests = 200;  // milliseconds
-
-}  // namespace
 
 bool TickCycle::Poll(const Selections& s, const std::string& path)
 {
@@ -23,20 +18,9 @@ bool TickCycle::Poll(const Selections& s, const std::string& path)
             sensorProfile = 1;
         const MeasurementMap& map =
             sensorProfile == 2 ? Profile2Measurements : Profile1Measurements;
-        const uint16_t n = map.registersPerRequest;
-
         MeasurementSlots slots{};
-        int answered = 0;
-        for (int r = 0; r < map.requestsPerPoll; ++r) {
-            if (r > 0)
-                Pause(PauseBetweenRequests);
-            const auto start = static_cast<uint16_t>(map.firstRegister + r * n);
-            if (!port.ReadInputRegisters(static_cast<uint8_t>(s.address), start, n))
-                break;
-            for (uint16_t i = 0; i < n; ++i)
-                slots[r * n + i] = port.GetRegister(i);
-            ++answered;
-        }
+        const int answered = ReadMeasurements(port, static_cast<uint8_t>(s.address), map, slots,
+                                              [this](unsigned ms) { Pause(ms); });
         // What arrived before a later request failed is still a live sensor's reading.
         ok = answered > 0;
         if (ok)

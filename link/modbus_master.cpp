@@ -53,11 +53,7 @@ bool MyRs232Port::ReadRegisters(uint8_t function, uint8_t slave, uint16_t start,
     std::fill_n(rxBuffer.get(), rxSize, 0xFF);
     if (txSize < kReadRequestLength || rxSize < kShortestReadReply)
         return false;
-    txBuffer[0] = slave;
-    txBuffer[1] = function;
-    PutBigEndian(&txBuffer[2], start);
-    PutBigEndian(&txBuffer[4], quantity);
-    if (!SendFrame(kReadRequestLength) || !AwaitReplyStart(slave, function) ||
+    if (!SendReadRequest(function, slave, start, quantity) || !AwaitReplyStart(slave, function) ||
         !ReadReplyBytes(2, 3))
         return false;
     // The byte count is not compared with the quantity asked for; the CRC judges the reply.
@@ -65,6 +61,16 @@ bool MyRs232Port::ReadRegisters(uint8_t function, uint8_t slave, uint16_t start,
     if (rxBuffer[2] > kMaxReplyByteCount || replyLength > rxSize || !ReadReplyBytes(3, replyLength))
         return false;
     return Crc16(rxBuffer.get(), static_cast<uint8_t>(replyLength)) == 0;
+}
+
+bool MyRs232Port::SendReadRequest(uint8_t function, uint8_t slave, uint16_t start,
+                                  uint16_t quantity)
+{
+    txBuffer[0] = slave;
+    txBuffer[1] = function;
+    PutBigEndian(&txBuffer[2], start);
+    PutBigEndian(&txBuffer[4], quantity);
+    return SendFrame(kReadRequestLength);
 }
 
 bool MyRs232Port::WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t quantity,

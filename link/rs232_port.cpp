@@ -40,5 +40,8 @@ bool MyRs232Port::Configure(uint32_t baud, uint8_t parityCode)
     struct stat info { };
     if (tcgetattr(handle, &held) != 0 || fstat(handle, &info) != 0)
         return false;
-    return DeviceHolds(settings, held, !IsPseudoTerminalSlave(info.st_rdev));
+    if (!DeviceHolds(settings, held, !IsPseudoTerminalSlave(info.st_rdev)))
+        return false;
+    this->parityCode = parityCode;
+    return true;
 }

@@ -8,6 +8,7 @@
 // construction, and no transaction allocates.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,16 @@ public:
     // Where serial programs' lock files (LCK..ttyUSB0) are looked for: /var/lock, unless a
     // test needs a directory of its own.
     void SetLockDirectory(std::string directory) { lockDirectory = std::move(directory); }
+
+    // Waits until the line has been quiet for `silence`, counted from `quietSince` or from the
+    // last byte that turned up since, and drops everything that arrived, the bytes Read holds
+    // back included. A line that never falls quiet is given up on after a second. False when
+    // the device fails (an adapter unplugged, a peer hung up).
+    bool AwaitSilence(std::chrono::microseconds silence,
+                      std::chrono::steady_clock::time_point quietSince);
+
+    // Whether the device has failed or hung up: an unplugged adapter, a closed peer.
+    bool LineGone() const;
 
 protected:
     // Time-outs in milliseconds with the meaning of the classic serial time-out record:
@@ -134,11 +145,36 @@ public:
     // Register index of the last read reply, taken from rxBuffer as it stands.
     uint16_t GetRegister(uint16_t index) const;
 
+    // Has the driver check parity and framing on input and drop the bytes that fail, or
+    // stop doing so. Configure always stops it.
+    bool CheckInputFraming(bool on);
+
+    enum class ProbeReply {
+        Silent,      // nothing from the slave within the answer time
+        Answered,    // a reply from the slave with a good CRC, normal or exception
+        Garbled,     // a reply began with the slave's address but was not a valid frame
+        LineFailed,  // the request could not be sent or the device failed
+    };
+    // A function 4 request that waits answerMilliseconds for the first reply byte, counted
+    // from when Write returns, and the configured time-outs for the rest of the reply.
+    ProbeReply ProbeInputRegisters(uint8_t slave, uint16_t start, uint16_t quantity,
+                                   unsigned answerMilliseconds);
+
+    // The parity code of the last Configure that took. A pseudo-terminal keeps no parity, so
+    // a peer on one (the virtual sensor of the tests) asks here what the line would carry;
+    // atomic because that peer runs on a thread of its own.
+    uint8_t ParityCode() const { return parityCode.load(); }
+
 private:
     bool ReadRegisters(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity);
+    bool SendReadRequest(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity);
     // Skips bytes until the slave's address (at most 256 of them, the longest RTU frame), then
     // expects function.
     bool AwaitReplyStart(uint8_t slave, uint8_t function);
     // Reads reply bytes first to end - 1 into rxBuffer, one read each.
     bool ReadReplyBytes(int first, int end);
+    // The rest of a probe's reply once its first byte is in rxBuffer[0].
+    ProbeReply ProbeReplyRest(uint8_t function);
+
+    std::atomic<uint8_t> parityCode{0};
 };

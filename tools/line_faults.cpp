@@ -93,3 +93,13 @@ uint8_t StreamByte(uint8_t ownAddress, unsigned n)
 {
     return Avoiding(static_cast<uint8_t>(n * 37 + 11), ownAddress);
 }
+
+std::vector<uint8_t> Collide(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second)
+{
+    const std::vector<uint8_t>& longer = first.size() >= second.size() ? first : second;
+    const std::vector<uint8_t>& shorter = first.size() >= second.size() ? second : first;
+    std::vector<uint8_t> line = longer;
+    for (size_t i = 0; i < shorter.size(); ++i)
+        line[i] &= shorter[i];
+    return line;
+}

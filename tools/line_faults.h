@@ -16,5 +16,9 @@ uint16_t ModbusCrc(const uint8_t* data, size_t length);
 std::vector<uint8_t> ShapeReply(SensorFault fault, uint8_t ownAddress,
                                 const std::vector<uint8_t>& reply);
 
+// What the line carries when two sensors send at once: a driven zero bit wins over the
+// idle one, so the replies are ANDed byte by byte, and the longer one's tail goes on alone.
+std::vector<uint8_t> Collide(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second);
+
 // Byte n of the endless stream.
 uint8_t StreamByte(uint8_t ownAddress, unsigned n);

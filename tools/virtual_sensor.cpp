@@ -43,6 +43,30 @@ void CloseFd(int& fd)
     fd = -1;
 }
 
+// The registers of one sensor as it starts: its settings in the configuration registers and
+// its measurements encoded by profile. Null when libmodbus cannot allocate them.
+modbus_mapping_t* NewRegisters(int profile, uint8_t address, uint16_t baudIndex, uint8_t parity,
+                               const std::array<double, 3>& values)
+{
+    const SensorMap& map = MapOfProfile(profile);
+    modbus_mapping_t* registers = modbus_mapping_new_start_address(
+        0, 0, 0, 0, map.configStart, map.configCount, map.measurementStart, map.measurementCount);
+    if (registers == nullptr)
+        return nullptr;
+    uint16_t* config = registers->tab_registers;
+    config[map.addressRegister - map.configStart] = address;
+    config[map.baudRegister - map.configStart] = baudIndex;
+    config[map.parityRegister - map.configStart] = parity;
+    EncodeMeasurements(profile, values, registers->tab_input_registers);
+    return registers;
+}
+
+bool ValidSettings(int profile, uint8_t address, unsigned baud, uint8_t parity, uint16_t& baudIndex)
+{
+    return (profile == 1 || profile == 2) && address >= 1 && address <= 247 &&
+        BaudIndex(baud, baudIndex) && parity < parityIndexCount;
+}
+
 }  // namespace
 
 struct VirtualSensor::State {
@@ -64,6 +88,7 @@ struct VirtualSensor::State {
     uint8_t parity = 0;
     unsigned powerCycles = 0;
     modbus_mapping_t* registers = nullptr;
+    std::vector<modbus_mapping_t*> neighbourRegisters;  // one per options.neighbours entry
 
     // Owned by the serving thread while it runs.
     modbus_t* modbus = nullptr;
@@ -92,8 +117,11 @@ struct VirtualSensor::State {
     bool NewModbus();
     void Serve();
     bool Receive(uint8_t* frame);
-    bool LineAtOwnSpeed(unsigned ownBaud) const;
+    unsigned LineBaud() const;
     std::vector<uint8_t> Answer(const uint8_t* frame, int length, bool& startStream);
+    std::vector<uint8_t> CapturedReply(const uint8_t* frame, int length, modbus_mapping_t* mapping);
+    std::vector<uint8_t> NeighbourReply(const uint8_t* frame, unsigned lineBaud,
+                                        uint8_t lineParity);
     std::vector<uint8_t> Captured();
     void Send(const std::vector<uint8_t>& bytes) const;
     void StreamChunk();
@@ -233,10 +261,12 @@ bool VirtualSensor::State::Receive(uint8_t* frame)
 {
     uint8_t ownAddress;
     unsigned ownBaud;
+    uint8_t ownParity;
     {
         std::lock_guard lock(mutex);
         ownAddress = address;
         ownBaud = baud;
+        ownParity = parity;
     }
     modbus_set_slave(modbus, ownAddress);
     const int length = modbus_receive(modbus, frame);
@@ -244,13 +274,20 @@ bool VirtualSensor::State::Receive(uint8_t* frame)
         return true;  // torn or corrupt: nothing a sensor could understand
     if (length == 0 && !NewModbus())
         return false;
-    // A device's line garbles requests at another speed by itself.
-    if (!OnDevice() && !LineAtOwnSpeed(ownBaud))
+    const SensorRequest request = DecodeRequest(frame, MODBUS_RTU_MAX_ADU_LENGTH);
+    // A device's line garbles requests at another speed or parity by itself.
+    const unsigned lineBaud = OnDevice() ? ownBaud : LineBaud();
+    const uint8_t lineParity = OnDevice() || !options.lineParity ? ownParity : options.lineParity();
+    if (options.onLine)
+        options.onLine(request, lineBaud);
+    const std::vector<uint8_t> neighbourReply = NeighbourReply(frame, lineBaud, lineParity);
+    if (lineBaud != ownBaud || lineParity != ownParity) {
+        Send(neighbourReply);
         return true;
+    }
 
     if (stream.active || stream.leftovers)
         EndStream(true);
-    const SensorRequest request = DecodeRequest(frame, MODBUS_RTU_MAX_ADU_LENGTH);
     std::vector<uint8_t> reply;
     bool startStream = false;
     {
@@ -265,7 +302,7 @@ bool VirtualSensor::State::Receive(uint8_t* frame)
         if (poll(&stop, 1, static_cast<int>(options.replyDelayMs)) != 0)
             return true;
     }
-    Send(reply);
+    Send(Collide(reply, neighbourReply));
     if (startStream) {
         stream.active = true;
         stream.sent = 0;
@@ -279,13 +316,54 @@ bool VirtualSensor::State::Receive(uint8_t* frame)
     return true;
 }
 
-// On Linux the master reports the slave's settings: the speed the tool configured.
-bool VirtualSensor::State::LineAtOwnSpeed(unsigned ownBaud) const
+// On Linux the master reports the slave's settings: the speed the tool configured. 0 when
+// it is none of the sensor's rates.
+unsigned VirtualSensor::State::LineBaud() const
 {
     termios settings{};
-    speed_t own;
-    return tcgetattr(master, &settings) == 0 && SpeedOfBaud(ownBaud, own) &&
-        cfgetospeed(&settings) == own;
+    if (tcgetattr(master, &settings) != 0)
+        return 0;
+    for (uint16_t index = 0;; ++index) {
+        unsigned baud;
+        speed_t speed;
+        if (!BaudOfIndex(index, baud))
+            return 0;
+        if (SpeedOfBaud(baud, speed) && cfgetospeed(&settings) == speed)
+            return baud;
+    }
+}
+
+std::vector<uint8_t> VirtualSensor::State::CapturedReply(const uint8_t* frame, int length,
+                                                         modbus_mapping_t* mapping)
+{
+    modbus_set_socket(modbus, captureWrite);
+    modbus_reply(modbus, frame, length, mapping);
+    modbus_set_socket(modbus, master);
+    std::vector<uint8_t> reply = Captured();
+    const bool unknownRegisters = reply.size() > 2 && (reply[1] & 0x80) != 0 &&
+        reply[2] == MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS;
+    if (options.silentOnUnknownRegisters && unknownRegisters)
+        return {};
+    return reply;
+}
+
+// A neighbour hears only reads (so the sensor's own writes never reach it) with a good CRC;
+// libmodbus left the frame unchecked because it was not for the sensor's own address.
+std::vector<uint8_t> VirtualSensor::State::NeighbourReply(const uint8_t* frame, unsigned lineBaud,
+                                                          uint8_t lineParity)
+{
+    constexpr int readRequestLength = 8;
+    if ((frame[1] != 3 && frame[1] != 4) || ModbusCrc(frame, readRequestLength) != 0)
+        return {};
+    std::vector<uint8_t> reply;
+    for (size_t i = 0; i < options.neighbours.size(); ++i) {
+        const LineNeighbour& neighbour = options.neighbours[i];
+        if (neighbour.address == frame[0] && neighbour.baud == lineBaud &&
+            neighbour.parity == lineParity) {
+            reply = Collide(reply, CapturedReply(frame, readRequestLength, neighbourRegisters[i]));
+        }
+    }
+    return reply;
 }
 
 // Called with the mutex held.
@@ -312,13 +390,10 @@ std::vector<uint8_t> VirtualSensor::State::Answer(const uint8_t* frame, int leng
             config[i] = static_cast<uint16_t>((config[i] & 0xFF00) | ((config[i] + 1) & 0xFF));
         }
     }
-    modbus_set_socket(modbus, captureWrite);
-    modbus_reply(modbus, frame, length, registers);
-    modbus_set_socket(modbus, master);
+    std::vector<uint8_t> reply = CapturedReply(frame, length, registers);
     if (fault == SensorFault::ReadbackDiffers && function == 3) {
         std::copy(stored.begin(), stored.end(), config);
     }
-    std::vector<uint8_t> reply = Captured();
 
     const uint16_t written = config[map.addressRegister - map.configStart];
     if (options.profile == 1 && written >= 1 && written <= 247) {
@@ -421,6 +496,8 @@ VirtualSensor::~VirtualSensor()
         modbus_free(state->modbus);
     if (state->registers != nullptr)
         modbus_mapping_free(state->registers);
+    for (modbus_mapping_t* registers : state->neighbourRegisters)
+        modbus_mapping_free(registers);
     // TIOCEXCL outlives our descriptor while others hold the device open.
     if (state->OnDevice() && state->master != -1)
         ioctl(state->master, TIOCNXCL);
@@ -436,8 +513,8 @@ bool VirtualSensor::Start()
     State& s = *state;
     const SensorOptions& o = s.options;
     uint16_t baudIndex;
-    if (s.thread.joinable() || (o.profile != 1 && o.profile != 2) || o.address < 1 ||
-        o.address > 247 || !BaudIndex(o.baud, baudIndex) || o.parity >= parityIndexCount) {
+    if (s.thread.joinable() || s.registers != nullptr ||
+        !ValidSettings(o.profile, o.address, o.baud, o.parity, baudIndex)) {
         return false;
     }
     s.fault = o.fault;
@@ -445,16 +522,18 @@ bool VirtualSensor::Start()
     s.baud = o.baud;
     s.parity = o.parity;
 
-    const SensorMap& map = s.map;
-    s.registers = modbus_mapping_new_start_address(0, 0, 0, 0, map.configStart, map.configCount,
-                                                   map.measurementStart, map.measurementCount);
+    s.registers = NewRegisters(o.profile, o.address, baudIndex, o.parity, o.values);
     if (s.registers == nullptr)
         return false;
-    uint16_t* config = s.registers->tab_registers;
-    config[map.addressRegister - map.configStart] = o.address;
-    config[map.baudRegister - map.configStart] = baudIndex;
-    config[map.parityRegister - map.configStart] = o.parity;
-    EncodeMeasurements(o.profile, o.values, s.registers->tab_input_registers);
+    for (const LineNeighbour& n : o.neighbours) {
+        uint16_t neighbourBaudIndex;
+        if (!ValidSettings(n.profile, n.address, n.baud, n.parity, neighbourBaudIndex))
+            return false;
+        s.neighbourRegisters.push_back(
+            NewRegisters(n.profile, n.address, neighbourBaudIndex, n.parity, n.values));
+        if (s.neighbourRegisters.back() == nullptr)
+            return false;
+    }
 
     const bool lineOpen = o.device.empty() ? s.OpenTerminal() : s.OpenDevice();
     if (!lineOpen || !s.OpenPipes() || !s.NewModbus())

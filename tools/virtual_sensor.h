@@ -37,6 +37,16 @@ struct SensorRequest {
     bool operator==(const SensorRequest&) const = default;
 };
 
+// Another sensor on the same line, for telling devices apart: it answers reads at its own
+// address, speed and parity and never changes its settings.
+struct LineNeighbour {
+    int profile = 1;
+    uint8_t address = 247;
+    unsigned baud = 9600;
+    uint8_t parity = 1;
+    std::array<double, 3> values{21.5, 1.0, -2.0};
+};
+
 struct SensorOptions {
     int profile = 1;
     uint8_t address = 247;
@@ -51,6 +61,17 @@ struct SensorOptions {
     unsigned replyDelayMs = 0;
     // Called on the sensor's own thread for every request, after it is logged.
     std::function<void(const SensorRequest&)> onRequest{};
+    // The parity index the tool's port runs at now. A pseudo-terminal carries the speed but
+    // not the parity bit, so without this a sensor on one answers at every parity; with it,
+    // requests at another parity go unheard, as on a real line. Unused on a served device.
+    std::function<uint8_t()> lineParity{};
+    // No reply, rather than exception 02, to reads of registers the sensor does not have.
+    bool silentOnUnknownRegisters = false;
+    // Called on the sensor's own thread for every request that reaches the line, at whatever
+    // speed and parity it was sent and whoever it was for, with the line's speed.
+    std::function<void(const SensorRequest&, unsigned lineBaud)> onLine{};
+    // Further sensors on the same line. Two that answer together garble each other's reply.
+    std::vector<LineNeighbour> neighbours{};
 };
 
 class VirtualSensor {

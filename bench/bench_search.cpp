@@ -1,0 +1,161 @@
+// How long the sensor search takes against the virtual sensor on a pseudo-terminal: its
+// total time over the bound (the request's wire time plus the answer time, summed over the
+// probes) for a stretch of a sweep that finds nothing, that ratio carried over to the whole
+// space, and the time to find a sensor at a few places in the order.
+//
+//   bench-search [--answer MS] [--skip-deep]
+//
+// A pseudo-terminal passes bytes at once whatever the speed, so a probe there costs the
+// answer time and the tool's own overhead but no wire time; the figure for a real line adds
+// the wire time back, which a port whose Write lasts until the bytes have left would spend.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "search_order.h"
+#include "sensor_profiles.h"
+#include "sensor_search.h"
+#include "virtual_sensor.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned Bauds[] = {1200, 2400, 4800, 9600, 19200, 38400};
+constexpr int Baud1200 = 0, Baud9600 = 3;
+constexpr int None = 0, Even = 1, Odd = 2;
+
+double SecondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+struct Line {
+    MyRs232Port port{1024, 1024};
+    std::unique_ptr<VirtualSensor> sensor;
+
+    bool Start(int address, int baudIndex, int parityIndex, bool answers)
+    {
+        SensorOptions options;
+        options.address = static_cast<uint8_t>(address);
+        options.baud = Bauds[baudIndex];
+        options.parity = static_cast<uint8_t>(parityIndex);
+        options.fault = answers ? SensorFault::None : SensorFault::Silent;
+        // The port's parity code (0 none, 1 odd, 2 even) as the sensor's parity index.
+        options.lineParity = [this] {
+            const uint8_t code = port.ParityCode();
+            return static_cast<uint8_t>(code == 1 ? Odd : code == 2 ? Even : None);
+        };
+        sensor = std::make_unique<VirtualSensor>(options);
+        return sensor->Start();
+    }
+};
+
+// Probes of one baud rate and parity past the first part of the order, timed from the
+// progress reports: the time from the first of them to the first probe after them.
+void Overhead(unsigned answer)
+{
+    Line line;
+    if (!line.Start(247, Baud9600, Even, false)) {
+        std::printf("could not start the virtual sensor\n");
+        return;
+    }
+    const LineGuess current{Baud9600, Even, 247};
+    const std::vector<LineGuess> order = SearchOrder(current);
+    const LineGuess first{Baud9600, Even, 2};
+    const LineGuess after{Baud9600, None, 2};
+    Clock::time_point start{};
+    Clock::time_point end{};
+    long probes = 0;
+    std::atomic<bool> stop{false};
+    SensorSearch search(line.port);
+    search.Run(
+        {line.sensor->DevicePath(), current.baudIndex, current.parityIndex, current.address, answer,
+         false},
+        stop,
+        [&](const SearchProgress& p) {
+            const LineGuess guess{p.baudIndex, p.parityIndex, p.address};
+            if (guess == first)
+                start = Clock::now();
+            if (start != Clock::time_point{} && end == Clock::time_point{})
+                ++probes;
+            if (guess == after) {
+                end = Clock::now();
+                --probes;
+                stop = true;
+            }
+        },
+        [](const FoundDevice&) {});
+    const double measured = SecondsBetween(start, end);
+    const double bound = probes * ProbeSeconds(first, answer);
+    const double wire = probes * (ProbeSeconds(first, 0));
+    const double ratio = (measured + wire) / bound;
+    std::printf("sweep at 9600 baud, Even, %ld probes, answer %u ms: %.3f s on the pty, bound "
+                "%.3f s\n",
+                probes, answer, measured, bound);
+    std::printf("  per probe %.2f ms over the answer time; total over bound %.3f on the pty, "
+                "%.3f with the wire time a real line adds\n",
+                1000.0 * (measured / probes - answer / 1000.0), measured / bound, ratio);
+
+    double full = 0;
+    for (const LineGuess& guess : order)
+        full += 2 * ProbeSeconds(guess, answer);
+    std::printf("  full space, both sweeps (%zu probes): bound %.1f s, expected %.1f s "
+                "(%.1f min)\n",
+                2 * order.size(), full, full * ratio, full * ratio / 60);
+}
+
+void TimeToFind(const char* what, int address, int baudIndex, int parityIndex, unsigned answer)
+{
+    Line line;
+    if (!line.Start(address, baudIndex, parityIndex, true)) {
+        std::printf("could not start the virtual sensor\n");
+        return;
+    }
+    std::atomic<bool> stop{false};
+    SensorSearch search(line.port);
+    const auto start = Clock::now();
+    Clock::time_point foundAt{};
+    std::string text;
+    long probes = 0;
+    const SearchEnd end = search.Run(
+        {line.sensor->DevicePath(), Baud9600, Even, 247, answer, false}, stop,
+        [&](const SearchProgress& p) { probes = p.done + 1; },
+        [&](const FoundDevice& device) {
+            foundAt = Clock::now();
+            text = device.text;
+        });
+    if (end != SearchEnd::Found) {
+        std::printf("%s: not found\n", what);
+        return;
+    }
+    std::printf("%s: %.3f s, %ld probes (%s)\n", what, SecondsBetween(start, foundAt), probes,
+                text.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Line by line, so a run of minutes shows its figures as they come.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    unsigned answer = 100;
+    bool deep = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--answer") == 0 && i + 1 < argc)
+            answer = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--skip-deep") == 0)
+            deep = false;
+    }
+    Overhead(answer);
+    std::printf("time to find, starting from 9600 baud, Even, address 247, answer %u ms:\n",
+                answer);
+    TimeToFind("  at the current settings", 247, Baud9600, Even, answer);
+    TimeToFind("  address 1, 1200 baud, Odd (last of the 247-and-1 probes)", 1, Baud1200, Odd,
+               answer);
+    if (deep)
+        TimeToFind("  address 200, 1200 baud, None", 200, Baud1200, None, answer);
+    return 0;
+}

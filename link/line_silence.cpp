@@ -1,0 +1,58 @@
+// Quiet on the line before a request: a slow answer to the previous request, or noise from a
+// sensor at another speed, must neither meet the next reply's synchronisation nor be taken
+// for it. Modbus RTU frames are told apart by silence, so silence is what is waited for.
+#include "fd_wait.h"
+#include "uPort.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// A line that talks without pause (a sensor streaming at a speed we are not at) would hold the
+// caller for ever; after this the caller goes on and meets the noise in its reply.
+constexpr auto LongestWaitForSilence = std::chrono::seconds(1);
+
+}  // namespace
+
+bool MyPort::AwaitSilence(std::chrono::microseconds silence, PortClock::time_point quietSince)
+{
+    if (handle == -1)
+        return false;
+    arrivedStart = arrivedEnd = 0;
+    const auto giveUp = PortClock::now() + LongestWaitForSilence;
+    bool woken = false;
+    for (;;) {
+        // `arrived` serves as scratch: nothing read here is handed out.
+        const ssize_t n = read(handle, arrived, sizeof arrived);
+        if (n > 0) {
+            quietSince = PortClock::now();
+            woken = false;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Readable yet nothing to read is a hang-up, as in Read.
+        if ((n < 0 && errno != EAGAIN) || woken)
+            return false;
+        const auto until = std::min(quietSince + silence, giveUp);
+        if (PortClock::now() >= until)
+            return true;
+        if (!WaitForFd(handle, POLLIN, until))
+            return !LineGone();
+        woken = true;
+    }
+}
+
+bool MyPort::LineGone() const
+{
+    if (handle == -1)
+        return true;
+    pollfd watched{handle, POLLIN, 0};
+    if (poll(&watched, 1, 0) < 0)
+        return errno != EINTR;
+    return (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}

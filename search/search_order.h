@@ -1,0 +1,27 @@
+// The order a search tries line settings and addresses in, and what each try costs on the
+// wire, which the progress's time estimate adds up.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+struct LineGuess {
+    int baudIndex;
+    int parityIndex;
+    int address;
+    bool operator==(const LineGuess&) const = default;
+};
+
+// Likeliest first: the current settings when they are valid; then addresses 247 and 1 (a
+// sensor's usual default and the first address anyone picks) at every baud rate and parity;
+// then every other address at every baud rate and parity. Baud rates go 9600, 19200, 38400,
+// 4800, 2400, 1200 and parities Even, None, Odd, the outer loop over baud rates so the line
+// is reconfigured seldom. Each guess appears once.
+std::vector<LineGuess> SearchOrder(const LineGuess& current);
+
+// Seconds a read request takes on the wire at these settings plus the answer time.
+double ProbeSeconds(const LineGuess& guess, unsigned answerMilliseconds);
+
+// At least 3.5 character times: the gap that ends a Modbus RTU frame (a fixed 1.75 ms above
+// 19200 baud, as the protocol allows).
+std::chrono::microseconds FrameGap(int baudIndex, int parityIndex);

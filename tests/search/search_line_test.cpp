@@ -1,0 +1,184 @@
+// What the search needs of the line, against a scripted peer on a pseudo-terminal: the probe
+// with its own answer time, silence with late bytes dropped, and parity checked on input.
+#include "pty_pair.h"
+#include "uPort.h"
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using ProbeReply = MyRs232Port::ProbeReply;
+using namespace std::chrono_literals;
+
+constexpr uint8_t EvenParityCode = 2;
+
+class SearchLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pair.Ok());
+        ASSERT_TRUE(port.Open(pair.SlavePath().c_str()));
+        ASSERT_TRUE(port.Configure(9600, EvenParityCode));
+    }
+
+    PtyPair pair;
+    MyRs232Port port{1024, 1024};
+};
+
+struct ProbeCase {
+    const char* name;
+    Bytes reply;  // what the peer sends back; empty for nothing
+    ProbeReply expected;
+};
+
+void PrintTo(const ProbeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProbeTest : public SearchLineTest, public ::testing::WithParamInterface<ProbeCase> { };
+
+TEST_P(ProbeTest, ClassifiesTheReply)
+{
+    const ProbeCase& c = GetParam();
+    std::thread peer([&] {
+        if (pair.ReadFromSlave(8, 1000ms).size() == 8 && !c.reply.empty())
+            pair.WriteToSlave(c.reply);
+    });
+    const ProbeReply reply = port.ProbeInputRegisters(37, 100, 2, 200);
+    peer.join();
+    EXPECT_EQ(c.expected, reply);
+}
+
+const Bytes GoodReply = WithCrc({37, 4, 4, 0x00, 0x00, 0x41, 0xAC});
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ProbeTest,
+    ::testing::Values(
+        ProbeCase{"Normal", GoodReply, ProbeReply::Answered},
+        ProbeCase{"ExceptionIsAnAnswer", WithCrc({37, 0x84, 2}), ProbeReply::Answered},
+        ProbeCase{"AfterNoise",
+                  [] {
+                      Bytes bytes{0x00, 0xFF, 0x13};
+                      bytes.insert(bytes.end(), GoodReply.begin(), GoodReply.end());
+                      return bytes;
+                  }(),
+                  ProbeReply::Answered},
+        ProbeCase{"BadCrc",
+                  [] {
+                      Bytes bytes = GoodReply;
+                      bytes.back() ^= 0x01;
+                      return bytes;
+                  }(),
+                  ProbeReply::Garbled},
+        ProbeCase{"WrongFunction", WithCrc({37, 3, 2, 0, 0}), ProbeReply::Garbled},
+        ProbeCase{"TornReply", Bytes{37, 4, 4, 0x00}, ProbeReply::Garbled},
+        ProbeCase{"OtherSlaveOnly", WithCrc({38, 4, 4, 0, 0, 0, 0}), ProbeReply::Silent},
+        ProbeCase{"Nothing", Bytes{}, ProbeReply::Silent}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SearchLineTest, SilenceLastsTheAnswerTimeFromTheRequestNotTheConfiguredTimeOut)
+{
+    size_t requestBytes = 0;
+    std::thread peer([&] { requestBytes = pair.ReadFromSlave(8, 1000ms).size(); });
+    ProbeReply reply{};
+    const long long ms = MillisecondsOf([&] { reply = port.ProbeInputRegisters(37, 100, 2, 40); });
+    peer.join();
+    EXPECT_EQ(ProbeReply::Silent, reply);
+    EXPECT_GE(ms, 40);
+    EXPECT_LT(ms, 200);  // 9600 baud's own wait for a byte is 332 ms
+    EXPECT_EQ(8u, requestBytes);
+}
+
+TEST_F(SearchLineTest, AReplyThatBeganGetsTheConfiguredTimeOutsForItsRest)
+{
+    std::thread peer([&] {
+        pair.ReadFromSlave(8, 1000ms);
+        pair.WriteToSlave({GoodReply.begin(), GoodReply.begin() + 3});
+        std::this_thread::sleep_for(100ms);  // longer than the answer time, within 9600's
+        pair.WriteToSlave({GoodReply.begin() + 3, GoodReply.end()});
+    });
+    EXPECT_EQ(ProbeReply::Answered, port.ProbeInputRegisters(37, 100, 2, 20));
+    peer.join();
+}
+
+TEST_F(SearchLineTest, AHungUpLineFailsTheProbeAndTheSilence)
+{
+    pair.HangUp();
+    EXPECT_EQ(ProbeReply::LineFailed, port.ProbeInputRegisters(37, 100, 2, 20));
+    EXPECT_FALSE(port.AwaitSilence(2ms, std::chrono::steady_clock::now()));
+    EXPECT_TRUE(port.LineGone());
+}
+
+TEST_F(SearchLineTest, SilenceDropsWhatArrivedIncludingBytesReadAhead)
+{
+    // A late reply: Read takes its first byte, and the port keeps the rest back for later.
+    ASSERT_TRUE(pair.WriteToSlave(GoodReply));
+    uint8_t first = 0;
+    ASSERT_TRUE(port.Read(&first, 1));
+    ASSERT_TRUE(pair.WriteToSlave({0x55, 0x56}));
+    std::this_thread::sleep_for(20ms);
+
+    ASSERT_TRUE(port.AwaitSilence(5ms, std::chrono::steady_clock::now()));
+    ASSERT_TRUE(pair.WriteToSlave({0x99}));
+    uint8_t next = 0;
+    ASSERT_TRUE(port.Read(&next, 1));
+    EXPECT_EQ(0x99, next);
+}
+
+TEST_F(SearchLineTest, SilenceStartsAgainAtEveryByteThatArrives)
+{
+    std::thread peer([&] {
+        std::this_thread::sleep_for(20ms);
+        pair.WriteToSlave({0x01});
+    });
+    const long long ms = MillisecondsOf(
+        [&] { EXPECT_TRUE(port.AwaitSilence(40ms, std::chrono::steady_clock::now())); });
+    peer.join();
+    EXPECT_GE(ms, 60);
+    EXPECT_LT(ms, 500);
+    // Quiet since long enough already: no wait at all.
+    const long long quiet = MillisecondsOf(
+        [&] { EXPECT_TRUE(port.AwaitSilence(40ms, std::chrono::steady_clock::now() - 100ms)); });
+    EXPECT_LT(quiet, 20);
+}
+
+TEST_F(SearchLineTest, ALineThatNeverFallsQuietIsGivenUpOnAfterASecond)
+{
+    std::atomic<bool> talking{true};
+    std::thread peer([&] {
+        while (talking) {
+            pair.WriteToSlave({0x00});
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    // The gap asked for is far longer than the peer's pauses, so a busy machine that delays
+    // the peer now and then does not make the line look quiet.
+    const long long ms = MillisecondsOf(
+        [&] { EXPECT_TRUE(port.AwaitSilence(40ms, std::chrono::steady_clock::now())); });
+    talking = false;
+    peer.join();
+    EXPECT_GE(ms, 1000);
+    EXPECT_LT(ms, 2000);
+}
+
+TEST_F(SearchLineTest, ParityIsCheckedOnInputOnlyUntilTheNextConfigure)
+{
+    const auto inputFlags = [&] {
+        termios settings{};
+        EXPECT_EQ(0, tcgetattr(pair.Slave(), &settings));
+        return settings.c_iflag & (INPCK | IGNPAR | IGNBRK);
+    };
+    EXPECT_EQ(0u, inputFlags());
+    ASSERT_TRUE(port.CheckInputFraming(true));
+    EXPECT_EQ(static_cast<tcflag_t>(INPCK | IGNPAR | IGNBRK), inputFlags());
+    ASSERT_TRUE(port.Configure(9600, EvenParityCode));
+    EXPECT_EQ(0u, inputFlags());
+    EXPECT_EQ(EvenParityCode, port.ParityCode());
+}
+
+}  // namespace

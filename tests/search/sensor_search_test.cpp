@@ -1,0 +1,255 @@
+// The search against virtual sensors that hear only their own speed and parity, as real ones
+// do: what it finds or says, that nothing but reads reaches the line, and the order it tries
+// settings in.
+#include "sensor_search.h"
+
+#include "search_order.h"
+#include "virtual_sensor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Baud1200 = 0, Baud2400 = 1, Baud9600 = 3, Baud19200 = 4, Baud38400 = 5;
+constexpr int None = 0, Even = 1, Odd = 2;
+constexpr unsigned Bauds[] = {1200, 2400, 4800, 9600, 19200, 38400};
+
+// What happens to the line while the search runs.
+enum class Event { None, StopAfter10, UnplugAfter10, PortBusy };
+
+struct SensorAt {
+    int profile;
+    int address;
+    int baudIndex;
+    int parityIndex;
+};
+
+const LineGuess Defaults{Baud9600, Even, 247};
+const std::vector<LineGuess> FromDefaults{
+    {Baud9600, Even, 247}, {Baud9600, Even, 1}, {Baud9600, None, 247}, {Baud9600, None, 1},
+    {Baud9600, Odd, 247},  {Baud9600, Odd, 1},  {Baud19200, Even, 247}};
+const std::string Profile1Values = "21.500 1.000 -2.000";
+const std::string Profile2Values = "1.25 0.00 655.35";
+
+struct SearchCase {
+    const char* name;
+    SensorAt sensor;
+    bool sensorAnswers = true;  // false: it only listens, so the line is watched all the same
+    bool silentOnUnknownRegisters = false;
+    std::vector<LineNeighbour> neighbours{};
+    LineGuess current = Defaults;
+    bool keepSearching = false;
+    unsigned answerMilliseconds = 20;
+    Event event = Event::None;
+    SearchEnd end = SearchEnd::Found;
+    std::vector<std::string> found{};  // the devices' lines, in order
+    std::string endText{};             // the start of the text the technician reads
+    std::vector<LineGuess> firstGuesses = FromDefaults;
+    long probes = 0;  // how many the search makes, where the case pins it down
+};
+
+constexpr long Sweep = 6 * 3 * 247;
+
+// Test names and failure messages show the case's name rather than its bytes.
+void PrintTo(const SearchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<SearchCase> Cases()
+{
+    const SensorAt atDefaults{1, 247, Baud9600, Even};
+    return {
+        {.name = "Profile1AtCurrentSettings",
+         .sensor = atDefaults,
+         .found = {"Address 247, 9600 baud, Even parity, profile 1: " + Profile1Values},
+         .firstGuesses = {Defaults},
+         .probes = 1},
+        {.name = "Profile2AtCurrentSettings",
+         .sensor = {2, 37, Baud19200, Odd},
+         .current = {Baud19200, Odd, 37},
+         .found = {"Address 37, 19200 baud, Odd parity, profile 2: " + Profile2Values},
+         .firstGuesses = {{Baud19200, Odd, 37}}},
+        {.name = "Address1At2400Odd",
+         .sensor = {1, 1, Baud2400, Odd},
+         .found = {"Address 1, 2400 baud, Odd parity, profile 1: " + Profile1Values},
+         .probes = 30},
+        {.name = "Address247At38400None",
+         .sensor = {2, 247, Baud38400, None},
+         .current = {Baud2400, Odd, 1},
+         .found = {"Address 247, 38400 baud, None parity, profile 2: " + Profile2Values},
+         .firstGuesses = {{Baud2400, Odd, 1}, {Baud9600, Even, 247}, {Baud9600, Even, 1}}},
+        {.name = "Address200At1200NoneDeepInTheSweep",
+         .sensor = {1, 200, Baud1200, None},
+         .found = {"Address 200, 1200 baud, None parity, profile 1: " + Profile1Values},
+         .probes = 36 + 15 * 245 + 245 + 199},
+        {.name = "Profile2SilentOnUnknownRegistersTakesTheSecondSweep",
+         .sensor = {2, 247, Baud9600, Even},
+         .silentOnUnknownRegisters = true,
+         .found = {"Address 247, 9600 baud, Even parity, profile 2: " + Profile2Values},
+         .probes = Sweep + 1},
+        {.name = "StopInTheMiddle",
+         .sensor = atDefaults,
+         .sensorAnswers = false,
+         .event = Event::StopAfter10,
+         .end = SearchEnd::Stopped,
+         .endText = "Search stopped."},
+        {.name = "UnplugInTheMiddle",
+         .sensor = atDefaults,
+         .sensorAnswers = false,
+         .event = Event::UnplugAfter10,
+         .end = SearchEnd::PortGone,
+         .endText = "The port went away."},
+        {.name = "BusyPort",
+         .sensor = atDefaults,
+         .event = Event::PortBusy,
+         .end = SearchEnd::OpenFailed,
+         .endText = "Can not open serial port \"/dev/pts/",
+         .firstGuesses = {}},
+        // Nothing answers, so the shortest answer time changes nothing but the run time.
+        {.name = "NoSensor",
+         .sensor = atDefaults,
+         .sensorAnswers = false,
+         .answerMilliseconds = 1,
+         .end = SearchEnd::NothingFound,
+         .endText = "No sensor answered. Tried addresses 1 to 247",
+         .probes = 2 * Sweep},
+        {.name = "KeepSearchingListsEveryDeviceAndCollisions",
+         .sensor = atDefaults,
+         .neighbours = {{2, 5, 9600, None, {1.25, 0.0, 655.35}},
+                        {1, 37, 9600, Odd, {1.0, 2.0, 3.0}},
+                        {1, 37, 9600, Odd, {4.0, 5.0, 6.0}}},
+         .keepSearching = true,
+         .found = {"Address 247, 9600 baud, Even parity, profile 1: " + Profile1Values,
+                   "Address 5, 9600 baud, None parity, profile 2: " + Profile2Values,
+                   "9600 baud, Odd parity: several devices answer at address 37"},
+         .probes = Sweep},
+    };
+}
+
+// The driver's parity code (0 none, 1 odd, 2 even) as a parity list index.
+uint8_t ParityIndexOfCode(uint8_t code)
+{
+    return code == 1 ? Odd : code == 2 ? Even : None;
+}
+
+class SearchTest : public ::testing::TestWithParam<SearchCase> {
+protected:
+    std::vector<SensorRequest> Heard()
+    {
+        std::lock_guard lock(mutex);
+        return heard;
+    }
+
+    MyRs232Port port{1024, 1024};
+    std::mutex mutex;
+    std::vector<SensorRequest> heard;  // every request on the line, at any settings
+};
+
+TEST_P(SearchTest, FindsReportsAndOnlyReads)
+{
+    const SearchCase& c = GetParam();
+    SensorOptions options;
+    options.profile = c.sensor.profile;
+    options.address = static_cast<uint8_t>(c.sensor.address);
+    options.baud = Bauds[c.sensor.baudIndex];
+    options.parity = static_cast<uint8_t>(c.sensor.parityIndex);
+    if (c.sensor.profile == 2)
+        options.values = {1.25, 0.0, 655.35};
+    options.fault = c.sensorAnswers ? SensorFault::None : SensorFault::Silent;
+    options.silentOnUnknownRegisters = c.silentOnUnknownRegisters;
+    options.neighbours = c.neighbours;
+    options.lineParity = [this] { return ParityIndexOfCode(port.ParityCode()); };
+    options.onLine = [this](const SensorRequest& request, unsigned) {
+        std::lock_guard lock(mutex);
+        heard.push_back(request);
+    };
+    auto sensor = std::make_unique<VirtualSensor>(options);
+    ASSERT_TRUE(sensor->Start());
+    const std::string path = sensor->DevicePath();
+
+    MyRs232Port holder{1024, 1024};
+    if (c.event == Event::PortBusy) {
+        ASSERT_TRUE(holder.Open(path.c_str()));
+    }
+
+    SearchSettings settings{path,
+                            c.current.baudIndex,
+                            c.current.parityIndex,
+                            c.current.address,
+                            c.answerMilliseconds,
+                            c.keepSearching};
+    std::atomic<bool> stop{false};
+    std::vector<SearchProgress> progress;
+    std::vector<FoundDevice> found;
+    SensorSearch search(port);
+    const SearchEnd end = search.Run(
+        settings, stop,
+        [&](const SearchProgress& p) {
+            progress.push_back(p);
+            if (p.done == 10 && c.event == Event::StopAfter10)
+                stop = true;
+            if (p.done == 10 && c.event == Event::UnplugAfter10)
+                sensor.reset();
+        },
+        [&](const FoundDevice& device) { found.push_back(device); });
+    sensor.reset();
+
+    EXPECT_EQ(c.end, end);
+    EXPECT_FALSE(port.IsOpen());
+    std::vector<std::string> texts;
+    for (const FoundDevice& device : found)
+        texts.push_back(device.text);
+    EXPECT_EQ(c.found, texts);
+    const std::string endText = SearchEndText(end, settings, search.OpenError());
+    EXPECT_EQ(c.endText, endText.substr(0, c.endText.size()));
+    if (c.event == Event::PortBusy) {
+        EXPECT_NE(std::string::npos, endText.find("Another program holds the port.")) << endText;
+    }
+
+    const std::vector<SensorRequest> line = Heard();
+    for (const SensorRequest& request : line) {
+        EXPECT_TRUE(request.function == 3 || request.function == 4) << FormatRequest(request);
+        EXPECT_NE(0, request.slave) << FormatRequest(request);
+    }
+    if (c.event == Event::PortBusy) {
+        EXPECT_TRUE(line.empty());
+    }
+    if (!c.firstGuesses.empty()) {
+        ASSERT_FALSE(line.empty());
+        const SensorRequest firstProbe{
+            static_cast<uint8_t>(c.firstGuesses[0].address), 4, 100, 2, {}};
+        EXPECT_EQ(firstProbe, line[0]);
+    }
+    if (c.event == Event::StopAfter10 || c.event == Event::UnplugAfter10) {
+        // The probe under way when it happened is the last.
+        EXPECT_EQ(11u, progress.size());
+        EXPECT_LE(line.size(), 11u);
+    }
+
+    ASSERT_LE(c.firstGuesses.size(), progress.size());
+    for (size_t i = 0; i < c.firstGuesses.size(); ++i) {
+        const LineGuess tried{progress[i].baudIndex, progress[i].parityIndex, progress[i].address};
+        EXPECT_EQ(c.firstGuesses[i], tried) << "guess " << i;
+        EXPECT_EQ(static_cast<long>(i), progress[i].done);
+    }
+    if (c.probes > 0) {
+        EXPECT_EQ(c.probes, static_cast<long>(progress.size()));
+    }
+    if (!progress.empty()) {
+        EXPECT_EQ(2 * Sweep, progress[0].planned);
+        if (progress.size() > 1) {
+            EXPECT_GT(progress[0].secondsLeft, progress.back().secondsLeft);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SearchTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
