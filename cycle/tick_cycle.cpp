@@ -1,6 +1,6 @@
 // The tick frame: the only place the cycle's state moves from tick to tick, so the order
 // of its steps (timer off, read the window, count, one job, detector, timer on) is kept in
-// one function.
+// one place.
 #include "tick_cycle.h"
 
 #include "port_failure.h"
@@ -33,9 +33,30 @@ std::string TickCycle::PortPath(const std::string& portName)
     return portName.starts_with('/') ? portName : "/dev/" + portName;
 }
 
+void TickCycle::UseInterrupt(const LineInterrupt& interrupt)
+{
+    port.SetInterrupt(&interrupt);
+    // After an interrupted pause the next request is refused at once, so nothing more waits.
+    sleeper = [&interrupt](unsigned milliseconds) { interrupt.Sleep(milliseconds); };
+}
+
 void TickCycle::TimerComandTimer()
 {
     window.SetTimerEnabled(false);
+    // An exception that escapes is shown by the application, and the ticks must go on after
+    // it as after any other failure; the window may throw as well, so it is re-armed here
+    // rather than in a destructor.
+    try {
+        Tick();
+    } catch (...) {
+        window.SetTimerEnabled(true);
+        throw;
+    }
+    window.SetTimerEnabled(true);
+}
+
+void TickCycle::Tick()
+{
     const Selections s = ReadSelections();
     const std::string path = PortPath(s.portName);
 
@@ -52,7 +73,6 @@ void TickCycle::TimerComandTimer()
         ok = Poll(s, path);
 
     Detect(ok);
-    window.SetTimerEnabled(true);
 }
 
 TickCycle::Selections TickCycle::ReadSelections()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cycle_window.h"
+#include "line_interrupt.h"
 #include "uPort.h"
 
 #include <cstdint>
@@ -20,7 +21,12 @@ public:
     // The sleeper stands in for the 200 ms pauses; tests hand in a recorder.
     explicit TickCycle(CycleWindow& window, Sleeper sleeper = {});
 
-    // The timer handler: one tick, blocking, with the timer off while it runs.
+    // Makes the port's waits and the 200 ms pauses end at once when interrupt is raised,
+    // which must outlive the cycle. Replaces the sleeper.
+    void UseInterrupt(const LineInterrupt& interrupt);
+
+    // The timer handler: one tick, blocking, with the timer off while it runs. The timer is
+    // on again when it returns, also when an exception escapes it.
     void TimerComandTimer();
 
     // The Set button: the change itself runs at the next tick.
@@ -48,6 +54,8 @@ private:
         uint16_t addressNew;
     };
 
+    // Everything between the timer going off and on again.
+    void Tick();
     Selections ReadSelections();
     bool Poll(const Selections& s, const std::string& path);
     bool ChangeParameters(const Selections& s, const std::string& path);

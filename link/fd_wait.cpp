@@ -7,9 +7,10 @@
 #include <cerrno>
 #include <ctime>
 
-bool WaitForFd(int fd, short events, PortClock::time_point deadline)
+bool WaitForFd(int fd, short events, PortClock::time_point deadline, int interruptFd)
 {
-    pollfd watched{fd, events, 0};
+    // poll() skips entries with a negative descriptor, so "no interrupt" needs no second path.
+    pollfd watched[2]{{fd, events, 0}, {interruptFd, POLLIN, 0}};
     for (;;) {
         const auto left = deadline - PortClock::now();
         if (left <= PortClock::duration::zero())
@@ -17,9 +18,9 @@ bool WaitForFd(int fd, short events, PortClock::time_point deadline)
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         const timespec wait{static_cast<time_t>(ns / 1'000'000'000),
                             static_cast<long>(ns % 1'000'000'000)};
-        const int ready = ppoll(&watched, 1, &wait, nullptr);
+        const int ready = ppoll(watched, 2, &wait, nullptr);
         if (ready > 0)
-            return (watched.revents & (POLLERR | POLLNVAL)) == 0;
+            return watched[1].revents == 0 && (watched[0].revents & (POLLERR | POLLNVAL)) == 0;
         if (ready < 0 && errno != EINTR)
             return false;
         // Nothing yet, or a signal: the loop re-checks the deadline and waits out the rest.

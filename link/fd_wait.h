@@ -7,6 +7,8 @@
 using PortClock = std::chrono::steady_clock;
 
 // Waits until fd reports any of events (POLLIN, POLLOUT) or a hang-up. False when the
-// deadline passes first or the descriptor reports an error (a hung-up terminal does); a
-// hang-up without an error counts as ready, so the read or write that follows meets the end.
-bool WaitForFd(int fd, short events, PortClock::time_point deadline);
+// deadline passes first, when interruptFd (a LineInterrupt's, or -1 for none) turns readable,
+// or when the descriptor reports an error (a hung-up terminal does); a hang-up without an
+// error counts as ready, so the read or write that follows meets the end. An fd of -1 waits
+// on the interrupt alone.
+bool WaitForFd(int fd, short events, PortClock::time_point deadline, int interruptFd = -1);

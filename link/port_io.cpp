@@ -3,6 +3,7 @@
 // its own, whatever VMIN/VTIME, flow control or carrier say; the waiting is done by ppoll()
 // with the remaining deadline, and only when nothing is there yet.
 #include "fd_wait.h"
+#include "line_interrupt.h"
 #include "uPort.h"
 
 #include <poll.h>
@@ -40,6 +41,11 @@ bool BytesLeftToSend(int fd, long long& left)
 }
 
 }  // namespace
+
+int MyPort::InterruptFd() const
+{
+    return interrupt != nullptr ? interrupt->Fd() : -1;
+}
 
 bool MyPort::Read(uint8_t* buffer, int count)
 {
@@ -101,7 +107,7 @@ bool MyPort::ReadWaiting(uint8_t* buffer, int count)
         if (byteSinceWait && timeouts.readInterval > 0)
             deadline = std::min(total, now + Milliseconds(timeouts.readInterval));
         byteSinceWait = false;
-        if (!WaitForFd(handle, POLLIN, deadline))
+        if (!WaitForFd(handle, POLLIN, deadline, InterruptFd()))
             return false;
         woken = true;
     }
@@ -110,7 +116,7 @@ bool MyPort::ReadWaiting(uint8_t* buffer, int count)
 
 bool MyPort::Write(const uint8_t* data, int count)
 {
-    if (handle == -1 || count < 0)
+    if (handle == -1 || count < 0 || (interrupt != nullptr && interrupt->Raised()))
         return false;
     const auto deadline = PortClock::now() +
         Milliseconds(static_cast<unsigned long long>(timeouts.writeTotalMultiplier) * count +
@@ -127,7 +133,9 @@ bool MyPort::Write(const uint8_t* data, int count)
         if (n == 0 || errno != EAGAIN)
             return false;
         // Output buffer full (flow control, a slow line): wait for room within the time-out.
-        if (!WaitForFd(handle, POLLOUT, deadline))
+        // Once part of the frame is out, the interrupt no longer ends the wait: the rest
+        // follows, or the slave would take the next frame's start for this one's end.
+        if (!WaitForFd(handle, POLLOUT, deadline, sent == 0 ? InterruptFd() : -1))
             return false;
     }
     // write() returns once the driver has queued the bytes; the reply's time-outs must not
@@ -154,8 +162,9 @@ bool MyPort::AwaitSent(PortClock::time_point deadline)
             std::chrono::microseconds(left * characterMicroseconds), 1ms, 20ms);
         const auto wakeUp = std::min(deadline, now + step);
         // With no events asked for, only a hang-up or an error ends the sleep early; the
-        // bytes will not leave then.
-        if (WaitForFd(handle, 0, wakeUp) || PortClock::now() < wakeUp)
+        // bytes will not leave then. The interrupt ends it too: the frame is the driver's by
+        // now, and closing the port still lets it go out whole.
+        if (WaitForFd(handle, 0, wakeUp, InterruptFd()) || PortClock::now() < wakeUp)
             return false;
     }
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <utility>
 
+class LineInterrupt;
+
 class MyPort {
 public:
     // Buffer sizes: the receive buffer's first, the transmit buffer's second.
@@ -34,7 +36,7 @@ public:
 
     // Writes count bytes and waits until the driver has sent them, all within the write
     // time-out; true only if all of them left. False without a system call when the port is
-    // not open.
+    // not open, and without writing anything while the interrupt is raised.
     virtual bool Write(const uint8_t* data, int count);
 
     // Reads exactly count bytes within the read time-outs; a time-out, an error or a
@@ -47,6 +49,11 @@ public:
     // The reason of the last failed Open, as errno (0 when the last Open succeeded),
     // kept only so the window can tell the technician why a port cannot be opened.
     int OpenError() const { return openError; }
+
+    // Every wait of Read and Write also ends, and fails, once this is raised; nullptr for
+    // none. A frame of which write() has taken a part is still finished: the line never
+    // sees half a frame. The interrupt must outlive the port or be replaced first.
+    void SetInterrupt(const LineInterrupt* lineInterrupt) { interrupt = lineInterrupt; }
 
     const char* PortName() const { return portName; }
     bool IsOpen() const { return handle != -1; }
@@ -100,6 +107,10 @@ protected:
     int arrivedEnd = 0;
 
 private:
+    int InterruptFd() const;
+
+    const LineInterrupt* interrupt = nullptr;
+
     // Read when more is asked for than has arrived: reads the driver and waits within the
     // time-outs.
     bool ReadWaiting(uint8_t* buffer, int count);

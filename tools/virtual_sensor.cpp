@@ -296,6 +296,12 @@ bool VirtualSensor::State::Receive(uint8_t* frame)
         if (length > 0)
             reply = Answer(frame, length, startStream);
     }
+    if (!reply.empty() && options.replyDelayMs > 0) {
+        // Stop is watched meanwhile, so a slow sensor still stops within its promise.
+        pollfd stop{wake, POLLIN, 0};
+        if (poll(&stop, 1, static_cast<int>(options.replyDelayMs)) != 0)
+            return true;
+    }
     Send(Collide(reply, neighbourReply));
     if (startStream) {
         stream.active = true;

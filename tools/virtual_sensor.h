@@ -56,6 +56,9 @@ struct SensorOptions {
     std::string device{};
     std::array<double, 3> values{21.5, 1.0, -2.0};
     SensorFault fault = SensorFault::None;
+    // How long the sensor thinks before each reply, as slow sensors do; the master's
+    // read time-out still applies.
+    unsigned replyDelayMs = 0;
     // Called on the sensor's own thread for every request, after it is logged.
     std::function<void(const SensorRequest&)> onRequest{};
     // The parity index the tool's port runs at now. A pseudo-terminal carries the speed but

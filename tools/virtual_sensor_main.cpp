@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* usage =
     "Usage: virtual-sensor [--profile 1|2] [--address N] [--baud N] [--values a,b,c]\n"
-    "                      [--fault NAME] [--device PATH]\n"
+    "                      [--fault NAME] [--device PATH] [--reply-delay MS]\n"
     "Plays a Modbus RTU sensor on a new pseudo-terminal (or on --device) and prints the\n"
     "device path first, then one line per request heard. Enter (on a terminal) or SIGHUP\n"
     "power-cycles it, which applies the settings written to it; Ctrl-C or SIGTERM ends it.\n"
@@ -28,7 +28,8 @@ constexpr const char* usage =
     "  --fault    none, silent, first-only, bad-crc, exception, leading-garbage,\n"
     "             other-slave-first, endless-stream, readback-differs; none\n"
     "  --device   a serial device to serve, such as /dev/ttyUSB1, at the sensor's speed\n"
-    "             and parity (8 data bits, 1 stop bit); a new pseudo-terminal\n";
+    "             and parity (8 data bits, 1 stop bit); a new pseudo-terminal\n"
+    "  --reply-delay  milliseconds to wait before each reply, 0 to 10000; 0\n";
 
 constexpr const char* parityNames[] = {"None", "Even", "Odd"};
 
@@ -72,6 +73,8 @@ bool ParseOptions(int argc, char** argv, SensorOptions& options)
             options.baud = static_cast<unsigned>(number);
         } else if (option == "--values" && ParseValues(value, options.values)) {
         } else if (option == "--fault" && ParseFault(value, options.fault)) {
+        } else if (option == "--reply-delay" && ParseNumber(value, 0, 10000, number)) {
+            options.replyDelayMs = static_cast<unsigned>(number);
         } else if (option == "--device" && *value != '\0') {
             options.device = value;
         } else {

@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr double LayoutDpi = 96.0;
@@ -187,7 +189,9 @@ void TFormMain::CreateControls()
 
 void TFormMain::FormCreate()
 {
-    cycle = std::make_unique<TickCycle>(*this);
+    cycle = std::make_unique<TickCycle>(queuedWindow);
+    worker = std::make_unique<LineWorker>([this](std::exception_ptr e) { calls.Rethrow(e); });
+    cycle->UseInterrupt(worker->Interrupt());
 
     sComboBoxPortName->addItems(PortComboBox::PortsPresent());
     if (sComboBoxPortName->count() > 0)
@@ -213,19 +217,43 @@ void TFormMain::FormCreate()
 
 void TFormMain::FormDestroy()
 {
+    // In this order: the line's waits end first, so a tick held in a message box goes on
+    // without sending anything more, then the box's wait ends, then the thread is joined.
+    worker->Interrupt().Raise();
+    calls.Abandon();
+    worker.reset();
     cycle.reset();
 }
 
 void TFormMain::TimerComandTimer()
 {
-    cycle->TimerComandTimer();
+    TimerComand->stop();
+    const WindowSelections selections = WindowSelections::Of(*this);
+    const bool setRequest = std::exchange(setRequested, false);
+    worker->Post([this, selections, setRequest] {
+        queuedWindow.Take(selections);
+        if (setRequest)
+            cycle->RequestSet();
+        cycle->TimerComandTimer();
+        const CycleState state{cycle->commandFlags, cycle->sensorProfile, cycle->presenceCount,
+                               cycle->tickCount};
+        calls.Post([this, state] { cycleState = state; });
+    });
 }
 
 void TFormMain::sButtonSetClick()
 {
     // Leaving an address field settles what was typed into it before the request counts.
     sButtonSet->setFocus(Qt::OtherFocusReason);
-    cycle->RequestSet();
+    setRequested = true;
+}
+
+TFormMain::CycleState TFormMain::Cycle() const
+{
+    CycleState state = cycleState;
+    if (setRequested)
+        state.commandFlags |= TickCycle::SetRequested;
+    return state;
 }
 
 std::string TFormMain::PortNameText()

@@ -1,9 +1,13 @@
 // The tool's one window: the port and the sensor's present and new line settings, the
-// measurement display, and the 100 ms timer whose ticks run all traffic with the sensor.
+// measurement display, and the 100 ms timer whose ticks run all traffic with the sensor on
+// the line's own thread.
 #pragma once
 
 #include "cycle_window.h"
+#include "line_worker.h"
+#include "queued_cycle_window.h"
 #include "tick_cycle.h"
+#include "window_thread_calls.h"
 
 #include <QFont>
 #include <QWidget>
@@ -24,11 +28,19 @@ public:
     explicit TFormMain(QWidget* parent = nullptr);
     ~TFormMain() override;
 
+    // Takes the selections and a pending Set request, and hands the tick to the line's
+    // thread; the timer stays off until that tick has ended.
     void TimerComandTimer();
     void sButtonSetClick();
 
-    // What the cycle holds (flags, sensor profile), to look at.
-    const TickCycle& Cycle() const { return *cycle; }
+    // What the cycle held when its last tick ended, with a Set request the next tick takes.
+    struct CycleState {
+        uint8_t commandFlags = 0;
+        uint8_t sensorProfile = 0;
+        uint8_t presenceCount = 0;
+        uint8_t tickCount = 0;
+    };
+    CycleState Cycle() const;
 
     std::string PortNameText() override;
     int BaudrateIndex() override;
@@ -70,5 +82,12 @@ private:
     QLabel* sLabelInfo = nullptr;
     QTimer* TimerComand = nullptr;
 
+    // Only the line's thread touches the cycle once the worker runs; the window keeps its
+    // own copy of what the cycle held, and the Set request until a tick takes it.
+    CycleState cycleState;
+    bool setRequested = false;
+    WindowThreadCalls calls;
+    QueuedCycleWindow queuedWindow{*this, calls};
     std::unique_ptr<TickCycle> cycle;
+    std::unique_ptr<LineWorker> worker;
 };

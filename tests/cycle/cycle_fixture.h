@@ -1,7 +1,9 @@
-// The cycle as the window drives it, with a recording window and a sleeper that notes each
-// pause (and how many requests the sensor had seen by then) instead of waiting 200 ms.
+// The cycle as the window drives it, on the line's own thread, with a recording window and
+// a sleeper that notes each pause (and how many requests the sensor had seen by then)
+// instead of waiting 200 ms.
 #pragma once
 
+#include "line_worker.h"
 #include "recording_window.h"
 #include "tick_cycle.h"
 #include "virtual_sensor.h"
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -71,18 +74,29 @@ protected:
         window.portName = sensor->DevicePath();
     }
 
+    // One tick, run on the worker as the window runs it; returns when it has ended, with
+    // whatever escaped it.
+    void Tick()
+    {
+        auto tick =
+            std::make_shared<std::packaged_task<void()>>([this] { cycle.TimerComandTimer(); });
+        std::future<void> ended = tick->get_future();
+        worker.Post([tick] { (*tick)(); });
+        ended.get();
+    }
+
     // One tick on which a poll falls due.
     void PollTick()
     {
         cycle.tickCount = 9;
-        cycle.TimerComandTimer();
+        Tick();
     }
 
     // The Set button, then the tick that carries the change out.
     void SetTick()
     {
         cycle.RequestSet();
-        cycle.TimerComandTimer();
+        Tick();
     }
 
     std::vector<SensorRequest> Requests() const
@@ -116,6 +130,7 @@ protected:
     unsigned arrivals = 0;
     std::unique_ptr<VirtualSensor> sensor;
     TickCycle cycle{window, [this](unsigned ms) { RecordPause(ms); }};
+    LineWorker worker{{}};  // last: joined before anything its jobs use goes away
 };
 
 class CycleTest : public CycleFixture, public testing::Test { };

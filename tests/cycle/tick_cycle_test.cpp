@@ -28,13 +28,13 @@ TEST_F(CycleTest, EveryTenthTickPollsAndTheOthersStayOffTheLine)
     for (int round = 1; round <= 2; ++round) {
         for (int tick = 1; tick <= 9; ++tick) {
             window.Forget();
-            cycle.TimerComandTimer();
+            Tick();
             EXPECT_EQ(IdleTick, window.Changes()) << "tick " << tick;
         }
         EXPECT_EQ(std::size_t(3 * (round - 1)), Requests().size());
 
         window.Forget();
-        cycle.TimerComandTimer();
+        Tick();
         EXPECT_EQ(PollingTick, window.Changes());
         // The timer goes off before the window is read, and on again only at the very end.
         EXPECT_EQ("SetTimerEnabled(false)", window.calls.front());
@@ -203,7 +203,7 @@ TEST_F(CycleTest, OnlyPollsRenewThePresence)
     PollTick();
     ASSERT_EQ(4, cycle.presenceCount);
 
-    cycle.TimerComandTimer();
+    Tick();
     SetTick();  // nothing differs: a success without traffic
     EXPECT_EQ(4, cycle.presenceCount);
     EXPECT_EQ(1, cycle.sensorProfile);
@@ -223,7 +223,7 @@ TEST_F(CycleTest, ASetRequestDueWithThePollRunsFirst)
     EXPECT_TRUE(window.measurements.empty());
     EXPECT_EQ(TickCycle::PollDue, cycle.commandFlags);
 
-    cycle.TimerComandTimer();
+    Tick();
     EXPECT_EQ(1u, window.measurements.size());
     EXPECT_EQ(3u, Requests().size());
     EXPECT_EQ(0, cycle.commandFlags);

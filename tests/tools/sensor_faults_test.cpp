@@ -89,3 +89,25 @@ TEST_F(SensorTest, StopsPromptlyWhileStreaming)
     sensor->Stop();
     EXPECT_LE(MillisecondsSince(start), 500);
 }
+
+// A slow sensor answers late but whole; later than the one-byte time-out (332 ms at 9600)
+// it is a silent one to the master.
+TEST_F(SensorTest, ReplyDelayHoldsBackEachReply)
+{
+    Begin({.replyDelayMs = 150});
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_GE(MillisecondsSince(start), 150);
+    EXPECT_LE(MillisecondsSince(start), 320);
+
+    port.Close();
+    Begin({.replyDelayMs = 500});
+    start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_LT(MillisecondsSince(start), 450);
+
+    // Stop does not wait for a delayed reply to go out.
+    start = std::chrono::steady_clock::now();
+    sensor->Stop();
+    EXPECT_LE(MillisecondsSince(start), 100);
+}

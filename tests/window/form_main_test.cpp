@@ -341,6 +341,9 @@ private slots:
         MessageBoxCloser closer;
         for (int tick = 0; tick < 10; ++tick)
             window->TimerComandTimer();
+        // The ticks run on the line's thread; the tenth polled the missing port.
+        auto* text = Find<QLabel>(*window, "StaticTextMeasurement");
+        QTRY_COMPARE(text->text(), QString("No sensor"));
         QCOMPARE(closer.shown.size(), 1);
         const ShownMessage& box = closer.shown.front();
         QCOMPARE(box.caption, QString("Error"));
@@ -350,12 +353,8 @@ private slots:
         QCOMPARE(box.modality, Qt::ApplicationModal);
         QVERIFY2(!box.details.isEmpty(), "the system's reason goes with the box");
         QCOMPARE(window->Cycle().commandFlags, uint8_t(0));
-
-        // The tenth tick polled the missing port.
-        auto* text = Find<QLabel>(*window, "StaticTextMeasurement");
-        QCOMPARE(text->text(), QString("No sensor"));
         QCOMPARE(text->palette().color(text->foregroundRole()), QColor(255, 0, 0));
-        QVERIFY2(Find<QTimer>(*window, "TimerComand")->isActive(), "the tick restarts it");
+        QTRY_VERIFY2(Find<QTimer>(*window, "TimerComand")->isActive(), "the tick restarts it");
     }
 
     void successTextBreaksLine()

@@ -1,0 +1,53 @@
+// Each call the tick makes becomes a call on the window's thread with copies of its
+// arguments, since the tick's strings are gone by the time the window runs it.
+#include "queued_cycle_window.h"
+
+WindowSelections WindowSelections::Of(CycleWindow& window)
+{
+    return {window.PortNameText(),   window.BaudrateIndex(),  window.BaudrateNewIndex(),
+            window.ParityIndex(),    window.ParityNewIndex(), window.AddressValue(),
+            window.AddressNewValue()};
+}
+
+QueuedCycleWindow::QueuedCycleWindow(CycleWindow& window, WindowThreadCalls& calls)
+    : window(window)
+    , calls(calls)
+{
+}
+
+void QueuedCycleWindow::SetMeasurement(const std::string& text, TextColour colour)
+{
+    calls.Post([&w = window, text, colour] { w.SetMeasurement(text, colour); });
+}
+
+void QueuedCycleWindow::SetAddressValue(int address)
+{
+    calls.Post([&w = window, address] { w.SetAddressValue(address); });
+}
+
+void QueuedCycleWindow::SelectBaudrateIndex(int index)
+{
+    calls.Post([&w = window, index] { w.SelectBaudrateIndex(index); });
+}
+
+void QueuedCycleWindow::SelectParityIndex(int index)
+{
+    calls.Post([&w = window, index] { w.SelectParityIndex(index); });
+}
+
+void QueuedCycleWindow::ShowMessage(const std::string& text, const std::string& caption,
+                                    MessageIcon icon, const std::string& details)
+{
+    calls.PostAndWait([&w = window, text, caption, icon, details] {
+        w.ShowMessage(text, caption, icon, details);
+    });
+}
+
+void QueuedCycleWindow::SetTimerEnabled(bool enabled)
+{
+    // The window's thread switched the timer off itself when it handed the tick over, so
+    // ticks cannot overlap; only switching it on again needs the window, and an idle tick
+    // then wakes the window's thread once rather than twice.
+    if (enabled)
+        calls.Post([&w = window] { w.SetTimerEnabled(true); });
+}

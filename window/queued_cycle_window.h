@@ -1,0 +1,53 @@
+// The window as a tick on the line's thread sees it: the selections the window showed when
+// the tick began, and everything the tick shows handed to the window's thread in order.
+#pragma once
+
+#include "cycle_window.h"
+#include "window_thread_calls.h"
+
+#include <string>
+
+// What a tick reads from the window, taken at once on the window's thread.
+struct WindowSelections {
+    std::string portName;
+    int baudIndex = -1;
+    int baudNewIndex = -1;
+    int parityIndex = -1;
+    int parityNewIndex = -1;
+    int address = 0;
+    int addressNew = 0;
+
+    static WindowSelections Of(CycleWindow& window);
+};
+
+class QueuedCycleWindow : public CycleWindow {
+public:
+    // window is the real one, used only on the window's thread through calls.
+    QueuedCycleWindow(CycleWindow& window, WindowThreadCalls& calls);
+
+    // On the line's thread, before the tick reads anything.
+    void Take(const WindowSelections& taken) { selections = taken; }
+
+    std::string PortNameText() override { return selections.portName; }
+    int BaudrateIndex() override { return selections.baudIndex; }
+    int BaudrateNewIndex() override { return selections.baudNewIndex; }
+    int ParityIndex() override { return selections.parityIndex; }
+    int ParityNewIndex() override { return selections.parityNewIndex; }
+    int AddressValue() override { return selections.address; }
+    int AddressNewValue() override { return selections.addressNew; }
+
+    void SetMeasurement(const std::string& text, TextColour colour) override;
+    void SetAddressValue(int address) override;
+    void SelectBaudrateIndex(int index) override;
+    void SelectParityIndex(int index) override;
+    // Holds the tick until the technician has closed the box, while the window goes on
+    // drawing behind it; returns at once when the window goes away.
+    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                     const std::string& details) override;
+    void SetTimerEnabled(bool enabled) override;
+
+private:
+    CycleWindow& window;
+    WindowThreadCalls& calls;
+    WindowSelections selections;  // the line's thread's own copy
+};
