@@ -1,5 +1,5 @@
 // The search holds the port for its whole run; Ctrl-C sets its stop flag, checked before
-// each probe, so the search ends within one probe's answer time and closes the port.
+// each probe, and raises the line's interrupt, which ends the probe under way at once.
 #include "find_command.h"
 
 #include "exit_status.h"
@@ -36,8 +36,8 @@ void ReportDevice(const FoundDevice& device, bool json)
 
 int RunFind(const FindArguments& arguments)
 {
-    CatchInterrupts();
     MyRs232Port port(1024, 1024);
+    port.SetInterrupt(&SignalInterrupt());
     SensorSearch search(port);
 
     // The window's start values are tried first.

@@ -9,6 +9,7 @@
 #include "read_command.h"
 #include "sensor_profiles.h"
 #include "set_command.h"
+#include "signal_interrupt.h"
 
 #include <CLI/CLI.hpp>
 
@@ -148,6 +149,7 @@ int main(int argc, char** argv)
         return ParseFailure(program, error);
     }
 
+    CatchInterrupts();
     if (readCommand->parsed()) {
         read.portName = portName;
         read.line = readLine.Choice({});

@@ -7,13 +7,11 @@
 #include "exit_status.h"
 #include "poll_report.h"
 #include "sensor_look.h"
-
-#include <chrono>
-#include <thread>
+#include "signal_interrupt.h"
 
 namespace {
 
-constexpr auto TickInterval = std::chrono::milliseconds(100);
+constexpr unsigned TickInterval = 100;  // milliseconds, the window's timer
 
 int ExitOf(LookOutcome outcome)
 {
@@ -34,22 +32,26 @@ int RunRead(const ReadArguments& arguments)
 {
     ArgumentWindow window(arguments.portName, arguments.line, arguments.line);
     TickCycle cycle(window);
+    cycle.UseInterrupt(SignalInterrupt());
 
     if (!arguments.watch) {
         const LookOutcome outcome = FirstLook(cycle, window);
+        EndIfInterrupted();
         ReportPoll(outcome, cycle, window, arguments.json);
         return ExitOf(outcome);
     }
 
     LookOutcome outcome = PollTick(cycle, window);
-    ReportPoll(outcome, cycle, window, arguments.json);
     for (;;) {
-        std::this_thread::sleep_for(TickInterval);
-        const unsigned pollsBefore = window.polls;
-        cycle.TimerComandTimer();
-        if (window.polls != pollsBefore) {
-            outcome = LastPollOutcome(cycle, window);
-            ReportPoll(outcome, cycle, window, arguments.json);
+        // A poll cut short by Ctrl-C found nothing worth printing.
+        EndIfInterrupted();
+        ReportPoll(outcome, cycle, window, arguments.json);
+        const unsigned polls = window.polls;
+        while (window.polls == polls) {
+            SignalInterrupt().Sleep(TickInterval);
+            EndIfInterrupted();
+            cycle.TimerComandTimer();
         }
+        outcome = LastPollOutcome(cycle, window);
     }
 }

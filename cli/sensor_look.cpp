@@ -5,6 +5,7 @@
 
 #include "output_lines.h"
 #include "port_failure.h"
+#include "signal_interrupt.h"
 
 LookOutcome PollTick(TickCycle& cycle, const ArgumentWindow& window)
 {
@@ -25,7 +26,7 @@ LookOutcome LastPollOutcome(const TickCycle& cycle, const ArgumentWindow& window
 LookOutcome FirstLook(TickCycle& cycle, const ArgumentWindow& window)
 {
     const LookOutcome first = PollTick(cycle, window);
-    if (first != LookOutcome::NoSensor)
+    if (first != LookOutcome::NoSensor || SignalInterrupt().Raised())
         return first;
     return PollTick(cycle, window);
 }

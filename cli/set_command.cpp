@@ -6,6 +6,7 @@
 #include "output_lines.h"
 #include "sensor_look.h"
 #include "set_window.h"
+#include "signal_interrupt.h"
 #include "tick_cycle.h"
 
 namespace {
@@ -45,9 +46,12 @@ int RunSet(const SetArguments& arguments)
 
     SetWindow window(arguments.portName, arguments.present, arguments.wanted, arguments.json);
     TickCycle cycle(window);
+    cycle.UseInterrupt(SignalInterrupt());
     window.cycle = &cycle;
 
-    switch (FirstLook(cycle, window)) {
+    const LookOutcome look = FirstLook(cycle, window);
+    EndIfInterrupted();
+    switch (look) {
     case LookOutcome::Answered:
         break;
     case LookOutcome::NoSensor:
@@ -62,6 +66,7 @@ int RunSet(const SetArguments& arguments)
 
     cycle.RequestSet();
     cycle.TimerComandTimer();
+    EndIfInterrupted();
     ReportEnd(arguments, window.present, true, window.successText, window.portFailure);
     if (!window.portFailure.empty())
         return ExitPortUnusable;

@@ -4,6 +4,7 @@
 
 #include "output_lines.h"
 #include "sensor_profiles.h"
+#include "signal_interrupt.h"
 #include "tick_cycle.h"
 
 #include <array>
@@ -93,6 +94,9 @@ nlohmann::ordered_json SetWindow::Shown(Setting setting, int value) const
 
 void SetWindow::ReportStep(Setting setting, int from, const std::string& failure)
 {
+    // Steps after Ctrl-C fail without a frame on the line; they are not the sensor's doing.
+    if (SignalInterrupt().Raised())
+        return;
     const int to = Wanted(setting);
     const bool verified = failure.empty();
     const uint16_t value = static_cast<uint16_t>(to & 0xFF);

@@ -1,4 +1,5 @@
-// The handler does only what a handler may: note the signal in lock-free variables.
+// The handler does only what a handler may: note the signal in lock-free variables and
+// write to the interrupt's eventfd.
 #include "signal_interrupt.h"
 
 #include <csignal>
@@ -8,22 +9,31 @@ namespace {
 volatile std::sig_atomic_t caughtSignal = 0;
 std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+LineInterrupt* interrupt = nullptr;
 
 void OnSignal(int signal)
 {
     caughtSignal = signal;
     stopRequested = true;
+    interrupt->Raise();
 }
 
 }  // namespace
 
 void CatchInterrupts()
 {
+    static LineInterrupt raisedBySignals;
+    interrupt = &raisedBySignals;
     struct sigaction action { };
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+const LineInterrupt& SignalInterrupt()
+{
+    return *interrupt;
 }
 
 const std::atomic<bool>& StopRequested()

@@ -19,11 +19,6 @@ struct InterruptCase {
     uint8_t signalAfter;                 // the function code of the request to interrupt
     int signal;
     uint8_t addressAfter;  // a write that went out went out whole
-    // Requests the sensor may still see: a search's next probe can leave before the signal.
-    std::size_t mayFollow;
-    // Well inside the 556 ms a silent sensor is waited for at 1200 baud and the 200 ms pause;
-    // a search stops before its next probe, after at most one answer time of 100 ms.
-    std::chrono::milliseconds within;
 };
 
 void PrintTo(const InterruptCase& c, std::ostream* os)
@@ -61,8 +56,10 @@ TEST_P(InterruptTest, EndsAtOnceByTheSignalWithNothingMoreSent)
     const auto took = std::chrono::steady_clock::now() - signalled;
 
     EXPECT_EQ(c.signal, run.signal);
-    EXPECT_LT(took, c.within);
-    EXPECT_LE(sensor->Requests().size(), requestsAtSignal + c.mayFollow);
+    // Well inside the 556 ms a silent sensor is waited for at 1200 baud, the 200 ms pause
+    // and the search's answer time of a second.
+    EXPECT_LT(took, 150ms);
+    EXPECT_EQ(requestsAtSignal, sensor->Requests().size());
     EXPECT_EQ("", run.out);
     EXPECT_EQ(c.addressAfter, sensor->Address());
 }
@@ -72,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
     Waits, InterruptTest,
     testing::Values(
         InterruptCase{"read waiting for a reply", {.baud = 1200, .fault = SensorFault::Silent},
-                      {"read", "--baud", "1200"}, 4, SIGINT, 247, 0, 150ms},
+                      {"read", "--baud", "1200"}, 4, SIGINT, 247},
         InterruptCase{"watch waiting for a reply", {.baud = 1200, .fault = SensorFault::Silent},
-                      {"read", "--baud", "1200", "--watch"}, 4, SIGTERM, 247, 0, 150ms},
+                      {"read", "--baud", "1200", "--watch"}, 4, SIGTERM, 247},
         InterruptCase{"set in the pause after a broadcast write",
                       {.baud = 1200, .fault = SensorFault::Silent},
-                      {"set", "--baud", "1200", "--new-address", "10"}, 16, SIGINT, 10, 0, 150ms},
-        InterruptCase{"find between probes", {.fault = SensorFault::Silent}, {"find"}, 4, SIGINT,
-                      247, 1, 400ms}),
+                      {"set", "--baud", "1200", "--new-address", "10"}, 16, SIGINT, 10},
+        InterruptCase{"find waiting for an answer", {.fault = SensorFault::Silent},
+                      {"find", "--wait", "1000"}, 4, SIGINT, 247}),
     CaseName<InterruptCase>);
 // clang-format on
 
