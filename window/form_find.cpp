@@ -106,13 +106,13 @@ void FormFind::CreateControls(double scale)
     // answered and what to check.
     sLabelFindStatus = new QLabel(this);
     sLabelFindStatus->setObjectName("sLabelFindStatus");
-    sLabelFindStatus->setGeometry(Scaled(scale, 8, 64, 384, 66));
+    sLabelFindStatus->setGeometry(Scaled(scale, 8, 64, 384, 80));
     sLabelFindStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     sLabelFindStatus->setWordWrap(true);
 
     sListBoxFound = new QListWidget(this);
     sListBoxFound->setObjectName("sListBoxFound");
-    sListBoxFound->setGeometry(Scaled(scale, 8, 136, 384, 89));
+    sListBoxFound->setGeometry(Scaled(scale, 8, 150, 384, 75));
     connect(sListBoxFound, &QListWidget::currentRowChanged, this, &FormFind::SelectionChanged);
     connect(sListBoxFound, &QListWidget::itemDoubleClicked, this, [this] {
         if (sButtonFindUse->isEnabled())

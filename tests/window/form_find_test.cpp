@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -140,6 +141,14 @@ private slots:
             }
         }
         QVERIFY(all->sizeHint().width() <= all->width());
+        // The longest status, whole, in whatever font stands in for Tahoma.
+        auto* status = Find<QLabel>(*dialog, "sLabelFindStatus");
+        const QString nothing = QString::fromStdString(
+            SearchEndText(SearchEnd::NothingFound, {MissingPort, 3, 1, 247, 1000}, 0));
+        const QRect needed = QFontMetrics(status->font())
+                                 .boundingRect(status->contentsRect(), Qt::TextWordWrap, nothing);
+        QVERIFY2(needed.height() <= status->contentsRect().height(),
+                 qPrintable(QString("%1 of %2").arg(needed.height()).arg(status->height())));
         QTRY_COMPARE(Find<QPushButton>(*dialog, "sButtonFindStop")->text(),
                      QString("Search again"));
         QTest::mouseClick(Find<QPushButton>(*dialog, "sButtonFindClose"), Qt::LeftButton);
