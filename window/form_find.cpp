@@ -62,14 +62,6 @@ FormFind::FormFind(QWidget* parent, double scale, const SearchSettings& settings
     StartSearch();
 }
 
-FormFind::~FormFind()
-{
-    // Only when the window goes away with the dialog open: the window has stopped the line's
-    // thread already; this ends nothing more than a search no longer watched.
-    if (stop)
-        stop->store(true);
-}
-
 void FormFind::CreateControls(double scale)
 {
     setObjectName("FormFind");

@@ -29,7 +29,6 @@ public:
     // used only in jobs on worker.
     FormFind(QWidget* parent, double scale, const SearchSettings& settings, LineWorker& worker,
              WindowThreadCalls& calls, MyRs232Port& port);
-    ~FormFind() override;
 
     // The device the technician chose with "Use"; meaningful once the dialog was accepted.
     const FoundDevice& Chosen() const { return chosen; }
