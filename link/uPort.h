@@ -54,6 +54,7 @@ public:
     // none. A frame of which write() has taken a part is still finished: the line never
     // sees half a frame. The interrupt must outlive the port or be replaced first.
     void SetInterrupt(const LineInterrupt* lineInterrupt) { interrupt = lineInterrupt; }
+    const LineInterrupt* Interrupt() const { return interrupt; }
 
     const char* PortName() const { return portName; }
     bool IsOpen() const { return handle != -1; }

@@ -3,6 +3,7 @@
 // that stay silent on registers they do not have.
 #include "sensor_search.h"
 
+#include "line_interrupt.h"
 #include "measurement_read.h"
 #include "search_order.h"
 #include "search_text.h"
@@ -17,6 +18,11 @@ using Clock = std::chrono::steady_clock;
 using ProbeReply = MyRs232Port::ProbeReply;
 
 enum class Outcome { Nothing, Found, Gone };
+
+bool Interrupted(const MyPort& port)
+{
+    return port.Interrupt() != nullptr && port.Interrupt()->Raised();
+}
 
 // One run's state; the search object itself keeps only what outlives a run.
 class Sweep {
@@ -146,8 +152,13 @@ Outcome Sweep::TryGuess(const LineGuess& guess, const MeasurementMap& request)
 // the window will show once the device is used.
 void Sweep::Identify(const LineGuess& guess)
 {
-    const auto pause = [](unsigned ms) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // The poll's pauses end with the port's waits, so closing the window or Ctrl-C does not
+    // wait out a pause of the identification.
+    const auto pause = [this](unsigned ms) {
+        if (const LineInterrupt* interrupt = port.Interrupt())
+            interrupt->Sleep(ms);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     };
     const auto slave = static_cast<uint8_t>(guess.address);
     MeasurementSlots slots{};
@@ -159,6 +170,8 @@ void Sweep::Identify(const LineGuess& guess)
     }
     if (answered == 0)
         profile = 0;
+    if (Interrupted(port))
+        return;
     quietSince = Clock::now();
     reported.push_back(guess);
     found(
@@ -195,7 +208,7 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
     for (int pass = 0; pass < 2 && end == SearchEnd::NothingFound; ++pass) {
         const MeasurementMap& request = pass == 0 ? Profile1Measurements : Profile2Measurements;
         for (size_t i = 0; i < order.size(); ++i) {
-            if (stop.load()) {
+            if (stop.load() || Interrupted(port)) {
                 end = SearchEnd::Stopped;
                 break;
             }
@@ -208,6 +221,12 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
             }
             const Outcome outcome = sweep.TryGuess(order[i], request);
             ++done;
+            // An interrupt fails the port's waits as an unplugged adapter does, and cuts an
+            // identification short: neither is what the line says.
+            if (Interrupted(port)) {
+                end = SearchEnd::Stopped;
+                break;
+            }
             if (outcome == Outcome::Gone) {
                 end = SearchEnd::PortGone;
                 break;

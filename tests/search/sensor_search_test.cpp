@@ -1,6 +1,7 @@
 // The search against virtual sensors that hear only their own speed and parity, as real ones
 // do: what it finds or says, that nothing but reads reaches the line, and the order it tries
 // settings in.
+#include "line_interrupt.h"
 #include "sensor_search.h"
 
 #include "search_order.h"
@@ -8,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -251,5 +255,38 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SearchTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Closing the window or Ctrl-C raises the line's interrupt: the search ends at once, in the
+// middle of identifying a sensor, and lists nothing it had not finished reading.
+TEST(SearchInterruptTest, EndsAtOnceAndListsNothingHalfRead)
+{
+    MyRs232Port port{1024, 1024};
+    SensorOptions options;
+    options.lineParity = [&port] { return ParityIndexOfCode(port.ParityCode()); };
+    VirtualSensor sensor(options);
+    ASSERT_TRUE(sensor.Start());
+    LineInterrupt interrupt;
+    port.SetInterrupt(&interrupt);
+
+    std::vector<FoundDevice> found;
+    std::atomic<bool> stop{false};
+    std::thread closer([&] {
+        // Past the two probes, within the identification's first 200 ms pause.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        interrupt.Raise();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const SearchEnd end =
+        SensorSearch(port).Run({sensor.DevicePath(), Baud9600, Even, 247, 20, false}, stop, {},
+                               [&](const FoundDevice& device) { found.push_back(device); });
+    const auto took = std::chrono::steady_clock::now() - start;
+    closer.join();
+
+    EXPECT_EQ(SearchEnd::Stopped, end);
+    EXPECT_TRUE(found.empty());
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_GE(took, std::chrono::milliseconds(100));
+    EXPECT_LT(took, std::chrono::milliseconds(190));
+}
 
 }  // namespace
