@@ -32,7 +32,7 @@ bool TickCycle::Poll(const Selections& s, const std::string& path)
 
     if (ok) {
         window.SetMeasurement(text, MeasurementGreen);
-        presenceCount = 5;
+        presenceCount = PresenceAfterGoodPoll;
     } else {
         window.SetMeasurement("No sensor", MeasurementRed);
     }

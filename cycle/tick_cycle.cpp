@@ -119,6 +119,13 @@ void TickCycle::Detect(bool ok)
     sensorProfile = sensorProfile == 1 ? 2 : sensorProfile == 2 ? 1 : 0;
 }
 
+void TickCycle::UseProfile(uint8_t profile)
+{
+    const bool known = profile == 1 || profile == 2;
+    sensorProfile = known ? profile : 0;
+    presenceCount = known ? PresenceAfterGoodPoll : 0;
+}
+
 void TickCycle::Pause(unsigned milliseconds)
 {
     if (sleeper)

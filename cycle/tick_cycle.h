@@ -32,6 +32,14 @@ public:
     // The Set button: the change itself runs at the next tick.
     void RequestSet() { commandFlags |= SetRequested; }
 
+    // A sensor found by other means than a poll (the search, which has read it with this
+    // profile's registers): the detector as after a good poll, so the next poll uses that
+    // profile at once. Profile 0, neither map answered, starts the detector afresh.
+    void UseProfile(uint8_t profile);
+
+    // The failed ticks a good poll lets the profile survive.
+    static constexpr uint8_t PresenceAfterGoodPoll = 5;
+
     // The device path for a name in the port list: "/dev/" + name, or the name itself when
     // it already starts with "/".
     static std::string PortPath(const std::string& portName);

@@ -5,6 +5,7 @@
 #include "centred_frame.h"
 #include "drop_down_rows.h"
 #include "fit_font.h"
+#include "layout_scale.h"
 #include "message_box.h"
 #include "port_combo_box.h"
 #include "sensor_profiles.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr double LayoutDpi = 96.0;
 constexpr int TickMilliseconds = 100;
 constexpr int FirstAddress = 1;
 constexpr int LastAddress = 247;
@@ -80,8 +79,7 @@ TFormMain::~TFormMain()
 
 QRect TFormMain::Scaled(int left, int top, int width, int height) const
 {
-    return QRect(qRound(left * scale), qRound(top * scale), qRound(width * scale),
-                 qRound(height * scale));
+    return ::Scaled(scale, left, top, width, height);
 }
 
 void TFormMain::AddLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
@@ -100,7 +98,7 @@ void TFormMain::CreateControls()
     setObjectName("FormMain");
     setWindowTitle("Tarnwell");
     // Points already follow the screen's resolution; positions and sizes follow it here.
-    scale = screen()->logicalDotsPerInch() / LayoutDpi;
+    scale = LayoutScale(*this);
     QFont font(QStringLiteral("Tahoma"), 8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
@@ -111,6 +109,10 @@ void TFormMain::CreateControls()
     sComboBoxPortName = new PortComboBox(this);
     sComboBoxPortName->setObjectName("sComboBoxPortName");
     sComboBoxPortName->setGeometry(Scaled(24, 24, 85, 21));
+    sButtonFind = new QPushButton("Find sensor...", this);
+    sButtonFind->setObjectName("sButtonFind");
+    sButtonFind->setGeometry(Scaled(216, 20, 89, 25));
+    connect(sButtonFind, &QPushButton::clicked, this, &TFormMain::sButtonFindClick);
 
     auto* current =
         AddGroup(this, "sGroupBoxCurrentParameters", "Current Parameters", Scaled(8, 56, 305, 73));
@@ -170,7 +172,8 @@ void TFormMain::CreateControls()
     for (QComboBox* list : findChildren<QComboBox*>())
         SetDropDownRows(list, ListRowsShown, qRound(ListRowHeight * scale));
 
-    setTabOrder(sComboBoxPortName, sComboBoxBaudrate);
+    setTabOrder(sComboBoxPortName, sButtonFind);
+    setTabOrder(sButtonFind, sComboBoxBaudrate);
     setTabOrder(sComboBoxBaudrate, sComboBoxParity);
     setTabOrder(sComboBoxParity, sSpinEditAddress);
     setTabOrder(sSpinEditAddress, sComboBoxBaudrate_new);
@@ -235,9 +238,53 @@ void TFormMain::TimerComandTimer()
         if (setRequest)
             cycle->RequestSet();
         cycle->TimerComandTimer();
-        const CycleState state{cycle->commandFlags, cycle->sensorProfile, cycle->presenceCount,
-                               cycle->tickCount};
-        calls.Post([this, state] { cycleState = state; });
+        ReportCycleState();
+    });
+}
+
+void TFormMain::ReportCycleState()
+{
+    const CycleState state{cycle->commandFlags, cycle->sensorProfile, cycle->presenceCount,
+                           cycle->tickCount};
+    calls.Post([this, state] { cycleState = state; });
+}
+
+void TFormMain::sButtonFindClick()
+{
+    if (formFind)
+        return;
+    // A tick under way finishes first: the search is the next job on the line's thread.
+    TimerComand->stop();
+    const WindowSelections s = WindowSelections::Of(*this);
+    const SearchSettings settings{TickCycle::PortPath(s.portName), s.baudIndex, s.parityIndex,
+                                  s.address};
+    formFind = new FormFind(this, scale, settings, *worker, calls, cycle->port);
+    connect(formFind, &QDialog::finished, this, &TFormMain::FindClosed);
+    formFind->open();
+}
+
+void TFormMain::FindClosed(int result)
+{
+    FormFind* dialog = std::exchange(formFind, nullptr);
+    dialog->deleteLater();
+    if (result == QDialog::Accepted)
+        UseFoundDevice(dialog->Chosen());
+    TimerComand->start();
+}
+
+void TFormMain::UseFoundDevice(const FoundDevice& device)
+{
+    for (QComboBox* list : {sComboBoxBaudrate, sComboBoxBaudrate_new})
+        list->setCurrentIndex(device.baudIndex);
+    for (QComboBox* list : {sComboBoxParity, sComboBoxParity_new})
+        list->setCurrentIndex(device.parityIndex);
+    for (QSpinBox* field : {sSpinEditAddress, sSpinEditAddress_new})
+        field->setValue(device.address);
+    // Posted before the timer starts again, so the next tick already polls with it.
+    const auto profile = static_cast<uint8_t>(device.profile);
+    worker->Post([this, profile] {
+        cycle->UseProfile(profile);
+        ReportCycleState();
     });
 }
 
@@ -318,7 +365,9 @@ void TFormMain::ShowMessage(const std::string& text, const std::string& caption,
 
 void TFormMain::SetTimerEnabled(bool enabled)
 {
-    if (enabled)
+    // A tick that was under way when the dialog opened ends while it is open; the dialog
+    // starts the timer again when it closes.
+    if (enabled && !formFind)
         TimerComand->start();
     else
         TimerComand->stop();

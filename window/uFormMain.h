@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cycle_window.h"
+#include "form_find.h"
 #include "line_worker.h"
 #include "queued_cycle_window.h"
 #include "tick_cycle.h"
@@ -32,6 +33,9 @@ public:
     // thread; the timer stays off until that tick has ended.
     void TimerComandTimer();
     void sButtonSetClick();
+    // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
+    // the port for its whole run.
+    void sButtonFindClick();
 
     // What the cycle held when its last tick ended, with a Set request the next tick takes.
     struct CycleState {
@@ -64,6 +68,11 @@ private:
 
     // A rectangle of the 96 dpi layout on this screen.
     QRect Scaled(int left, int top, int width, int height) const;
+    void FindClosed(int result);
+    // Both groups take the device's settings, and the detector its profile.
+    void UseFoundDevice(const FoundDevice& device);
+    // On the line's thread, after anything that moved the cycle's state.
+    void ReportCycleState();
     void AddLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int width, int height);
 
@@ -78,6 +87,8 @@ private:
     QComboBox* sComboBoxParity_new = nullptr;
     QSpinBox* sSpinEditAddress_new = nullptr;
     QPushButton* sButtonSet = nullptr;
+    QPushButton* sButtonFind = nullptr;
+    FormFind* formFind = nullptr;  // while the dialog is open
     QLabel* StaticTextMeasurement = nullptr;
     QLabel* sLabelInfo = nullptr;
     QTimer* TimerComand = nullptr;

@@ -3,6 +3,7 @@
 // the cycle read. No sensor is attached here; the end-to-end test has one.
 #include "drop_down_rows.h"
 #include "message_box_closer.h"
+#include "named_control.h"
 #include "port_combo_box.h"
 #include "uFormMain.h"
 
@@ -24,17 +25,6 @@
 #include <memory>
 
 namespace {
-
-// A path that is certain not to exist, so every tick's Open fails at once.
-const char* const MissingPort = "/dev/ttyMISSING9";
-
-template <class W> W* Find(QWidget& window, const char* name)
-{
-    W* widget = window.findChild<W*>(name);
-    if (!widget)
-        qFatal("no control named %s", name);
-    return widget;
-}
 
 QStringList Items(QComboBox* list)
 {
@@ -156,6 +146,7 @@ private slots:
         const QString update = "sGroupBoxUpdateParameters";
         QTest::newRow("sLabelSerialPort") << window << QRect(24, 8, 49, 13) << true;
         QTest::newRow("sComboBoxPortName") << window << QRect(24, 24, 85, 21) << false;
+        QTest::newRow("sButtonFind") << window << QRect(216, 20, 89, 25) << false;
         QTest::newRow("sGroupBoxCurrentParameters") << window << QRect(8, 56, 305, 73) << false;
         QTest::newRow("sLabelBaudrate") << current << QRect(16, 24, 44, 13) << true;
         QTest::newRow("sLabelParity") << current << QRect(112, 24, 28, 13) << true;
@@ -313,10 +304,11 @@ private slots:
     {
         ShowActive();
         Find<QComboBox>(*window, "sComboBoxPortName")->setFocus();
-        const QStringList expected{"sComboBoxBaudrate",   "sComboBoxParity",
-                                   "sSpinEditAddress",    "sComboBoxBaudrate_new",
-                                   "sComboBoxParity_new", "sSpinEditAddress_new",
-                                   "sButtonSet",          "sComboBoxPortName"};
+        const QStringList expected{"sButtonFind",           "sComboBoxBaudrate",
+                                   "sComboBoxParity",       "sSpinEditAddress",
+                                   "sComboBoxBaudrate_new", "sComboBoxParity_new",
+                                   "sSpinEditAddress_new",  "sButtonSet",
+                                   "sComboBoxPortName"};
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -1,6 +1,8 @@
 // Takes the picture of the window the README shows: the real window against a virtual
 // sensor, the sensor's path typed into "Serial Port" as a technician would, measurements
-// in. scripts/screenshot runs it under Xvfb.
+// in. scripts/screenshot runs it under Xvfb. Given a second file, it also takes the "Find
+// sensor" dialog once it has found that sensor, for checking its looks at any resolution.
+#include "form_find.h"
 #include "uFormMain.h"
 #include "virtual_sensor.h"
 
@@ -9,6 +11,8 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstdio>
@@ -16,8 +20,8 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE.png\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s FILE.png [FIND.png]\n", argv[0]);
         return 2;
     }
 
@@ -51,6 +55,20 @@ int main(int argc, char** argv)
 
     if (!FormMain.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    if (argc == 2)
+        return 0;
+
+    FormMain.findChild<QPushButton*>("sButtonFind")->click();
+    auto* dialog = FormMain.findChild<FormFind*>();
+    auto* found = dialog->findChild<QListWidget*>("sListBoxFound");
+    deadline.setRemainingTime(5000);
+    while (found->count() == 0 && !deadline.hasExpired())
+        QTest::qWait(50);
+    QTest::qWait(200);
+    if (found->count() == 0 || !dialog->grab().save(QString::fromLocal8Bit(argv[2]))) {
+        std::fprintf(stderr, "no picture of the dialog in %s\n", argv[2]);
         return 1;
     }
     return 0;
