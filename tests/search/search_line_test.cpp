@@ -156,10 +156,10 @@ TEST_F(SearchLineTest, ALineThatNeverFallsQuietIsGivenUpOnAfterASecond)
             std::this_thread::sleep_for(1ms);
         }
     });
-    // The gap asked for is far longer than the peer's pauses, so a busy machine that delays
-    // the peer now and then does not make the line look quiet.
+    // The gap asked for is nearly the whole second, so only a peer held up for that long by
+    // a busy machine could make the line look quiet before the wait gives up.
     const long long ms = MillisecondsOf(
-        [&] { EXPECT_TRUE(port.AwaitSilence(40ms, std::chrono::steady_clock::now())); });
+        [&] { EXPECT_TRUE(port.AwaitSilence(900ms, std::chrono::steady_clock::now())); });
     talking = false;
     peer.join();
     EXPECT_GE(ms, 1000);
