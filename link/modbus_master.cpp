@@ -1,23 +1,17 @@
 // The Modbus RTU master: requests built in txBuffer, replies read byte by byte into rxBuffer
 // and checked for address, function and CRC. Nothing here allocates; the buffers are the
 // port's own.
+#include "rtu_frame.h"
 #include "uPort.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr uint8_t kReadHoldingRegisters = 3;
-constexpr uint8_t kReadInputRegisters = 4;
-constexpr uint8_t kWriteMultipleRegisters = 16;
-constexpr int kReadRequestLength = 8;
-constexpr int kShortestReadReply = 5;  // address, function, byte count, CRC
 constexpr int kWriteReplyLength = 8;
 constexpr uint16_t kMaxWriteQuantity = 123;
 // A longer reply would exceed the 255 bytes the CRC routine's 8-bit length covers.
 constexpr int kMaxReplyByteCount = 250;
-// No RTU frame is longer: that many bytes without the slave's address are not its reply.
-constexpr int kMaxFrameLength = 256;
 
 void PutBigEndian(uint8_t* at, uint16_t value)
 {
@@ -29,7 +23,7 @@ void PutBigEndian(uint8_t* at, uint16_t value)
 
 bool MyRs232Port::SendFrame(int length)
 {
-    if (length < 2 || length > txSize || length - 2 > 255)
+    if (length < 2 || length > txSize || length - 2 > kMaxCheckedLength)
         return false;
     const uint16_t crc = Crc16(txBuffer.get(), static_cast<uint8_t>(length - 2));
     txBuffer[length - 2] = static_cast<uint8_t>(crc & 0xFF);

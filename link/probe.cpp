@@ -2,29 +2,18 @@
 // with the line's present settings. Unlike a read transaction it waits for the first reply
 // byte only as long as the caller allows (thousands of probes meet silence), and it counts an
 // exception reply as an answer: a device that refuses the registers is still there.
+#include "rtu_frame.h"
 #include "uPort.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr uint8_t ReadInputRegistersFunction = 4;
-constexpr uint8_t ExceptionFlag = 0x80;
-constexpr int ExceptionReplyLength = 5;  // address, function, code, CRC
-// No Modbus RTU frame is longer; more bytes without the slave's address are not its reply.
-constexpr int LongestFrame = 256;
-// The CRC routine's length is one byte.
-constexpr int LongestCheckedReply = 255;
-
-}  // namespace
 
 MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t start,
                                                          uint16_t quantity,
                                                          unsigned answerMilliseconds)
 {
     std::fill_n(rxBuffer.get(), rxSize, 0xFF);
-    if (txSize < 8 || rxSize < 3 ||
-        !SendReadRequest(ReadInputRegistersFunction, slave, start, quantity))
+    if (txSize < kReadRequestLength || rxSize < 3 ||
+        !SendReadRequest(kReadInputRegisters, slave, start, quantity))
         return ProbeReply::LineFailed;
 
     // Until the slave's address turns up, the answer time bounds the wait, noise or not; the
@@ -34,7 +23,7 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t
         std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMilliseconds);
     timeouts.readTotalMultiplier = 0;
     bool began = false;
-    for (int skipped = 0; skipped < LongestFrame && !began; ++skipped) {
+    for (int skipped = 0; skipped < kMaxFrameLength && !began; ++skipped) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
@@ -47,7 +36,7 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t
     timeouts = configured;
     if (!began)
         return LineGone() ? ProbeReply::LineFailed : ProbeReply::Silent;
-    const ProbeReply reply = ProbeReplyRest(ReadInputRegistersFunction);
+    const ProbeReply reply = ProbeReplyRest(kReadInputRegisters);
     return reply == ProbeReply::Garbled && LineGone() ? ProbeReply::LineFailed : reply;
 }
 
@@ -55,13 +44,13 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeReplyRest(uint8_t function)
 {
     if (!ReadReplyBytes(1, 2))
         return ProbeReply::Garbled;
-    if (rxBuffer[1] != function && rxBuffer[1] != (function | ExceptionFlag))
+    if (rxBuffer[1] != function && rxBuffer[1] != (function | kExceptionFlag))
         return ProbeReply::Garbled;
     if (!ReadReplyBytes(2, 3))
         return ProbeReply::Garbled;
     // A normal reply's third byte counts the register bytes; an exception's is its code.
-    const int length = rxBuffer[1] == function ? rxBuffer[2] + 5 : ExceptionReplyLength;
-    if (length > std::min(rxSize, LongestCheckedReply) || !ReadReplyBytes(3, length))
+    const int length = rxBuffer[1] == function ? rxBuffer[2] + 5 : kExceptionReplyLength;
+    if (length > std::min(rxSize, kMaxCheckedLength) || !ReadReplyBytes(3, length))
         return ProbeReply::Garbled;
     return Crc16(rxBuffer.get(), static_cast<uint8_t>(length)) == 0 ? ProbeReply::Answered
                                                                     : ProbeReply::Garbled;
