@@ -2,6 +2,7 @@
 // sensor at another speed, must neither meet the next reply's synchronisation nor be taken
 // for it. Modbus RTU frames are told apart by silence, so silence is what is waited for.
 #include "fd_wait.h"
+#include "line_interrupt.h"
 #include "uPort.h"
 
 #include <poll.h>
@@ -41,8 +42,9 @@ bool MyPort::AwaitSilence(std::chrono::microseconds silence, PortClock::time_poi
         const auto until = std::min(quietSince + silence, giveUp);
         if (PortClock::now() >= until)
             return true;
-        if (!WaitForFd(handle, POLLIN, until))
-            return !LineGone();
+        // Cancelled, the caller has no use for the silence: nothing it would send may go out.
+        if (!WaitForFd(handle, POLLIN, until, InterruptFd()))
+            return !LineGone() && !(interrupt && interrupt->Raised());
         woken = true;
     }
 }

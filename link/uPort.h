@@ -66,7 +66,7 @@ public:
     // Waits until the line has been quiet for `silence`, counted from `quietSince` or from the
     // last byte that turned up since, and drops everything that arrived, the bytes Read holds
     // back included. A line that never falls quiet is given up on after a second. False when
-    // the device fails (an adapter unplugged, a peer hung up).
+    // the device fails (an adapter unplugged, a peer hung up) or once the interrupt is raised.
     bool AwaitSilence(std::chrono::microseconds silence,
                       std::chrono::steady_clock::time_point quietSince);
 

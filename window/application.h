@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <exception>
+
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
@@ -13,3 +15,6 @@ public:
     // The error dialog: the message, the application's name as caption, the error icon.
     static void ShowException(const QString& message);
 };
+
+// What the error dialog says of an exception: what() of a standard one, nothing otherwise.
+QString ExceptionMessage(std::exception_ptr exception);

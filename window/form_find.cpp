@@ -3,6 +3,7 @@
 #include "form_find.h"
 
 #include "layout_scale.h"
+#include "port_interrupt_scope.h"
 #include "sensor_profiles.h"
 
 #include <QCheckBox>
@@ -60,6 +61,12 @@ FormFind::FormFind(QWidget* parent, double scale, const SearchSettings& settings
 {
     CreateControls(scale);
     StartSearch();
+}
+
+FormFind::~FormFind()
+{
+    stop->store(true);
+    cancel->Raise();
 }
 
 void FormFind::CreateControls(double scale)
@@ -139,15 +146,20 @@ void FormFind::StartSearch()
     sButtonFindStop->setText("Stop");
     searching = true;
     stop = std::make_shared<std::atomic<bool>>(false);
+    cancel = std::make_shared<LineInterrupt>();
 
     // What the job hands over may arrive after the dialog is gone when the window closes
     // with it open; the pointer then reads null.
     const QPointer<FormFind> self(this);
-    worker.Post([self, settings = settings, stop = stop, &calls = calls, &port = port] {
+    const auto job = [self, settings = settings, stop = stop, cancel = cancel, &calls = calls,
+                      &port = port] {
+        const PortInterruptScope ownCancel(port, *cancel);
         SensorSearch search(port);
         SearchEnd end = SearchEnd::Stopped;
         try {
-            end = search.Run(
+            // Closed while a tick still had the line: the port is not even opened.
+            if (!cancel->Raised())
+                end = search.Run(
                 settings, *stop,
                 [&](const SearchProgress& progress) {
                     calls.Post([self, progress] {
@@ -176,7 +188,8 @@ void FormFind::StartSearch()
             if (self)
                 self->SearchEnded(end, text);
         });
-    });
+    };
+    worker.Post(job, cancel);
 }
 
 void FormFind::StopOrSearchAgain()
@@ -208,11 +221,11 @@ void FormFind::CloseAfterSearch(int result)
         return;
     }
     // The dialog stays up, and the window live, until the job has ended: only then is the
-    // port free for the polls. The interrupt cuts the probe or read under way short, so
-    // that is a moment rather than a whole answer time and the identifying reads.
+    // port free for the polls. Its own cancellation cuts the probe or read under way short,
+    // so that is a moment rather than a whole answer time and the identifying reads.
     resultWhenEnded = result;
     stop->store(true);
-    worker.Interrupt().Raise();
+    cancel->Raise();
     for (QPushButton* button : {sButtonFindStop, sButtonFindUse, sButtonFindClose})
         button->setEnabled(false);
 }
@@ -241,9 +254,6 @@ void FormFind::SearchEnded(SearchEnd end, const QString& text)
 {
     searching = false;
     if (resultWhenEnded >= 0) {
-        // Raised for this search alone: cleared on the line's thread after the job, before
-        // any tick posted later can wait on it.
-        worker.Post([&interrupt = worker.Interrupt()] { interrupt.Clear(); });
         done(resultWhenEnded);
         return;
     }

@@ -29,12 +29,15 @@ public:
     // used only in jobs on worker.
     FormFind(QWidget* parent, double scale, const SearchSettings& settings, LineWorker& worker,
              WindowThreadCalls& calls, MyRs232Port& port);
+    // A dialog that goes while its search runs ends the search.
+    ~FormFind() override;
 
     // The device the technician chose with "Use"; meaningful once the dialog was accepted.
     const FoundDevice& Chosen() const { return chosen; }
 
     // Close, the close box and Escape: the search stops, and the dialog closes once its job
-    // has ended, so the port is free and the cycle may poll again.
+    // has ended, so the port is free and the cycle may poll again. A tick the search still
+    // waits behind runs to its end untouched.
     void reject() override;
 
 private:
@@ -62,8 +65,10 @@ private:
     LineWorker& worker;
     WindowThreadCalls& calls;
     MyRs232Port& port;
-    // Shared with the running job, which reads it on the line's thread.
+    // Shared with the search's job, which reads them on the line's thread: stop ends it
+    // after the probe under way, cancel at once, and only it.
     std::shared_ptr<std::atomic<bool>> stop;
+    std::shared_ptr<LineInterrupt> cancel;
     bool searching = false;
     int resultWhenEnded = -1;  // a result to close with once the search has ended
     std::vector<FoundDevice> found;

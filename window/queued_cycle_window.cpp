@@ -43,11 +43,8 @@ void QueuedCycleWindow::ShowMessage(const std::string& text, const std::string& 
     });
 }
 
-void QueuedCycleWindow::SetTimerEnabled(bool enabled)
+void QueuedCycleWindow::SetTimerEnabled(bool /*enabled*/)
 {
-    // The window's thread switched the timer off itself when it handed the tick over, so
-    // ticks cannot overlap; only switching it on again needs the window, and an idle tick
-    // then wakes the window's thread once rather than twice.
-    if (enabled)
-        calls.Post([&w = window] { w.SetTimerEnabled(true); });
+    // The line's thread times the ticks itself, from the end of each: there is nothing for
+    // the window to switch, and an idle tick leaves the window's thread asleep.
 }

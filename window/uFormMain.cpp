@@ -16,14 +16,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
 
+#include <chrono>
 #include <utility>
 
 namespace {
 
-constexpr int TickMilliseconds = 100;
+constexpr std::chrono::milliseconds TickInterval{100};
 constexpr int FirstAddress = 1;
 constexpr int LastAddress = 247;
 constexpr int ListRowsShown = 16;
@@ -183,18 +185,24 @@ void TFormMain::CreateControls()
 
     TimerComand = new QTimer(this);
     TimerComand->setObjectName("TimerComand");
-    // A coarse timer may drift by 5 %, and the poll is meant to come once a second.
     TimerComand->setTimerType(Qt::PreciseTimer);
-    TimerComand->setInterval(TickMilliseconds);
-    connect(TimerComand, &QTimer::timeout, this, &TFormMain::TimerComandTimer);
-    TimerComand->start();
+    TimerComand->setInterval(TickInterval);
 }
 
 void TFormMain::FormCreate()
 {
     cycle = std::make_unique<TickCycle>(queuedWindow);
+    // The line's thread waits until the technician has closed the box: the next tick,
+    // which may well fail the same way, comes only then, and never stacks a box on a box.
     worker = std::make_unique<LineWorker>([this](std::exception_ptr e) { calls.Rethrow(e); });
     cycle->UseInterrupt(worker->Interrupt());
+    worker->SetCadence([this] { RunTick(); }, TickInterval);
+    cadenceSwitch = TimerComand->bindableActive().addNotifier([this] {
+        if (TimerComand->isActive())
+            worker->ResumeCadence();
+        else
+            worker->PauseCadence();
+    });
 
     sComboBoxPortName->addItems(PortComboBox::PortsPresent());
     if (sComboBoxPortName->count() > 0)
@@ -216,10 +224,35 @@ void TFormMain::FormCreate()
     const QStringList info{"Modbus RTU", "Setup Tool", WebAddress};
     sLabelInfo->setFont(FontToFit(font(), info, sLabelInfo->contentsRect().size()));
     sLabelInfo->setText(info.join('\n'));
+
+    // Handed over as they change, so a tick reads them at its start without asking the
+    // window's thread.
+    PublishSelections();
+    connect(sComboBoxPortName, &QComboBox::currentTextChanged, this,
+            &TFormMain::PublishSelections);
+    for (QComboBox* list :
+         {sComboBoxBaudrate, sComboBoxBaudrate_new, sComboBoxParity, sComboBoxParity_new})
+        connect(list, &QComboBox::currentIndexChanged, this, &TFormMain::PublishSelections);
+    for (QSpinBox* field : {sSpinEditAddress, sSpinEditAddress_new})
+        connect(field, &QSpinBox::valueChanged, this, &TFormMain::PublishSelections);
+    // The first tick 100 ms after creation, once the loop runs.
+    SetTimerEnabled(true);
+}
+
+void TFormMain::PublishSelections()
+{
+    mailbox.Publish(WindowSelections::Of(*this));
 }
 
 void TFormMain::FormDestroy()
 {
+    // The dialog first, while the worker, the calls and the port it uses still exist; and
+    // the switch, whose timer goes after the worker.
+    if (FormFind* dialog = std::exchange(formFind, nullptr)) {
+        dialog->disconnect(this);
+        delete dialog;
+    }
+    cadenceSwitch = QPropertyNotifier();
     // In this order: the line's waits end first, so a tick held in a message box goes on
     // without sending anything more, then the box's wait ends, then the thread is joined.
     worker->Interrupt().Raise();
@@ -230,23 +263,29 @@ void TFormMain::FormDestroy()
 
 void TFormMain::TimerComandTimer()
 {
-    TimerComand->stop();
-    const WindowSelections selections = WindowSelections::Of(*this);
-    const bool setRequest = std::exchange(setRequested, false);
-    worker->Post([this, selections, setRequest] {
-        queuedWindow.Take(selections);
-        if (setRequest)
-            cycle->RequestSet();
+    SetTimerEnabled(true);
+    worker->TickNow();
+}
+
+void TFormMain::RunTick()
+{
+    const CycleMailbox::TickStart start = mailbox.Take();
+    queuedWindow.Take(start.selections);
+    if (start.setRequested)
+        cycle->RequestSet();
+    try {
         cycle->TimerComandTimer();
+    } catch (...) {
         ReportCycleState();
-    });
+        throw;
+    }
+    ReportCycleState();
 }
 
 void TFormMain::ReportCycleState()
 {
-    const CycleState state{cycle->commandFlags, cycle->sensorProfile, cycle->presenceCount,
-                           cycle->tickCount};
-    calls.Post([this, state] { cycleState = state; });
+    mailbox.Report(
+        {cycle->commandFlags, cycle->sensorProfile, cycle->presenceCount, cycle->tickCount});
 }
 
 void TFormMain::sButtonFindClick()
@@ -254,7 +293,7 @@ void TFormMain::sButtonFindClick()
     if (formFind)
         return;
     // A tick under way finishes first: the search is the next job on the line's thread.
-    TimerComand->stop();
+    SetTimerEnabled(false);
     const WindowSelections s = WindowSelections::Of(*this);
     const SearchSettings settings{TickCycle::PortPath(s.portName), s.baudIndex, s.parityIndex,
                                   s.address};
@@ -267,9 +306,11 @@ void TFormMain::FindClosed(int result)
 {
     FormFind* dialog = std::exchange(formFind, nullptr);
     dialog->deleteLater();
+    // After the device is taken over, so the next tick polls with it; and whatever fails
+    // meanwhile, the ticks come back.
+    const auto resume = qScopeGuard([this] { SetTimerEnabled(true); });
     if (result == QDialog::Accepted)
         UseFoundDevice(dialog->Chosen());
-    TimerComand->start();
 }
 
 void TFormMain::UseFoundDevice(const FoundDevice& device)
@@ -280,7 +321,8 @@ void TFormMain::UseFoundDevice(const FoundDevice& device)
         list->setCurrentIndex(device.parityIndex);
     for (QSpinBox* field : {sSpinEditAddress, sSpinEditAddress_new})
         field->setValue(device.address);
-    // Posted before the timer starts again, so the next tick already polls with it.
+    // Posted before the cadence resumes, and jobs go before ticks: the next tick already
+    // polls with it.
     const auto profile = static_cast<uint8_t>(device.profile);
     worker->Post([this, profile] {
         cycle->UseProfile(profile);
@@ -292,15 +334,7 @@ void TFormMain::sButtonSetClick()
 {
     // Leaving an address field settles what was typed into it before the request counts.
     sButtonSet->setFocus(Qt::OtherFocusReason);
-    setRequested = true;
-}
-
-TFormMain::CycleState TFormMain::Cycle() const
-{
-    CycleState state = cycleState;
-    if (setRequested)
-        state.commandFlags |= TickCycle::SetRequested;
-    return state;
+    mailbox.RequestSet();
 }
 
 std::string TFormMain::PortNameText()
@@ -365,8 +399,7 @@ void TFormMain::ShowMessage(const std::string& text, const std::string& caption,
 
 void TFormMain::SetTimerEnabled(bool enabled)
 {
-    // A tick that was under way when the dialog opened ends while it is open; the dialog
-    // starts the timer again when it closes.
+    // The dialog holds the line for its search; the ticks come back when it closes.
     if (enabled && !formFind)
         TimerComand->start();
     else

@@ -1,8 +1,9 @@
 // The tool's one window: the port and the sensor's present and new line settings, the
-// measurement display, and the 100 ms timer whose ticks run all traffic with the sensor on
-// the line's own thread.
+// measurement display, and the switch of the 100 ms ticks that run all traffic with the
+// sensor on the line's own thread.
 #pragma once
 
+#include "cycle_mailbox.h"
 #include "cycle_window.h"
 #include "form_find.h"
 #include "line_worker.h"
@@ -11,6 +12,7 @@
 #include "window_thread_calls.h"
 
 #include <QFont>
+#include <QProperty>
 #include <QWidget>
 
 #include <memory>
@@ -29,8 +31,8 @@ public:
     explicit TFormMain(QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    // Takes the selections and a pending Set request, and hands the tick to the line's
-    // thread; the timer stays off until that tick has ended.
+    // A tick at once on the line's thread, after whatever job is under way, and the
+    // cadence on again from its end.
     void TimerComandTimer();
     void sButtonSetClick();
     // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
@@ -38,13 +40,7 @@ public:
     void sButtonFindClick();
 
     // What the cycle held when its last tick ended, with a Set request the next tick takes.
-    struct CycleState {
-        uint8_t commandFlags = 0;
-        uint8_t sensorProfile = 0;
-        uint8_t presenceCount = 0;
-        uint8_t tickCount = 0;
-    };
-    CycleState Cycle() const;
+    CycleState Cycle() const { return mailbox.State(); }
 
     std::string PortNameText() override;
     int BaudrateIndex() override;
@@ -59,6 +55,8 @@ public:
     void SelectParityIndex(int index) override;
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                      const std::string& details) override;
+    // The window's one switch of the cadence, through TimerComand; off while the Find
+    // dialog is open.
     void SetTimerEnabled(bool enabled) override;
 
 private:
@@ -71,6 +69,9 @@ private:
     void FindClosed(int result);
     // Both groups take the device's settings, and the detector its profile.
     void UseFoundDevice(const FoundDevice& device);
+    void PublishSelections();
+    // On the line's thread: one tick with the selections as they stand at its start.
+    void RunTick();
     // On the line's thread, after anything that moved the cycle's state.
     void ReportCycleState();
     void AddLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
@@ -91,12 +92,14 @@ private:
     FormFind* formFind = nullptr;  // while the dialog is open
     QLabel* StaticTextMeasurement = nullptr;
     QLabel* sLabelInfo = nullptr;
+    // Not the clock of the ticks, which the line's thread keeps, but their switch: the
+    // cadence runs while it is active, whoever starts or stops it.
     QTimer* TimerComand = nullptr;
+    QPropertyNotifier cadenceSwitch;
 
-    // Only the line's thread touches the cycle once the worker runs; the window keeps its
-    // own copy of what the cycle held, and the Set request until a tick takes it.
-    CycleState cycleState;
-    bool setRequested = false;
+    // Only the line's thread touches the cycle once the worker runs; the window sees it
+    // through the mailbox.
+    CycleMailbox mailbox;
     WindowThreadCalls calls;
     QueuedCycleWindow queuedWindow{*this, calls};
     std::unique_ptr<TickCycle> cycle;

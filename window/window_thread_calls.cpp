@@ -3,11 +3,19 @@
 // queued for the next turn instead of losing them.
 #include "window_thread_calls.h"
 
+#include "application.h"
+
 #include <memory>
+#include <stdexcept>
 
 WindowThreadCalls::WindowThreadCalls()
     : notifier(wake.Fd(), QSocketNotifier::Read)
 {
+    // Without its descriptor nothing would ever wake the window for a call, and the first
+    // message box of a tick would hold the line's thread for good.
+    if (!notifier.isValid())
+        throw std::runtime_error("The window cannot take calls from the line's thread: the "
+                                 "system gave no event descriptor (too many open files?).");
     QObject::connect(&notifier, &QSocketNotifier::activated, [this] { RunPosted(); });
 }
 
@@ -24,7 +32,9 @@ void WindowThreadCalls::Post(Call call)
 
 void WindowThreadCalls::Rethrow(std::exception_ptr exception)
 {
-    Post([exception] { std::rethrow_exception(exception); });
+    // Shown by the call itself rather than thrown out of it: the wait must last as long as
+    // the dialog, and a thrown call counts as done before the application catches it.
+    PostAndWait([exception] { TApplication::ShowException(ExceptionMessage(exception)); });
 }
 
 bool WindowThreadCalls::PostAndWait(Call call)

@@ -20,7 +20,8 @@ class WindowThreadCalls {
 public:
     using Call = std::function<void()>;
 
-    // On the window's thread, once the application exists.
+    // On the window's thread, once the application exists. Throws when the system has no
+    // eventfd to give, rather than start a queue nothing would ever run.
     WindowThreadCalls();
     WindowThreadCalls(const WindowThreadCalls&) = delete;
     WindowThreadCalls& operator=(const WindowThreadCalls&) = delete;
@@ -30,8 +31,9 @@ public:
     // calls after it still run.
     void Post(Call call);
 
-    // From any thread: throws the exception again on the window's thread, where the
-    // application shows it in its exception dialog.
+    // From a thread other than the window's: shows the exception on the window's thread in
+    // the application's exception dialog, and waits until the technician has closed it (or
+    // the calls are abandoned), so whatever failed is not tried again behind the box.
     void Rethrow(std::exception_ptr exception);
 
     // From a thread other than the window's: posts the call and waits until it has run. False

@@ -1,5 +1,6 @@
 // What the search needs of the line, against a scripted peer on a pseudo-terminal: the probe
 // with its own answer time, silence with late bytes dropped, and parity checked on input.
+#include "line_interrupt.h"
 #include "pty_pair.h"
 #include "uPort.h"
 
@@ -147,23 +148,58 @@ TEST_F(SearchLineTest, SilenceStartsAgainAtEveryByteThatArrives)
     EXPECT_LT(quiet, 20);
 }
 
+// A peer that sends a byte every millisecond until it goes.
+class EndlessTalker {
+public:
+    explicit EndlessTalker(PtyPair& pair)
+        : peer([this, &pair] {
+            while (talking) {
+                pair.WriteToSlave({0x00});
+                std::this_thread::sleep_for(1ms);
+            }
+        })
+    {
+    }
+    ~EndlessTalker()
+    {
+        talking = false;
+        peer.join();
+    }
+
+private:
+    std::atomic<bool> talking{true};
+    std::thread peer;
+};
+
 TEST_F(SearchLineTest, ALineThatNeverFallsQuietIsGivenUpOnAfterASecond)
 {
-    std::atomic<bool> talking{true};
-    std::thread peer([&] {
-        while (talking) {
-            pair.WriteToSlave({0x00});
-            std::this_thread::sleep_for(1ms);
-        }
-    });
+    EndlessTalker talker(pair);
     // The gap asked for is nearly the whole second, so only a peer held up for that long by
     // a busy machine could make the line look quiet before the wait gives up.
     const long long ms = MillisecondsOf(
         [&] { EXPECT_TRUE(port.AwaitSilence(900ms, std::chrono::steady_clock::now())); });
-    talking = false;
-    peer.join();
     EXPECT_GE(ms, 1000);
     EXPECT_LT(ms, 2000);
+}
+
+// Closing the search mid-wait must not sit out the second a noisy line may take.
+TEST_F(SearchLineTest, TheInterruptEndsTheWaitForSilence)
+{
+    LineInterrupt interrupt;
+    port.SetInterrupt(&interrupt);
+    EndlessTalker talker(pair);
+    std::thread closer([&] {
+        std::this_thread::sleep_for(50ms);
+        interrupt.Raise();
+    });
+    const long long ms = MillisecondsOf(
+        [&] { EXPECT_FALSE(port.AwaitSilence(900ms, std::chrono::steady_clock::now())); });
+    closer.join();
+    EXPECT_GE(ms, 50);
+    EXPECT_LT(ms, 500);
+    // Raised already: no wait at all, and still no silence to go on from.
+    EXPECT_FALSE(port.AwaitSilence(900ms, std::chrono::steady_clock::now()));
+    port.SetInterrupt(nullptr);
 }
 
 TEST_F(SearchLineTest, ParityIsCheckedOnInputOnlyUntilTheNextConfigure)

@@ -1,0 +1,39 @@
+// The mailbox's lock: each side holds it only to copy a few fields.
+#include "cycle_mailbox.h"
+
+#include "tick_cycle.h"
+
+#include <utility>
+
+void CycleMailbox::Publish(const WindowSelections& shown)
+{
+    std::lock_guard lock(mutex);
+    selections = shown;
+}
+
+void CycleMailbox::RequestSet()
+{
+    std::lock_guard lock(mutex);
+    setRequested = true;
+}
+
+CycleMailbox::TickStart CycleMailbox::Take()
+{
+    std::lock_guard lock(mutex);
+    return {selections, std::exchange(setRequested, false)};
+}
+
+void CycleMailbox::Report(const CycleState& state)
+{
+    std::lock_guard lock(mutex);
+    reported = state;
+}
+
+CycleState CycleMailbox::State() const
+{
+    std::lock_guard lock(mutex);
+    CycleState state = reported;
+    if (setRequested)
+        state.commandFlags |= TickCycle::SetRequested;
+    return state;
+}
