@@ -1,7 +1,9 @@
 // The "Find sensor" dialog driven through the main window: its controls, a sensor found and
-// taken over into the window, Stop and "Search again", a port that cannot be opened, and
-// the polls held back while the search has the line.
+// taken over into the window, Stop and "Search again", a port that cannot be opened, the
+// polls held back while the search has the line, and closing it at any moment without
+// touching a tick.
 #include "form_find.h"
+#include "message_box_closer.h"
 #include "named_control.h"
 #include "port_failure.h"
 #include "uFormMain.h"
@@ -21,8 +23,13 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,6 +83,59 @@ int SecondsLeft(const QString& status)
 }
 
 const SensorRequest ProbeAtDefaults{247, 4, 100, 2, {}};
+
+using Clock = std::chrono::steady_clock;
+
+long long MillisecondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+// When the dialog is closed, relative to what is on the line.
+enum class Moment {
+    PollInFlight,       // a poll has sent its first request; its search job waits behind it
+    SetInFlight,        // a Set's broadcast write is out, its pause and read-back to come
+    MidProbe,           // the search waits for the answer to its first probe
+    MidIdentification,  // the search reads a device it found, the poll's reads with pauses
+    AfterSearch,        // the search has ended and listed the sensor
+};
+
+// Counts the requests after it is armed, and notes when the one it waits for arrived, on
+// the sensor's thread; the window's thread only reads the atomics.
+struct RequestWatch {
+    std::atomic<bool> armed{false};
+    std::atomic<int> seen{0};
+    std::atomic<int> waitFor{1};  // the nth request after arming is the moment
+    std::atomic<bool> reached{false};
+    std::atomic<Clock::rep> lastAt{0};  // the latest request's arrival
+
+    void Hear(const SensorRequest&)
+    {
+        lastAt = Clock::now().time_since_epoch().count();
+        if (armed && ++seen == waitFor)
+            reached = true;
+    }
+    void Arm(int nth)
+    {
+        seen = 0;
+        reached = false;
+        waitFor = nth;
+        armed = true;
+    }
+    Clock::time_point LastAt() const { return Clock::time_point(Clock::duration(lastAt)); }
+};
+
+// Turns the window's event loop until the moment, a millisecond at a time: the moments
+// last tens of milliseconds, shorter than QTRY's steps.
+bool AwaitMoment(const RequestWatch& watch, int withinMs)
+{
+    const auto until = Clock::now() + std::chrono::milliseconds(withinMs);
+    while (!watch.reached && Clock::now() < until) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return watch.reached;
+}
 
 }  // namespace
 
@@ -309,6 +369,124 @@ private slots:
         other.Close();
         const size_t afterClose = log.Count();
         QTRY_VERIFY_WITH_TIMEOUT(log.Count() > afterClose, 2500);
+    }
+
+    // The dialog uses the window's line thread, call queue and port: closing the window
+    // mid-search takes the dialog while the window is still whole, ends the search at once,
+    // and gives the port back.
+    void closingTheWindowTakesTheDialogFirst()
+    {
+        SensorOptions options;
+        options.fault = SensorFault::Silent;
+        VirtualSensor sensor(options);
+        QVERIFY(sensor.Start());
+        auto window = std::make_unique<TFormMain>();
+        Show(*window);
+        TypePort(*window, sensor.DevicePath());
+        FormFind* dialog = OpenFind(*window);
+        QTRY_VERIFY(Find<QProgressBar>(*dialog, "ProgressBarFind")->value() >= 2);
+
+        bool windowWholeThen = false;
+        QObject* owner = dialog->parent();
+        connect(dialog, &QObject::destroyed, [&windowWholeThen, owner] {
+            // Once the window's own destructor has run, only its QWidget part is left.
+            windowWholeThen = qobject_cast<TFormMain*>(owner) != nullptr;
+        });
+        const Clock::time_point closing = Clock::now();
+        window.reset();
+        const long long ms = MillisecondsBetween(closing, Clock::now());
+        QVERIFY(windowWholeThen);
+        QVERIFY2(ms < 200, qPrintable(QString("%1 ms").arg(ms)));
+        MyRs232Port other{1024, 1024};
+        QVERIFY(other.Open(sensor.DevicePath().c_str()));
+    }
+
+    // Closing the dialog cancels its search and nothing else: a tick still in flight when
+    // the search was asked for runs to its end with its own result, the dialog goes within
+    // 200 ms of its job's start, and the polls that follow are green.
+    void closingCancelsTheSearchOnly_data()
+    {
+        QTest::addColumn<Moment>("moment");
+        QTest::newRow("while a poll is in flight") << Moment::PollInFlight;
+        QTest::newRow("while a Set is in flight") << Moment::SetInFlight;
+        QTest::newRow("mid-probe") << Moment::MidProbe;
+        QTest::newRow("mid-identification") << Moment::MidIdentification;
+        QTest::newRow("after the search ended") << Moment::AfterSearch;
+    }
+
+    void closingCancelsTheSearchOnly()
+    {
+        QFETCH(Moment, moment);
+        constexpr unsigned ReplyDelayMs = 50;  // within the search's 100 ms answer time
+        const QString measured = "21.500    1.000    -2.000  ";
+        RequestWatch watch;
+        SensorOptions options{.replyDelayMs = ReplyDelayMs};
+        options.onRequest = [&watch](const SensorRequest& request) { watch.Hear(request); };
+        VirtualSensor sensor(options);
+        QVERIFY(sensor.Start());
+        MessageBoxCloser closer;
+        TFormMain window;
+        Show(window);
+        TypePort(window, sensor.DevicePath());
+        auto* text = Find<QLabel>(window, "StaticTextMeasurement");
+        QTRY_COMPARE_WITH_TIMEOUT(text->text(), measured, 4000);
+
+        const bool tickInFlight = moment == Moment::PollInFlight || moment == Moment::SetInFlight;
+        if (moment == Moment::SetInFlight) {
+            Find<QSpinBox>(window, "sSpinEditAddress_new")->setValue(5);
+            watch.Arm(1);  // the write, broadcast as profile 1 takes it
+            QTest::mouseClick(Find<QPushButton>(window, "sButtonSet"), Qt::LeftButton);
+        } else {
+            // A poll's three requests, so that the next one heard is that of a poll again,
+            // or the search's first probe once the last reply is in.
+            watch.Arm(3);
+            QVERIFY(AwaitMoment(watch, 3000));
+            if (moment == Moment::PollInFlight) {
+                watch.Arm(1);
+            } else {
+                QTest::qWait(2 * ReplyDelayMs);
+                watch.Arm(moment == Moment::MidIdentification ? 3 : 1);
+            }
+        }
+        if (tickInFlight)
+            QVERIFY(AwaitMoment(watch, 3000));
+
+        FormFind* dialog = OpenFind(window);
+        QVERIFY(dialog);
+        Clock::time_point closedAt{};
+        connect(dialog, &QDialog::finished, [&closedAt] { closedAt = Clock::now(); });
+        if (moment == Moment::MidProbe || moment == Moment::MidIdentification)
+            QVERIFY(AwaitMoment(watch, 3000));
+        if (moment == Moment::AfterSearch)
+            QTRY_COMPARE_WITH_TIMEOUT(Find<QPushButton>(*dialog, "sButtonFindStop")->text(),
+                                      QString("Search again"), 5000);
+        const Clock::time_point closeAt = Clock::now();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(closedAt != Clock::time_point{}, 3000);
+
+        // A tick in flight hands the line over with its last reply (the sensor hears a
+        // request once it has thought about it); a search already under way, at the close.
+        const Clock::time_point jobStart = tickInFlight ? std::max(closeAt, watch.LastAt()) : closeAt;
+        const long long closingMs = MillisecondsBetween(jobStart, closedAt);
+        qInfo("the dialog closed %lld ms after its job could start", closingMs);
+        QVERIFY2(closingMs < 200, qPrintable(QString("%1 ms").arg(closingMs)));
+
+        // The tick's own result, as if nobody had touched the dialog.
+        QCOMPARE(text->text(), measured);
+        QCOMPARE(text->palette().color(text->foregroundRole()), QColor(0, 128, 0));
+        if (moment == Moment::SetInFlight) {
+            QCOMPARE(closer.shown.size(), 1);
+            QCOMPARE(closer.shown[0].caption, QString("Parameters updated"));
+            QCOMPARE(Find<QSpinBox>(window, "sSpinEditAddress")->value(), 5);
+        } else {
+            QCOMPARE(closer.shown.size(), 0);
+        }
+
+        // The next poll, with a blank display, shows green again.
+        window.SetMeasurement("", MeasurementRed);
+        QTRY_COMPARE_WITH_TIMEOUT(text->text(), measured, 2500);
+        QCOMPARE(text->palette().color(text->foregroundRole()), QColor(0, 128, 0));
+        QCOMPARE(window.Cycle().presenceCount, 5);
     }
 };
 

@@ -20,7 +20,12 @@ struct ShownMessage {
 
 class MessageBoxCloser : public QObject {
 public:
-    MessageBoxCloser() { qApp->installEventFilter(this); }
+    // readingMs: how long the technician reads each box before pressing OK.
+    explicit MessageBoxCloser(int readingMs = 0)
+        : readingMs(readingMs)
+    {
+        qApp->installEventFilter(this);
+    }
     ~MessageBoxCloser() override { qApp->removeEventFilter(this); }
 
     QList<ShownMessage> shown;
@@ -33,8 +38,11 @@ protected:
             shown.append({box->windowTitle(), box->text(), box->informativeText(), box->icon(),
                           int(box->buttons().size()), box->windowModality()});
             // Closing from inside the Show event would cut the box's own start short.
-            QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Ok)->click(); });
+            QTimer::singleShot(readingMs, box, [box] { box->button(QMessageBox::Ok)->click(); });
         }
         return false;
     }
+
+private:
+    const int readingMs;
 };
