@@ -13,6 +13,7 @@
 
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,6 +73,11 @@ bool MyPort::Open(const char* path)
         close(fd);  // the other holder's TIOCEXCL is left alone
         return false;
     }
+    // A port opened afresh hears only what comes from now on. A pseudo-terminal, and an
+    // adapter that buffers, keeps what arrived while nobody had it open, such as the late
+    // answer to a probe that a closed search cut short; the next poll would take it for the
+    // answer to its own first request, and every read after it for the one before.
+    tcflush(fd, TCIFLUSH);
     handle = fd;
     return true;
 }

@@ -31,7 +31,7 @@ public:
     // is refused before any driver's open runs. While the port is open, Open is refused
     // (EBUSY): the open handle is neither closed nor lost. So is a port another program
     // holds, even for root: one it made exclusive (TIOCEXCL) or announced with a UUCP lock
-    // file whose process lives.
+    // file whose process lives. Whatever waited in the device's input before is dropped.
     virtual bool Open(const char* path);
 
     // Writes count bytes and waits until the driver has sent them, all within the write

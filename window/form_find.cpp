@@ -157,9 +157,7 @@ void FormFind::StartSearch()
         SensorSearch search(port);
         SearchEnd end = SearchEnd::Stopped;
         try {
-            // Closed while a tick still had the line: the port is not even opened.
-            if (!cancel->Raised())
-                end = search.Run(
+            end = search.Run(
                 settings, *stop,
                 [&](const SearchProgress& progress) {
                     calls.Post([self, progress] {

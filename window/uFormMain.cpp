@@ -185,6 +185,8 @@ void TFormMain::CreateControls()
 
     TimerComand = new QTimer(this);
     TimerComand->setObjectName("TimerComand");
+    // The cadence's figures: the line's thread takes the interval from here and keeps the
+    // time, to the millisecond, itself.
     TimerComand->setTimerType(Qt::PreciseTimer);
     TimerComand->setInterval(TickInterval);
 }
@@ -196,7 +198,7 @@ void TFormMain::FormCreate()
     // which may well fail the same way, comes only then, and never stacks a box on a box.
     worker = std::make_unique<LineWorker>([this](std::exception_ptr e) { calls.Rethrow(e); });
     cycle->UseInterrupt(worker->Interrupt());
-    worker->SetCadence([this] { RunTick(); }, TickInterval);
+    worker->SetCadence([this] { RunTick(); }, TimerComand->intervalAsDuration());
     cadenceSwitch = TimerComand->bindableActive().addNotifier([this] {
         if (TimerComand->isActive())
             worker->ResumeCadence();
@@ -228,14 +230,13 @@ void TFormMain::FormCreate()
     // Handed over as they change, so a tick reads them at its start without asking the
     // window's thread.
     PublishSelections();
-    connect(sComboBoxPortName, &QComboBox::currentTextChanged, this,
-            &TFormMain::PublishSelections);
+    connect(sComboBoxPortName, &QComboBox::currentTextChanged, this, &TFormMain::PublishSelections);
     for (QComboBox* list :
          {sComboBoxBaudrate, sComboBoxBaudrate_new, sComboBoxParity, sComboBoxParity_new})
         connect(list, &QComboBox::currentIndexChanged, this, &TFormMain::PublishSelections);
     for (QSpinBox* field : {sSpinEditAddress, sSpinEditAddress_new})
         connect(field, &QSpinBox::valueChanged, this, &TFormMain::PublishSelections);
-    // The first tick 100 ms after creation, once the loop runs.
+    // The first tick 100 ms from now.
     SetTimerEnabled(true);
 }
 

@@ -93,7 +93,8 @@ private:
     QLabel* StaticTextMeasurement = nullptr;
     QLabel* sLabelInfo = nullptr;
     // Not the clock of the ticks, which the line's thread keeps, but their switch: the
-    // cadence runs while it is active, whoever starts or stops it.
+    // cadence runs while it is active, whoever starts or stops it. Its own timeouts go
+    // nowhere.
     QTimer* TimerComand = nullptr;
     QPropertyNotifier cadenceSwitch;
 

@@ -101,8 +101,7 @@ TEST(LineWorker, GoesOnWhenTheExceptionHandlerThrows)
     std::promise<void> ranAfter;
     worker.Post([] { throw std::runtime_error("lost line"); });
     worker.Post([&ranAfter] { ranAfter.set_value(); });
-    ASSERT_EQ(std::future_status::ready,
-              ranAfter.get_future().wait_for(std::chrono::seconds(5)));
+    ASSERT_EQ(std::future_status::ready, ranAfter.get_future().wait_for(std::chrono::seconds(5)));
     EXPECT_EQ(1, handled);
 }
 
@@ -120,10 +119,11 @@ TEST(LineWorker, AJobsOwnCancellationEndsItsWaitsAndNoOther)
         tickMs.set_value(MillisecondsOf([&] { EXPECT_TRUE(worker.Interrupt().Sleep(300)); }));
     });
     auto cancel = std::make_shared<LineInterrupt>();
-    worker.Post([&searchMs, cancel] {
-        searchMs.set_value(MillisecondsOf([&] { EXPECT_FALSE(cancel->Sleep(5000)); }));
-    },
-                cancel);
+    worker.Post(
+        [&searchMs, cancel] {
+            searchMs.set_value(MillisecondsOf([&] { EXPECT_FALSE(cancel->Sleep(5000)); }));
+        },
+        cancel);
     tickStarted.get_future().wait();
     cancel->Raise();
     EXPECT_GE(tickMs.get_future().get(), 300);
@@ -131,11 +131,12 @@ TEST(LineWorker, AJobsOwnCancellationEndsItsWaitsAndNoOther)
 
     auto ownOnly = std::make_shared<LineInterrupt>();
     std::promise<void> waiting;
-    worker.Post([&waiting, ownOnly] {
-        waiting.set_value();
-        ownOnly->Sleep(5000);
-    },
-                ownOnly);
+    worker.Post(
+        [&waiting, ownOnly] {
+            waiting.set_value();
+            ownOnly->Sleep(5000);
+        },
+        ownOnly);
     waiting.get_future().wait();
     EXPECT_LT(MillisecondsOf([&] { worker.Stop(); }), 150);
 }

@@ -1,7 +1,7 @@
 // Opening and closing the port: the 19-character path limit, exclusivity against another
 // process and another object, ports other programs hold by TIOCEXCL or a UUCP lock file
 // (refused even for root, whom the kernel lets through), and the exclusive flag cleared
-// again on close.
+// again on close, and nothing left over from before an open.
 #include "pty_pair.h"
 #include "uPort.h"
 
@@ -236,6 +236,24 @@ TEST(PortOpen, OpeningAnOpenPortIsRefusedAndKeepsTheHandle)
     EXPECT_EQ(port.OpenError(), EBUSY);
     EXPECT_TRUE(port.IsOpen());
     EXPECT_EQ(port.PortName(), pty.SlavePath());
+}
+
+// The late answer to a request whose wait was cut short reaches the line after the port
+// has closed; the next opener must not take it for the answer to its own request.
+TEST(PortOpen, WhatArrivedWhileThePortWasClosedIsNotRead)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    MyRs232Port port(1024, 1024);
+    ASSERT_TRUE(port.Open(pty.SlavePath().c_str()));
+    port.Close();
+    ASSERT_TRUE(pty.WriteToSlave({0xF7, 0x04, 0x04}));
+    ASSERT_TRUE(port.Open(pty.SlavePath().c_str()));
+    ASSERT_TRUE(port.Configure(9600, 2));
+    ASSERT_TRUE(pty.WriteToSlave({0x99}));
+    uint8_t first = 0;
+    ASSERT_TRUE(port.Read(&first, 1));
+    EXPECT_EQ(0x99, first);
 }
 
 TEST(PortOpen, WriteOnAClosedPortFails)

@@ -466,7 +466,8 @@ private slots:
 
         // A tick in flight hands the line over with its last reply (the sensor hears a
         // request once it has thought about it); a search already under way, at the close.
-        const Clock::time_point jobStart = tickInFlight ? std::max(closeAt, watch.LastAt()) : closeAt;
+        const Clock::time_point jobStart =
+            tickInFlight ? std::max(closeAt, watch.LastAt()) : closeAt;
         const long long closingMs = MillisecondsBetween(jobStart, closedAt);
         qInfo("the dialog closed %lld ms after its job could start", closingMs);
         QVERIFY2(closingMs < 200, qPrintable(QString("%1 ms").arg(closingMs)));
