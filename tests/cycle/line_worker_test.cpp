@@ -232,8 +232,8 @@ TEST(LineWorkerCadence, PollsTheSensorEveryTenthTick)
     RecordingWindow window;
     window.portName = sensor.DevicePath();
     {
-        LineWorker worker({});
         TickCycle cycle(window);
+        LineWorker worker({});  // after the cycle: joined before the cycle goes
         cycle.UseInterrupt(worker.Interrupt());
         cycle.UseProfile(2);
         worker.SetCadence([&cycle] { cycle.TimerComandTimer(); }, milliseconds(100));
