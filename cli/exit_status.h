@@ -8,4 +8,5 @@ enum ExitStatus : int {
     ExitPortUnusable = 2,  // the port cannot be opened or configured
     ExitNoSensor = 3,      // nothing answered
     ExitNotVerified = 4,   // a setting was not read back as written
+    ExitPartialReading = 5,  // the sensor answered some of a poll's requests, not all
 };

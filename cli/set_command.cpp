@@ -5,6 +5,7 @@
 #include "exit_status.h"
 #include "output_lines.h"
 #include "sensor_look.h"
+#include "sensor_profiles.h"
 #include "set_window.h"
 #include "signal_interrupt.h"
 #include "tick_cycle.h"
@@ -24,6 +25,7 @@ void ReportEnd(const SetArguments& arguments, const LineChoice& held, bool chang
         return;
     }
     nlohmann::ordered_json end{
+        {"port", TickCycle::PortPath(arguments.portName)},
         {"changed", changed},   {"verified", !success.empty()},           {"address", held.address},
         {"baud", BaudOf(held)}, {"parity", ParityWord(held.parityIndex)},
     };
@@ -31,7 +33,18 @@ void ReportEnd(const SetArguments& arguments, const LineChoice& held, bool chang
         end["message"] = success;
     if (!error.empty())
         end["error"] = error;
+    else if (success.empty())
+        // The text has said so in the failed step's line; a script reads it here.
+        end["error"] = "Not every setting was verified.";
     PrintJsonLine(end);
+}
+
+std::string NoSensorText(const LineChoice& present)
+{
+    return "No sensor answered at address " + std::to_string(present.address) + ", " +
+        std::to_string(BaudOf(present)) + " baud, " +
+        ParityNames.at(static_cast<std::size_t>(present.parityIndex)) +
+        " parity; nothing was written.";
 }
 
 }  // namespace
@@ -55,8 +68,13 @@ int RunSet(const SetArguments& arguments)
     case LookOutcome::Answered:
         break;
     case LookOutcome::NoSensor:
-        // The change goes ahead: it tries profile 1 and then profile 2, as the window's does
-        // when no poll has succeeded.
+        // A profile 1 write goes out by broadcast and moves every device on the line that
+        // takes it, whatever its address; unattended, that is never what a script meant.
+        if (!arguments.force) {
+            ReportEnd(arguments, window.present, false, "", NoSensorText(arguments.present));
+            return ExitNoSensor;
+        }
+        // As the window's change does when no poll has succeeded: profile 1, then 2.
         PrintErrorLine(window.lastPoll.text);
         break;
     case LookOutcome::PortUnusable:

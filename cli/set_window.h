@@ -22,6 +22,7 @@ public:
     void SelectBaudrateIndex(int index) override;
     void SelectParityIndex(int index) override;
     void ParameterReadBack(uint16_t value) override { readBack = value; }
+    void ParameterWriteStarts() override;
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                      const std::string& details) override;
 
@@ -42,4 +43,5 @@ private:
 
     const bool json;
     std::optional<uint16_t> readBack;  // of the step under way
+    bool writeBeforeSignal = false;    // the step under way began its write before any signal
 };

@@ -49,4 +49,7 @@ public:
     {
     }
     virtual void ParameterReadBack(uint16_t /*value*/) { }
+    // Just before a parameter step's write goes to the line: a program cut short by a signal
+    // tells from it whether the step's frame may have reached the sensor.
+    virtual void ParameterWriteStarts() { }
 };

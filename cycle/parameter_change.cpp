@@ -103,6 +103,7 @@ bool TickCycle::WriteStep(int step, uint8_t value, uint16_t newAddress, uint16_t
     const uint16_t reg = ProfileRegisters[sensorProfile - 1][step];
     const uint8_t data[2]{0, value};
 
+    window.ParameterWriteStarts();
     bool ok = port.WriteMultipleRegisters(broadcast ? 0 : static_cast<uint8_t>(talkAddress), reg, 1,
                                           data);
     Pause(PauseAfterWrite);
