@@ -31,8 +31,8 @@ void ReportDevice(const std::string& path, const FoundDevice& device, bool json)
          device.profile == 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(device.profile)},
         {"several", device.several},
         {"text", device.text},
-        {"values", MeasurementValues(profile, device.slots, device.requestsAnswered)},
-        {"registers", MeasurementRegisters(profile, device.slots, device.requestsAnswered)},
+        {"values", MeasurementValues(profile, device.registers, device.requestsAnswered)},
+        {"registers", MeasurementRegisters(profile, device.registers, device.requestsAnswered)},
     };
     PrintJsonLine(object);
 }

@@ -41,8 +41,8 @@ struct FoundDevice {
     bool several;      // several devices answer at this address and settings
     std::string text;  // e.g. "Address 37, 19200 baud, Odd parity, profile 1: 21.500 1.000 -2.000"
     // The registers the identification read, as a poll keeps them, for programs that report
-    // numbers rather than the text.
-    MeasurementSlots slots{};
+    // numbers rather than the text. (Not "slots", which Qt defines as a macro.)
+    MeasurementSlots registers{};
     int requestsAnswered = 0;
 };
 
