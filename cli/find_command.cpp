@@ -81,10 +81,10 @@ int RunFind(const FindArguments& arguments)
         return ExitNoSensor;
     case SearchEnd::OpenFailed:
         // In the words read and set use, so a script sees one form for every command.
-        ReportFailure(settings.path,
-                      MessageLine(CannotOpenText(settings.path),
-                                  OpenFailureReason(search.OpenError())),
-                      arguments.json);
+        ReportFailure(
+            settings.path,
+            MessageLine(CannotOpenText(settings.path), OpenFailureReason(search.OpenError())),
+            arguments.json);
         return ExitPortUnusable;
     case SearchEnd::PortGone:
     case SearchEnd::Stopped:

@@ -90,8 +90,8 @@ int RunRead(const ReadArguments& arguments)
         // Start to start; a poll that took longer than the interval is followed at once.
         const auto wait = started + interval - Clock::now();
         if (wait > Clock::duration::zero())
-            SignalInterrupt().Sleep(static_cast<unsigned>(
-                std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+            SignalInterrupt().Sleep(
+                static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
         EndIfInterrupted();
         started = Clock::now();
         outcome = PollTick(cycle, window);

@@ -61,8 +61,7 @@ CLI::Validator BaudItem()
         "");
 }
 
-SearchSpace SpaceOf(const std::vector<std::string>& bauds,
-                    const std::vector<std::string>& parities,
+SearchSpace SpaceOf(const std::vector<std::string>& bauds, const std::vector<std::string>& parities,
                     const std::vector<std::string>& addresses)
 {
     SearchSpace space;

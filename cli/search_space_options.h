@@ -16,6 +16,5 @@ CLI::Validator AddressItem();
 CLI::Validator BaudItem();
 
 // The space named by the items of each option; an option not given stays whole.
-SearchSpace SpaceOf(const std::vector<std::string>& bauds,
-                    const std::vector<std::string>& parities,
+SearchSpace SpaceOf(const std::vector<std::string>& bauds, const std::vector<std::string>& parities,
                     const std::vector<std::string>& addresses);

@@ -26,8 +26,11 @@ void ReportEnd(const SetArguments& arguments, const LineChoice& held, bool chang
     }
     nlohmann::ordered_json end{
         {"port", TickCycle::PortPath(arguments.portName)},
-        {"changed", changed},   {"verified", !success.empty()},           {"address", held.address},
-        {"baud", BaudOf(held)}, {"parity", ParityWord(held.parityIndex)},
+        {"changed", changed},
+        {"verified", !success.empty()},
+        {"address", held.address},
+        {"baud", BaudOf(held)},
+        {"parity", ParityWord(held.parityIndex)},
     };
     if (!success.empty())
         end["message"] = success;

@@ -59,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownNameCase{{"rea", "ttyS0"},
                         "tarnwell-cli: Unknown subcommand 'rea'; did you mean 'read'? (see "
                         "'tarnwell-cli --help')"},
-        UnknownNameCase{{"frobnicate"},
-                        "tarnwell-cli: Unknown subcommand 'frobnicate' (see 'tarnwell-cli --help')"},
+        UnknownNameCase{
+            {"frobnicate"},
+            "tarnwell-cli: Unknown subcommand 'frobnicate' (see 'tarnwell-cli --help')"},
         UnknownNameCase{{"read", "ttyS0", "--bau", "9600"},
                         "tarnwell-cli read: Unknown option '--bau'; did you mean '--baud'? (see "
                         "'tarnwell-cli read --help')"},
@@ -93,8 +94,7 @@ TEST_P(NotDecimalTest, IsRefusedBeforeThePortIsOpened)
     const CliRun run = RunCli(CliFixture::Arguments(c.arguments[0], rest));
     EXPECT_EQ(1, run.exitCode);
     EXPECT_EQ("", run.out);
-    EXPECT_NE(std::string::npos,
-              run.err.find("'" + c.refused + "' is not a plain decimal number"))
+    EXPECT_NE(std::string::npos, run.err.find("'" + c.refused + "' is not a plain decimal number"))
         << run.err;
     EXPECT_TRUE(sensor->Requests().empty());
 }

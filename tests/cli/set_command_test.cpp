@@ -177,8 +177,9 @@ TEST_F(SetJsonTest, NoSensorEndsInOneObjectWithTheError)
                     {"address", 247},
                     {"baud", 9600},
                     {"parity", "even"},
-                    {"error", "No sensor answered at address 247, 9600 baud, Even parity; "
-                              "nothing was written."}}),
+                    {"error",
+                     "No sensor answered at address 247, 9600 baud, Even parity; "
+                     "nothing was written."}}),
               json::parse(lines[0]));
     EXPECT_EQ(247, sensor->Address());
 }
