@@ -120,16 +120,17 @@ bool MyRs232Port::AwaitReplyStart(uint8_t slave, uint8_t function)
     // Leading noise and other slaves' replies are dropped byte by byte; the bound keeps a line
     // that never stops talking from holding the transaction: 256 bytes take 2.3 s at 1200 baud.
     bool synchronised = false;
-    uint16_t& skipped = diagnosis.strayBytes;
+    int skipped = 0;
     while (skipped < kMaxFrameLength && !synchronised) {
         if (!Read(&rxBuffer[0], 1))
-            return Fail(skipped == 0 ? LineFault::Silence : StrayFault(function));
+            break;
         synchronised = rxBuffer[0] == slave;
         if (!synchronised)
             strays[skipped++] = rxBuffer[0];
     }
+    diagnosis.strayBytes = static_cast<uint16_t>(skipped);
     if (!synchronised)
-        return Fail(StrayFault(function));
+        return Fail(skipped == 0 ? LineFault::Silence : StrayFault(function));
     diagnosis.replyBytes = 1;
     if (!ReadReplyBytes(1, 2))
         return false;
