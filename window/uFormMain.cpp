@@ -102,7 +102,8 @@ void TFormMain::CreateControls()
     QFont font(QStringLiteral("Tahoma"), 8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
-    setFixedSize(Scaled(0, 0, 322, 320).size());
+    // Taller than the layout's 320 by the line that says why there is no sensor.
+    setFixedSize(Scaled(0, 0, 322, 356).size());
     CentreFrameOnScreen(this);
 
     AddLabel(this, "sLabelSerialPort", "Serial Port", 24, 8, 49, 13);
@@ -163,6 +164,14 @@ void TFormMain::CreateControls()
     measurementFont.setBold(true);
     StaticTextMeasurement->setFont(measurementFont);
     StaticTextMeasurement->raise();
+
+    // Below every other control, so they all keep their places; the longest words take two
+    // lines of the window's width.
+    sLabelDiagnosis = new QLabel(this);
+    sLabelDiagnosis->setObjectName("sLabelDiagnosis");
+    sLabelDiagnosis->setGeometry(Scaled(16, 310, 297, 40));
+    sLabelDiagnosis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    sLabelDiagnosis->setWordWrap(true);
 
     sLabelInfo = new QLabel(this);
     sLabelInfo->setObjectName("sLabelInfo");
@@ -342,6 +351,11 @@ void TFormMain::SetMeasurement(const std::string& text, TextColour colour)
     palette.setColor(QPalette::Text, QColor(colour.red, colour.green, colour.blue));
     StaticTextMeasurement->setPalette(palette);
     StaticTextMeasurement->setText(shown);
+}
+
+void TFormMain::SetDiagnosis(const std::string& words)
+{
+    sLabelDiagnosis->setText(QString::fromStdString(words));
 }
 
 void TFormMain::SetAddressValue(int address)

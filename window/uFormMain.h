@@ -54,6 +54,7 @@ public:
     int AddressValue() override;
     int AddressNewValue() override;
     void SetMeasurement(const std::string& text, TextColour colour) override;
+    void SetDiagnosis(const std::string& words) override;
     void SetAddressValue(int address) override;
     void SelectBaudrateIndex(int index) override;
     void SelectParityIndex(int index) override;
@@ -91,6 +92,7 @@ private:
     FormFind* formFind = nullptr;  // while the dialog is open
     QLabel* StaticTextMeasurement = nullptr;
     QLabel* sLabelInfo = nullptr;
+    QLabel* sLabelDiagnosis = nullptr;  // why there is no sensor, beneath the measurement
     QTimer* TimerComand = nullptr;
 
     // Only the line's thread touches the cycle once the worker runs; the window keeps its

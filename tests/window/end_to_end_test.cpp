@@ -94,6 +94,44 @@ private slots:
         QVERIFY(Logged(sensor, {10, 4, 100, 2, {}}));
         QCOMPARE(closer.shown.size(), 1);
     }
+
+    // The words beneath the measurement follow each poll: none while the sensor reads well,
+    // the cause while it does not, and none again once it reads well.
+    void tellsWhyThereIsNoSensor()
+    {
+        VirtualSensor sensor(SensorOptions{});
+        QVERIFY(sensor.Start());
+        TFormMain window;
+        window.show();
+        window.findChild<QComboBox*>("sComboBoxPortName")
+            ->setEditText(QString::fromStdString(sensor.DevicePath()));
+        auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
+        auto* words = window.findChild<QLabel*>("sLabelDiagnosis");
+        const QString measured =
+            QString("21.500    1.000    -2.000  ").replace('.', DecimalSeparator());
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
+        QCOMPARE(words->text(), QString());
+
+        const struct {
+            SensorFault fault;
+            QString words;
+        } faults[] = {
+            {SensorFault::BadCrc,
+             "Replies fail their checksum: check wiring, termination and parity."},
+            {SensorFault::ExceptionReply,
+             "The sensor answers with exception 2 (illegal data address): it does not use "
+             "either known register map."},
+        };
+        for (const auto& f : faults) {
+            sensor.SetFault(f.fault);
+            QTRY_COMPARE_WITH_TIMEOUT(words->text(), f.words, FirstMeasurementMs);
+            QCOMPARE(text->text(), QString("No sensor"));
+            QCOMPARE(text->palette().color(text->foregroundRole()), QColor(255, 0, 0));
+        }
+        sensor.SetFault(SensorFault::None);
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
+        QCOMPARE(words->text(), QString());
+    }
 };
 
 QTEST_MAIN(EndToEndTest)

@@ -190,7 +190,8 @@ private slots:
 
     void windowIsFixedWithCloseBoxOnly()
     {
-        const QSize client(qRound(322 * Scale()), qRound(320 * Scale()));
+        // 36 taller than the layout's 320 for the line beneath the measurement.
+        const QSize client(qRound(322 * Scale()), qRound(356 * Scale()));
         QCOMPARE(window->size(), client);
         QCOMPARE(window->minimumSize(), client);
         QCOMPARE(window->maximumSize(), client);
