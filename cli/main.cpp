@@ -109,6 +109,8 @@ int main(int argc, char** argv)
     std::string portName;
     bool json = false;
     const char* jsonHelp = "one JSON object a line instead of the text";
+    bool verbose = false;
+    const char* verboseHelp = "print every frame on the line to standard error";
 
     ReadArguments read;
     LineOptions readLine;
@@ -118,6 +120,7 @@ int main(int argc, char** argv)
     readLine.Add(*readCommand, "", "the sensor's", "");
     readCommand->add_flag("--watch", read.watch, "read once a second until interrupted");
     readCommand->add_flag("--json", json, jsonHelp);
+    readCommand->add_flag("-v,--verbose", verbose, verboseHelp);
 
     LineOptions presentLine, newLine;
     CLI::App* setCommand = program.add_subcommand(
@@ -126,6 +129,7 @@ int main(int argc, char** argv)
     presentLine.Add(*setCommand, "", "the sensor's present", "");
     newLine.Add(*setCommand, "new-", "the new", "; the present one by default");
     setCommand->add_flag("--json", json, jsonHelp);
+    setCommand->add_flag("-v,--verbose", verbose, verboseHelp);
 
     FindArguments find;
     CLI::App* findCommand = program.add_subcommand(
@@ -154,6 +158,7 @@ int main(int argc, char** argv)
         read.portName = portName;
         read.line = readLine.Choice({});
         read.json = json;
+        read.verbose = verbose;
         return RunRead(read);
     }
     if (setCommand->parsed()) {
@@ -162,6 +167,7 @@ int main(int argc, char** argv)
         set.present = presentLine.Choice({});
         set.wanted = newLine.Choice(set.present);
         set.json = json;
+        set.verbose = verbose;
         return RunSet(set);
     }
     if (findCommand->parsed()) {

@@ -2,6 +2,7 @@
 // single, a value the sensor holds as 0.1f reads 0.1 in JSON rather than 0.10000000149.
 #include "poll_report.h"
 
+#include "diagnosis_json.h"
 #include "output_lines.h"
 #include "sensor_profiles.h"
 
@@ -55,8 +56,9 @@ void ReportPoll(LookOutcome outcome, const TickCycle& cycle, const ArgumentWindo
                 bool json)
 {
     const PollRecord& poll = window.lastPoll;
-    const std::string failure =
-        outcome == LookOutcome::PortUnusable ? PortFailureLine(cycle, window.portName) : poll.text;
+    const std::string failure = outcome == LookOutcome::PortUnusable
+        ? PortFailureLine(cycle, window.portName)
+        : MessageLine(poll.text, poll.why);
     if (outcome != LookOutcome::Answered)
         PrintErrorLine(failure);
     if (!json) {
@@ -79,6 +81,8 @@ void ReportPoll(LookOutcome outcome, const TickCycle& cycle, const ArgumentWindo
         object["registers"] = PollRegisterWords(poll);
     } else {
         object["error"] = failure;
+        if (poll.failure)
+            object["diagnosis"] = DiagnosisJson(*poll.failure, poll.why);
     }
     PrintJsonLine(object);
 }

@@ -10,6 +10,7 @@ struct SetArguments {
     LineChoice present;
     LineChoice wanted;
     bool json = false;
+    bool verbose = false;
 };
 
 // The exit status: done only when every changed setting was read back as written.

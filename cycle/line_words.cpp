@@ -2,33 +2,9 @@
 // framing errors outrank the shape of the bytes, since they name the cause outright.
 #include "line_words.h"
 
-namespace {
+#include "frame_text.h"
 
-const char* ExceptionName(uint8_t code)
-{
-    switch (code) {
-    case 1:
-        return "illegal function";
-    case 2:
-        return "illegal data address";
-    case 3:
-        return "illegal data value";
-    case 4:
-        return "server device failure";
-    case 5:
-        return "acknowledge";
-    case 6:
-        return "server device busy";
-    case 8:
-        return "memory parity error";
-    case 10:
-        return "gateway path unavailable";
-    case 11:
-        return "gateway target device failed to respond";
-    default:
-        return "unknown";
-    }
-}
+namespace {
 
 std::string ExceptionWords(uint8_t code)
 {

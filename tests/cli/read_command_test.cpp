@@ -58,8 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {}, 0, {"profile 1: 21.500  "}, {},
                  {ReadInput(247, 100, 2), ReadInput(247, 102, 2)}},
         ReadCase{"silent: both profiles tried", {.fault = SensorFault::Silent}, {}, 3,
-                 {}, {"No sensor"}, {ReadInput(247, 100, 2), ReadInput(247, 0, 4)}},
-        ReadCase{"no sensor at the address given", {}, {"--address", "5"}, 3, {}, {"No sensor"},
+                 {}, {"No sensor: No reply from address 247 at 9600 baud, Even parity."},
+                 {ReadInput(247, 100, 2), ReadInput(247, 0, 4)}},
+        ReadCase{"no sensor at the address given", {}, {"--address", "5"}, 3, {},
+                 {"No sensor: No reply from address 5 at 9600 baud, Even parity."},
                  {ReadInput(5, 100, 2), ReadInput(5, 0, 4)}}),
     CaseName<ReadCase>);
 // clang-format on
@@ -110,7 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"values", {1.25, 0.0, 655.35}}, {"registers", {125, 0, 65535, 0}}}},
         JsonCase{"no sensor", {.fault = SensorFault::Silent}, 3,
                  {{"address", 247}, {"baud", 9600}, {"parity", "even"}, {"sensor", false},
-                  {"error", "No sensor"}}}),
+                  {"error", "No sensor: No reply from address 247 at 9600 baud, Even parity."},
+                  {"diagnosis", {{"kind", "silence"}, {"strayBytes", 0}, {"replyBytes", 0},
+                                 {"parityErrors", 0}, {"framingErrors", 0},
+                                 {"words", "No reply from address 247 at 9600 baud, Even "
+                                           "parity."}}}}}),
     CaseName<JsonCase>);
 // clang-format on
 
@@ -151,7 +157,10 @@ TEST_F(ReadWatchTest, PollsOnceASecondAsTheDetectorGoes)
         EXPECT_EQ(2, poll["profile"]) << lines[i];
         EXPECT_EQ("1.25  0.00  655.35", poll["text"]) << lines[i];
     }
-    EXPECT_EQ(Lines{"No sensor"}, run.ErrLines());
+    // Profile 1's registers are not a profile 2 sensor's.
+    EXPECT_EQ(Lines{"No sensor: The sensor answers with exception 2 (illegal data address): it "
+                    "does not use either known register map."},
+              run.ErrLines());
     EXPECT_EQ(SIGINT, run.signal);
 
     std::lock_guard lock(mutex);
