@@ -111,11 +111,17 @@ std::string FrameLine(double sinceStartMs, double gapMs, FrameDirection directio
     char head[48];
     std::snprintf(head, sizeof head, "%10.1f ms %+9.1f  %s ", sinceStartMs, gapMs,
                   direction == FrameDirection::Sent ? "TX" : "RX");
-    std::string line = head;
+    return std::string(head) + (count > 0 ? " " : "") + HexBytes(bytes, count) + "   " +
+        DecodeFrame(direction, bytes, count);
+}
+
+std::string HexBytes(const uint8_t* bytes, int count)
+{
+    std::string text;
     for (int i = 0; i < count; ++i) {
         char hex[4];
-        std::snprintf(hex, sizeof hex, " %02X", bytes[i]);
-        line += hex;
+        std::snprintf(hex, sizeof hex, i == 0 ? "%02X" : " %02X", bytes[i]);
+        text += hex;
     }
-    return line + "   " + DecodeFrame(direction, bytes, count);
+    return text;
 }

@@ -13,6 +13,9 @@ const char* ExceptionName(uint8_t code);
 // "slave 247 read input registers 100-101, CRC good", or "3 bytes, no frame".
 std::string DecodeFrame(FrameDirection direction, const uint8_t* bytes, int count);
 
+// The bytes as upper-case hex pairs, one space between.
+std::string HexBytes(const uint8_t* bytes, int count);
+
 // One line: milliseconds since the first frame, the gap to the previous one, direction, hex
 // bytes, decoding.
 std::string FrameLine(double sinceStartMs, double gapMs, FrameDirection direction,
