@@ -195,3 +195,22 @@ TEST(LineDiagnosis, TheTapSeesTheRequestThenTheDroppedBytesThenTheReply)
         EXPECT_EQ(tap.frames, c.frames);
     }
 }
+
+// The line monitor shows the search's probes as well, an exception reply read whole.
+TEST(LineDiagnosis, TheTapSeesAProbeAndWhatItMet)
+{
+    const Bytes request{0xF7, 0x04, 0x00, 0x64, 0x00, 0x02, 0x24, 0x82};
+    const Bytes noise{0x00, 0x13};
+    const Bytes exception = WithCrc({0xF7, 0x84, 0x02});
+    FreshLine fresh;
+    ASSERT_TRUE(fresh.Open());
+    RecordingTap tap;
+    fresh.port.SetTap(&tap);
+    ScriptedPeer peer(fresh.line, 8, Concat(noise, exception));
+    EXPECT_EQ(MyRs232Port::ProbeReply::Answered, fresh.port.ProbeInputRegisters(247, 100, 2, 500));
+    peer.Join();
+    const std::vector<TapRecord> frames{{FrameDirection::Sent, request},
+                                        {FrameDirection::Received, noise},
+                                        {FrameDirection::Received, exception}};
+    EXPECT_EQ(frames, tap.frames);
+}
