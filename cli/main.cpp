@@ -127,6 +127,8 @@ int main(int argc, char** argv)
     bool force = false;
     bool json = false;
     const char* jsonHelp = "one JSON object a line instead of the text";
+    bool verbose = false;
+    const char* verboseHelp = "print every frame on the line to standard error";
 
     ReadArguments read;
     LineOptions readLine;
@@ -146,6 +148,7 @@ int main(int argc, char** argv)
         ->check(CLI::Range(0.001, 86400.0))
         ->needs(watch);
     readCommand->add_flag("--json", json, jsonHelp);
+    readCommand->add_flag("-v,--verbose", verbose, verboseHelp);
 
     LineOptions presentLine, newLine;
     CLI::App* setCommand = program.add_subcommand(
@@ -154,6 +157,7 @@ int main(int argc, char** argv)
     presentLine.Add(*setCommand, "", "the sensor's present", "");
     newLine.Add(*setCommand, "new-", "the new", "; the present one by default");
     setCommand->add_flag("--json", json, jsonHelp);
+    setCommand->add_flag("-v,--verbose", verbose, verboseHelp);
 
     FindArguments find;
     CLI::App* findCommand = program.add_subcommand(
@@ -201,6 +205,7 @@ int main(int argc, char** argv)
         read.portName = portName;
         read.line = readLine.Choice({});
         read.json = json;
+        read.verbose = verbose;
         return RunRead(read);
     }
     if (setCommand->parsed()) {
@@ -210,6 +215,7 @@ int main(int argc, char** argv)
         set.wanted = newLine.Choice(set.present);
         set.json = json;
         set.force = force;
+        set.verbose = verbose;
         return RunSet(set);
     }
     if (findCommand->parsed()) {

@@ -3,14 +3,16 @@
 #include "poll_report.h"
 
 #include "measurement_json.h"
+#include "diagnosis_json.h"
 #include "output_lines.h"
 
 void ReportPoll(LookOutcome outcome, const TickCycle& cycle, const ArgumentWindow& window,
                 bool json, const std::string& time)
 {
     const PollRecord& poll = window.lastPoll;
-    const std::string failure =
-        outcome == LookOutcome::PortUnusable ? PortFailureLine(cycle, window.portName) : poll.text;
+    const std::string failure = outcome == LookOutcome::PortUnusable
+        ? PortFailureLine(cycle, window.portName)
+        : MessageLine(poll.text, poll.why);
     if (outcome != LookOutcome::Answered)
         PrintErrorLine(failure);
     if (!json) {
@@ -34,6 +36,8 @@ void ReportPoll(LookOutcome outcome, const TickCycle& cycle, const ArgumentWindo
         object["registers"] = MeasurementRegisters(poll.profile, poll.slots, poll.requestsAnswered);
     } else {
         object["error"] = failure;
+        if (poll.failure)
+            object["diagnosis"] = DiagnosisJson(*poll.failure, poll.why);
     }
     PrintJsonLine(object);
 }

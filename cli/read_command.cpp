@@ -5,6 +5,7 @@
 
 #include "argument_window.h"
 #include "exit_status.h"
+#include "frame_dump.h"
 #include "poll_report.h"
 #include "sensor_look.h"
 #include "signal_interrupt.h"
@@ -67,6 +68,9 @@ int RunRead(const ReadArguments& arguments)
     ArgumentWindow window(arguments.portName, arguments.line, arguments.line);
     TickCycle cycle(window);
     cycle.UseInterrupt(SignalInterrupt());
+    FrameDump dump;
+    if (arguments.verbose)
+        cycle.port.SetTap(&dump);
 
     if (!arguments.watch) {
         const LookOutcome outcome = FirstLook(cycle, window);

@@ -12,6 +12,7 @@ struct ReadArguments {
     // Start to start between the polls of a watch; 0 for the window's cadence.
     double intervalSeconds = 0;
     bool json = false;
+    bool verbose = false;
 };
 
 // The exit status: done, a partial reading, the port unusable, or no sensor (of the last

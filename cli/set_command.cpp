@@ -3,6 +3,7 @@
 #include "set_command.h"
 
 #include "exit_status.h"
+#include "frame_dump.h"
 #include "output_lines.h"
 #include "sensor_look.h"
 #include "sensor_profiles.h"
@@ -63,6 +64,9 @@ int RunSet(const SetArguments& arguments)
     SetWindow window(arguments.portName, arguments.present, arguments.wanted, arguments.json);
     TickCycle cycle(window);
     cycle.UseInterrupt(SignalInterrupt());
+    FrameDump dump;
+    if (arguments.verbose)
+        cycle.port.SetTap(&dump);
     window.cycle = &cycle;
 
     const LookOutcome look = FirstLook(cycle, window);

@@ -13,6 +13,7 @@ struct SetArguments {
     // Write although no sensor answered, as the window does: profile 1 by broadcast, then
     // profile 2.
     bool force = false;
+    bool verbose = false;
 };
 
 // The exit status: done only when every changed setting was read back as written; no sensor,

@@ -2,6 +2,7 @@
 // a box captioned with the step; the read-back register comes just before either.
 #include "set_window.h"
 
+#include "diagnosis_json.h"
 #include "output_lines.h"
 #include "sensor_profiles.h"
 #include "signal_interrupt.h"
@@ -46,11 +47,25 @@ void SetWindow::SelectParityIndex(int index)
     ReportStep(Parity, from, "");
 }
 
+void SetWindow::SetMeasurement(const std::string& text, TextColour colour)
+{
+    ArgumentWindow::SetMeasurement(text, colour);
+    stepFailure.reset();  // the poll's, not a step's
+}
+
+void SetWindow::LineFailure(const LineDiagnosis& diagnosis)
+{
+    // A poll's failure comes before its measurement, a step's before its box.
+    ArgumentWindow::LineFailure(diagnosis);
+    stepFailure = diagnosis;
+}
+
 void SetWindow::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                             const std::string& details)
 {
     for (int setting = Address; setting <= Parity; ++setting) {
         if (caption == StepCaptions[setting]) {
+            stepWhy = details;
             const auto s = static_cast<Setting>(setting);
             ReportStep(s, Present(s), text);
             return;
@@ -112,6 +127,7 @@ void SetWindow::ReportStep(Setting setting, int from, const std::string& boxText
         if (!writeBeforeSignal)
             return;
         failure = InterruptedAfterWrite;
+        stepFailure.reset();  // the signal cut the exchange short, not the line
     }
     writeBeforeSignal = false;
     const int to = Wanted(setting);
@@ -135,6 +151,8 @@ void SetWindow::ReportStep(Setting setting, int from, const std::string& boxText
             step["message"] = failure;
             step["error"] = failure;
         }
+        if (!verified && stepFailure)
+            step["diagnosis"] = DiagnosisJson(*stepFailure, stepWhy);
         PrintJsonLine(step);
     } else {
         const auto text = [&](int v) {
@@ -146,4 +164,5 @@ void SetWindow::ReportStep(Setting setting, int from, const std::string& boxText
             (verified ? "written, read back " + text(readBack.value_or(value) & 0xFF) : failure));
     }
     readBack.reset();
+    stepFailure.reset();
 }

@@ -5,12 +5,15 @@
 
 #include "cycle_window.h"
 #include "form_find.h"
+#include "form_monitor.h"
+#include "frame_ring.h"
 #include "line_worker.h"
 #include "queued_cycle_window.h"
 #include "tick_cycle.h"
 #include "window_thread_calls.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -36,6 +39,7 @@ public:
     // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
     // the port for its whole run.
     void sButtonFindClick();
+    void sButtonMonitorClick();
 
     // What the cycle held when its last tick ended, with a Set request the next tick takes.
     struct CycleState {
@@ -54,6 +58,7 @@ public:
     int AddressValue() override;
     int AddressNewValue() override;
     void SetMeasurement(const std::string& text, TextColour colour) override;
+    void SetDiagnosis(const std::string& words) override;
     void SetAddressValue(int address) override;
     void SelectBaudrateIndex(int index) override;
     void SelectParityIndex(int index) override;
@@ -88,9 +93,12 @@ private:
     QSpinBox* sSpinEditAddress_new = nullptr;
     QPushButton* sButtonSet = nullptr;
     QPushButton* sButtonFind = nullptr;
+    QPushButton* sButtonMonitor = nullptr;
+    QPointer<FormMonitor> formMonitor;  // while the monitor is open
     FormFind* formFind = nullptr;  // while the dialog is open
     QLabel* StaticTextMeasurement = nullptr;
     QLabel* sLabelInfo = nullptr;
+    QLabel* sLabelDiagnosis = nullptr;  // why there is no sensor, beneath the measurement
     QTimer* TimerComand = nullptr;
 
     // Only the line's thread touches the cycle once the worker runs; the window keeps its
@@ -99,6 +107,9 @@ private:
     bool setRequested = false;
     WindowThreadCalls calls;
     QueuedCycleWindow queuedWindow{*this, calls};
+    // The line's recent frames, which the monitor shows; filled on the line's thread, so it
+    // is declared before, and outlives, the cycle and the worker.
+    FrameRing frameRing;
     std::unique_ptr<TickCycle> cycle;
     std::unique_ptr<LineWorker> worker;
 };

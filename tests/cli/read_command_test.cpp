@@ -59,8 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {}, 5, {"profile 1: 21.500  "}, {},
                  {ReadInput(247, 100, 2), ReadInput(247, 102, 2)}},
         ReadCase{"silent: both profiles tried", {.fault = SensorFault::Silent}, {}, 3,
-                 {}, {"No sensor"}, {ReadInput(247, 100, 2), ReadInput(247, 0, 4)}},
-        ReadCase{"no sensor at the address given", {}, {"--address", "5"}, 3, {}, {"No sensor"},
+                 {}, {"No sensor: No reply from address 247 at 9600 baud, Even parity."},
+                 {ReadInput(247, 100, 2), ReadInput(247, 0, 4)}},
+        ReadCase{"no sensor at the address given", {}, {"--address", "5"}, 3, {},
+                 {"No sensor: No reply from address 5 at 9600 baud, Even parity."},
                  {ReadInput(5, 100, 2), ReadInput(5, 0, 4)}},
         ReadCase{"leading zeros are decimal", {.address = 37}, {"--address", "037"}, 0,
                  {"profile 1: 21.500    1.000    -2.000  "}, {}, Profile1Poll(37)}),
@@ -117,7 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"values", {21.5}}, {"registers", {0x0000, 0x41AC}}}},
         JsonCase{"no sensor", {.fault = SensorFault::Silent}, 3,
                  {{"address", 247}, {"baud", 9600}, {"parity", "even"}, {"sensor", false},
-                  {"error", "No sensor"}}}),
+                  {"error", "No sensor: No reply from address 247 at 9600 baud, Even parity."},
+                  {"diagnosis", {{"kind", "silence"}, {"strayBytes", 0}, {"replyBytes", 0},
+                                 {"parityErrors", 0}, {"framingErrors", 0},
+                                 {"words", "No reply from address 247 at 9600 baud, Even "
+                                           "parity."}}}}}),
     CaseName<JsonCase>);
 // clang-format on
 
@@ -173,7 +179,10 @@ TEST_F(ReadWatchTest, PollsOnceASecondAsTheDetectorGoes)
         EXPECT_EQ(2, poll["profile"]) << lines[i];
         EXPECT_EQ("1.25  0.00  655.35", poll["text"]) << lines[i];
     }
-    EXPECT_EQ(Lines{"No sensor"}, run.ErrLines());
+    // Profile 1's registers are not a profile 2 sensor's.
+    EXPECT_EQ(Lines{"No sensor: The sensor answers with exception 2 (illegal data address): it "
+                    "does not use either known register map."},
+              run.ErrLines());
     EXPECT_EQ(SIGINT, run.signal);
 
     for (std::size_t i = 1; i < pollStarts.size(); ++i) {
