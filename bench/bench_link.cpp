@@ -4,7 +4,7 @@
 // long the master waits for a byte that never comes.
 //
 //   bench-link [--device PATH] [--count N] [--rounds R]
-//              [--only held|reopen|libmodbus|libmodbus-reopen]
+//              [--only held|held-ring|reopen|libmodbus|libmodbus-reopen]
 //
 // Without a device it starts a virtual sensor of its own. Naming one measurement runs
 // only that one, count transactions, so an instruction counter (valgrind --tool=callgrind)
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_ring.h"
 #include "uPort.h"
 #include "virtual_sensor.h"
 
@@ -37,10 +38,12 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Transactions per second, or 0 when any transaction failed.
-double OursHeldOpen(const char* device, int count)
+// Transactions per second, or 0 when any transaction failed; with a tap, every frame goes to
+// it as well, as the window's ring for the line monitor takes them.
+double OursHeldOpen(const char* device, int count, LineTap* tap)
 {
     MyRs232Port port(1024, 1024);
+    port.SetTap(tap);
     if (!port.Open(device) || !port.Configure(baud, evenParityCode))
         return 0;
     const auto start = Clock::now();
@@ -50,6 +53,17 @@ double OursHeldOpen(const char* device, int count)
     const double seconds = SecondsSince(start);
     port.Close();
     return ok ? count / seconds : 0;
+}
+
+double OursHeldOpen(const char* device, int count)
+{
+    return OursHeldOpen(device, count, nullptr);
+}
+
+double OursHeldOpenIntoRing(const char* device, int count)
+{
+    FrameRing ring;
+    return OursHeldOpen(device, count, &ring);
 }
 
 double OursReopened(const char* device, int count)
@@ -202,6 +216,7 @@ Measurement MeasurementNamed(const std::string& name)
         const char* name;
         Measurement measure;
     } measurements[] = {{"held", OursHeldOpen},
+                        {"held-ring", OursHeldOpenIntoRing},
                         {"reopen", OursReopened},
                         {"libmodbus", LibmodbusHeldOpen},
                         {"libmodbus-reopen", LibmodbusReopened}};
@@ -213,7 +228,8 @@ Measurement MeasurementNamed(const std::string& name)
 }
 
 constexpr const char* usage = "usage: bench-link [--device PATH] [--count N] [--rounds R]\n"
-                              "                  [--only held|reopen|libmodbus|libmodbus-reopen]\n";
+                              "                  [--only held|held-ring|reopen|libmodbus|"
+                              "libmodbus-reopen]\n";
 
 struct Arguments {
     std::string device;

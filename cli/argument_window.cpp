@@ -18,7 +18,7 @@ void ArgumentWindow::PollRegisters(uint8_t profile, const MeasurementSlots& slot
 
 void ArgumentWindow::SetMeasurement(const std::string& text, TextColour colour)
 {
-    lastPoll = colour == MeasurementGreen ? pending : PollRecord{};
+    lastPoll = pending;
     lastPoll.answered = colour == MeasurementGreen;
     lastPoll.text = text;
     pending = {};

@@ -8,15 +8,18 @@
 #include "line_choice.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-// What the last poll showed; registers only when the sensor answered.
+// What the last poll showed; registers only when the sensor answered, why only when not.
 struct PollRecord {
     bool answered = false;
     std::string text;
     uint8_t profile = 0;
     MeasurementSlots slots{};
     int requestsAnswered = 0;
+    std::string why;
+    std::optional<LineDiagnosis> failure;  // of a poll that reached the line and failed
 };
 
 class ArgumentWindow : public CycleWindow {
@@ -33,6 +36,8 @@ public:
 
     void SetMeasurement(const std::string& text, TextColour colour) override;
     void PollRegisters(uint8_t profile, const MeasurementSlots& slots, int answered) override;
+    void SetDiagnosis(const std::string& words) override { pending.why = words; }
+    void LineFailure(const LineDiagnosis& diagnosis) override { pending.failure = diagnosis; }
     void SetAddressValue(int address) override { present.address = address; }
     void SelectBaudrateIndex(int index) override { present.baudIndex = index; }
     void SelectParityIndex(int index) override { present.parityIndex = index; }
@@ -50,5 +55,5 @@ public:
     unsigned polls = 0;  // polls shown so far, so a tick that polled can be told apart
 
 private:
-    PollRecord pending;  // registers of the poll whose text comes next
+    PollRecord pending;  // registers or failure of the poll whose text comes next
 };

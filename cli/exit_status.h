@@ -5,7 +5,8 @@
 enum ExitStatus : int {
     ExitDone = 0,
     ExitUsage = 1,
-    ExitPortUnusable = 2,  // the port cannot be opened or configured
-    ExitNoSensor = 3,      // nothing answered
-    ExitNotVerified = 4,   // a setting was not read back as written
+    ExitPortUnusable = 2,    // the port cannot be opened or configured
+    ExitNoSensor = 3,        // nothing answered
+    ExitNotVerified = 4,     // a setting was not read back as written
+    ExitPartialReading = 5,  // the sensor answered some of a poll's requests, not all
 };

@@ -4,6 +4,7 @@
 
 #include "exit_status.h"
 #include "line_choice.h"
+#include "measurement_json.h"
 #include "output_lines.h"
 #include "port_failure.h"
 #include "progress_bar.h"
@@ -13,14 +14,16 @@
 
 namespace {
 
-void ReportDevice(const FoundDevice& device, bool json)
+void ReportDevice(const std::string& path, const FoundDevice& device, bool json)
 {
     if (!json) {
         PrintLine(device.text);
         return;
     }
     const LineChoice line{device.baudIndex, device.parityIndex, device.address};
+    const auto profile = static_cast<uint8_t>(device.profile);
     nlohmann::ordered_json object{
+        {"port", path},
         {"address", device.address},
         {"baud", BaudOf(line)},
         {"parity", ParityWord(device.parityIndex)},
@@ -28,8 +31,18 @@ void ReportDevice(const FoundDevice& device, bool json)
          device.profile == 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(device.profile)},
         {"several", device.several},
         {"text", device.text},
+        {"values", MeasurementValues(profile, device.registers, device.requestsAnswered)},
+        {"registers", MeasurementRegisters(profile, device.registers, device.requestsAnswered)},
     };
     PrintJsonLine(object);
+}
+
+// The search's end on standard error and, for a script reading JSON, as an object too.
+void ReportFailure(const std::string& path, const std::string& error, bool json)
+{
+    PrintErrorLine(error);
+    if (json)
+        PrintJsonLine({{"port", path}, {"error", error}});
 }
 
 }  // namespace
@@ -46,6 +59,7 @@ int RunFind(const FindArguments& arguments)
                             start.parityIndex, start.address};
     settings.answerMilliseconds = arguments.answerMilliseconds;
     settings.keepSearching = arguments.all;
+    settings.space = arguments.space;
 
     ProgressBar bar;
     const SearchEnd end = search.Run(
@@ -53,7 +67,7 @@ int RunFind(const FindArguments& arguments)
         [&](const SearchProgress& p) { bar.Show(p.done, p.planned, p.secondsLeft); },
         [&](const FoundDevice& device) {
             bar.Clear();
-            ReportDevice(device, arguments.json);
+            ReportDevice(settings.path, device, arguments.json);
         });
     bar.Clear();
     EndIfInterrupted();
@@ -62,17 +76,20 @@ int RunFind(const FindArguments& arguments)
     case SearchEnd::Found:
         return ExitDone;
     case SearchEnd::NothingFound:
-        PrintErrorLine(SearchEndText(end, settings, search.OpenError()));
+        ReportFailure(settings.path, SearchEndText(end, settings, search.OpenError()),
+                      arguments.json);
         return ExitNoSensor;
     case SearchEnd::OpenFailed:
         // In the words read and set use, so a script sees one form for every command.
-        PrintErrorLine(
-            MessageLine(CannotOpenText(settings.path), OpenFailureReason(search.OpenError())));
+        ReportFailure(
+            settings.path,
+            MessageLine(CannotOpenText(settings.path), OpenFailureReason(search.OpenError())),
+            arguments.json);
         return ExitPortUnusable;
     case SearchEnd::PortGone:
     case SearchEnd::Stopped:
         break;
     }
-    PrintErrorLine(SearchEndText(end, settings, search.OpenError()));
+    ReportFailure(settings.path, SearchEndText(end, settings, search.OpenError()), arguments.json);
     return ExitPortUnusable;
 }

@@ -1,12 +1,15 @@
 // tarnwell-cli find: the window's sensor search, for a sensor whose settings are unknown.
 #pragma once
 
+#include "search_order.h"
+
 #include <string>
 
 struct FindArguments {
     std::string portName;
     unsigned answerMilliseconds = 100;
     bool all = false;
+    SearchSpace space;  // the whole of it unless narrowed
     bool json = false;
 };
 

@@ -21,3 +21,10 @@ std::string LowerCase(std::string text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
+
+const std::map<std::string, int>& ParityIndexes()
+{
+    static const std::map<std::string, int> indexes{{"none", 0}, {"n", 0},   {"even", 1},
+                                                    {"e", 1},    {"odd", 2}, {"o", 2}};
+    return indexes;
+}

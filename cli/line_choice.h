@@ -3,6 +3,7 @@
 // window's selections.
 #pragma once
 
+#include <map>
 #include <string>
 
 struct LineChoice {
@@ -20,3 +21,6 @@ std::string ParityWord(int parityIndex);
 
 // ASCII letters in lower case; the command line takes settings in either case.
 std::string LowerCase(std::string text);
+
+// Parity words and letters as the command line takes them (lower case), to list indexes.
+const std::map<std::string, int>& ParityIndexes();

@@ -1,26 +1,28 @@
 // tarnwell-cli: the window's read, parameter change and port list for terminals and
 // scripts, on the same cycle as the window so every operation puts the window's frames on
 // the line.
+#include "decimal_number.h"
 #include "exit_status.h"
 #include "find_command.h"
 #include "line_choice.h"
 #include "output_lines.h"
 #include "ports_command.h"
 #include "read_command.h"
+#include "search_space_options.h"
 #include "sensor_profiles.h"
 #include "set_command.h"
 #include "signal_interrupt.h"
+#include "usage_hint.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <clocale>
-#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
-
-const std::map<std::string, int> ParityIndexes{{"none", 0}, {"n", 0},   {"even", 1},
-                                               {"e", 1},    {"odd", 2}, {"o", 2}};
 
 // The options of one group of settings, as text until parsed into list indexes.
 struct LineOptions {
@@ -38,14 +40,16 @@ struct LineOptions {
     {
         baudOption =
             command.add_option("--" + prefix + "baud", baud, whose + " baud rate" + fallback)
+                ->transform(DecimalNumber())
                 ->check(CLI::IsMember(std::vector<unsigned>(BaudRates.begin(), BaudRates.end())));
         parityOption = command
                            .add_option("--" + prefix + "parity", parity,
                                        whose + " parity: none, even or odd (N, E, O)" + fallback)
-                           ->check(CLI::IsMember(ParityIndexes, CLI::ignore_case));
+                           ->check(CLI::IsMember(ParityIndexes(), CLI::ignore_case));
         addressOption = command
                             .add_option("--" + prefix + "address", address,
                                         whose + " slave address, 1 to 247" + fallback)
+                            ->transform(DecimalNumber())
                             ->check(CLI::Range(1, 247));
         if (fallback.empty())
             for (CLI::Option* option : {baudOption, parityOption, addressOption})
@@ -63,31 +67,44 @@ struct LineOptions {
                                               BaudRates.begin());
         if (Given(parityOption))
             // The check accepts any case but leaves the text as typed.
-            line.parityIndex = ParityIndexes.at(LowerCase(parity));
+            line.parityIndex = ParityIndexes().at(LowerCase(parity));
         if (Given(addressOption))
             line.address = address;
         return line;
     }
 };
 
-void AddPort(CLI::App& command, std::string& portName)
+// Every command that uses a port can be told to go ahead where it would hold back.
+void AddPort(CLI::App& command, std::string& portName, bool& force)
 {
     command
         .add_option("PORT", portName,
                     "serial port: a name under /dev such as ttyUSB0, or an absolute path")
         ->required();
+    command.add_flag("--force", force,
+                     "go ahead where the program holds back: use a port that is the system "
+                     "console; and let set write when no sensor answered, as the window does: "
+                     "profile 1 first, whose write goes by broadcast to every device on the "
+                     "line, then profile 2");
 }
 
 // Help and version end the program well; any other parse error is a usage error, told in
 // one line with a hint where to look.
-int ParseFailure(const CLI::App& program, const CLI::ParseError& error)
+int ParseFailure(const CLI::App& program, const CLI::ParseError& error,
+                 const std::vector<std::string>& arguments)
 {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
         return program.exit(error);
     std::string command = program.get_name();
     for (const CLI::App* sub : program.get_subcommands())
         command += ' ' + sub->get_name();
-    PrintErrorLine(command + ": " + error.what() + " (see '" + command + " --help')");
+    // A bad value of a known option is told by CLI11's own words; a name it does not know is
+    // told with the name likely meant.
+    const auto unknown = dynamic_cast<const CLI::ValidationError*>(&error) != nullptr
+        ? std::nullopt
+        : UnknownNameText(program, arguments);
+    PrintErrorLine(command + ": " + unknown.value_or(error.what()) + " (see '" + command +
+                   " --help')");
     return ExitUsage;
 }
 
@@ -101,42 +118,76 @@ int main(int argc, char** argv)
     CLI::App program{
         "Reads, sets, finds and lists Modbus RTU sensors of either profile on a serial line.",
         "tarnwell-cli"};
-    program.set_version_flag("--version", TARNWELL_VERSION);
+    program.set_version_flag("--version", "tarnwell-cli " TARNWELL_VERSION);
     program.require_subcommand(1);
     program.footer("Exit status: 0 done, 1 usage, 2 the port cannot be opened, 3 no sensor,\n"
-                   "4 a setting not verified.");
+                   "4 a setting not verified, 5 a partial reading.");
 
     std::string portName;
+    bool force = false;
     bool json = false;
     const char* jsonHelp = "one JSON object a line instead of the text";
+    bool verbose = false;
+    const char* verboseHelp = "print every frame on the line to standard error";
 
     ReadArguments read;
     LineOptions readLine;
     CLI::App* readCommand =
         program.add_subcommand("read", "Read the measurements (profile 1 tried first, then 2)");
-    AddPort(*readCommand, portName);
+    AddPort(*readCommand, portName, force);
     readLine.Add(*readCommand, "", "the sensor's", "");
-    readCommand->add_flag("--watch", read.watch, "read once a second until interrupted");
+    CLI::Option* watch = readCommand->add_flag(
+        "--watch", read.watch,
+        "read until interrupted: by default as the window does, ten 100 ms ticks after each "
+        "poll ends (about 1.4 s apart for profile 1, whose poll pauses twice for 200 ms)");
+    readCommand
+        ->add_option("--interval", read.intervalSeconds,
+                     "with --watch: seconds from the start of one poll to the start of the "
+                     "next, or right after a poll that takes longer")
+        ->transform(DecimalSeconds())
+        ->check(CLI::Range(0.001, 86400.0))
+        ->needs(watch);
     readCommand->add_flag("--json", json, jsonHelp);
+    readCommand->add_flag("-v,--verbose", verbose, verboseHelp);
 
     LineOptions presentLine, newLine;
     CLI::App* setCommand = program.add_subcommand(
         "set", "Write new settings into the sensor, verify each, and ask for a power cycle");
-    AddPort(*setCommand, portName);
+    AddPort(*setCommand, portName, force);
     presentLine.Add(*setCommand, "", "the sensor's present", "");
     newLine.Add(*setCommand, "new-", "the new", "; the present one by default");
     setCommand->add_flag("--json", json, jsonHelp);
+    setCommand->add_flag("-v,--verbose", verbose, verboseHelp);
 
     FindArguments find;
     CLI::App* findCommand = program.add_subcommand(
         "find",
         "Search every address, baud rate and parity for sensors whose settings are unknown");
-    AddPort(*findCommand, portName);
+    AddPort(*findCommand, portName, force);
     findCommand
         ->add_option("--wait", find.answerMilliseconds,
                      "milliseconds each probe waits for an answer to begin")
+        ->transform(DecimalNumber())
         ->check(CLI::Range(1, 10000))
         ->capture_default_str();
+    std::vector<std::string> findBauds, findParities, findAddresses;
+    findCommand
+        ->add_option("--baud", findBauds,
+                     "baud rates to try, a list or range such as 9600,19200 or 1200-9600; "
+                     "all six by default")
+        ->delimiter(',')
+        ->check(BaudItem());
+    findCommand
+        ->add_option("--parity", findParities,
+                     "parities to try, a list such as even,none (N, E, O); all three by default")
+        ->delimiter(',')
+        ->check(CLI::IsMember(ParityIndexes(), CLI::ignore_case));
+    findCommand
+        ->add_option("--address", findAddresses,
+                     "addresses to try, a list or range such as 1-20 or 5,17,247; 1 to 247 by "
+                     "default")
+        ->delimiter(',')
+        ->check(AddressItem());
     findCommand->add_flag("--all", find.all, "list every device rather than stop at the first");
     findCommand->add_flag("--json", json, jsonHelp);
 
@@ -146,7 +197,7 @@ int main(int argc, char** argv)
     try {
         program.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return ParseFailure(program, error);
+        return ParseFailure(program, error, std::vector<std::string>(argv + 1, argv + argc));
     }
 
     CatchInterrupts();
@@ -154,6 +205,7 @@ int main(int argc, char** argv)
         read.portName = portName;
         read.line = readLine.Choice({});
         read.json = json;
+        read.verbose = verbose;
         return RunRead(read);
     }
     if (setCommand->parsed()) {
@@ -162,10 +214,13 @@ int main(int argc, char** argv)
         set.present = presentLine.Choice({});
         set.wanted = newLine.Choice(set.present);
         set.json = json;
+        set.force = force;
+        set.verbose = verbose;
         return RunSet(set);
     }
     if (findCommand->parsed()) {
         find.portName = portName;
+        find.space = SpaceOf(findBauds, findParities, findAddresses);
         find.json = json;
         return RunFind(find);
     }

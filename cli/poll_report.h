@@ -5,7 +5,13 @@
 #include "argument_window.h"
 #include "sensor_look.h"
 
+#include <string>
+
 // Prints the outcome of the poll just made: stdout for a reading, stderr for a failure,
-// and with json one object on stdout in every case.
+// and with json one object on stdout in every case, carrying time when it is not empty.
 void ReportPoll(LookOutcome outcome, const TickCycle& cycle, const ArgumentWindow& window,
-                bool json);
+                bool json, const std::string& time = "");
+
+// Whether the poll answered every request of its profile; a profile 1 sensor that answers
+// only the first gives one value of three.
+bool PollComplete(const PollRecord& poll);

@@ -9,8 +9,12 @@ struct ReadArguments {
     std::string portName;
     LineChoice line;
     bool watch = false;
+    // Start to start between the polls of a watch; 0 for the window's cadence.
+    double intervalSeconds = 0;
     bool json = false;
+    bool verbose = false;
 };
 
-// The exit status: done, the port unusable, or no sensor (of the last poll when watching).
+// The exit status: done, a partial reading, the port unusable, or no sensor (of the last
+// poll when watching).
 int RunRead(const ReadArguments& arguments);

@@ -3,8 +3,10 @@
 #include "set_command.h"
 
 #include "exit_status.h"
+#include "frame_dump.h"
 #include "output_lines.h"
 #include "sensor_look.h"
+#include "sensor_profiles.h"
 #include "set_window.h"
 #include "signal_interrupt.h"
 #include "tick_cycle.h"
@@ -24,14 +26,29 @@ void ReportEnd(const SetArguments& arguments, const LineChoice& held, bool chang
         return;
     }
     nlohmann::ordered_json end{
-        {"changed", changed},   {"verified", !success.empty()},           {"address", held.address},
-        {"baud", BaudOf(held)}, {"parity", ParityWord(held.parityIndex)},
+        {"port", TickCycle::PortPath(arguments.portName)},
+        {"changed", changed},
+        {"verified", !success.empty()},
+        {"address", held.address},
+        {"baud", BaudOf(held)},
+        {"parity", ParityWord(held.parityIndex)},
     };
     if (!success.empty())
         end["message"] = success;
     if (!error.empty())
         end["error"] = error;
+    else if (success.empty())
+        // The text has said so in the failed step's line; a script reads it here.
+        end["error"] = "Not every setting was verified.";
     PrintJsonLine(end);
+}
+
+std::string NoSensorText(const LineChoice& present)
+{
+    return "No sensor answered at address " + std::to_string(present.address) + ", " +
+        std::to_string(BaudOf(present)) + " baud, " +
+        ParityNames.at(static_cast<std::size_t>(present.parityIndex)) +
+        " parity; nothing was written.";
 }
 
 }  // namespace
@@ -47,6 +64,9 @@ int RunSet(const SetArguments& arguments)
     SetWindow window(arguments.portName, arguments.present, arguments.wanted, arguments.json);
     TickCycle cycle(window);
     cycle.UseInterrupt(SignalInterrupt());
+    FrameDump dump;
+    if (arguments.verbose)
+        cycle.port.SetTap(&dump);
     window.cycle = &cycle;
 
     const LookOutcome look = FirstLook(cycle, window);
@@ -55,8 +75,13 @@ int RunSet(const SetArguments& arguments)
     case LookOutcome::Answered:
         break;
     case LookOutcome::NoSensor:
-        // The change goes ahead: it tries profile 1 and then profile 2, as the window's does
-        // when no poll has succeeded.
+        // A profile 1 write goes out by broadcast and moves every device on the line that
+        // takes it, whatever its address; unattended, that is never what a script meant.
+        if (!arguments.force) {
+            ReportEnd(arguments, window.present, false, "", NoSensorText(arguments.present));
+            return ExitNoSensor;
+        }
+        // As the window's change does when no poll has succeeded: profile 1, then 2.
         PrintErrorLine(window.lastPoll.text);
         break;
     case LookOutcome::PortUnusable:

@@ -10,7 +10,12 @@ struct SetArguments {
     LineChoice present;
     LineChoice wanted;
     bool json = false;
+    // Write although no sensor answered, as the window does: profile 1 by broadcast, then
+    // profile 2.
+    bool force = false;
+    bool verbose = false;
 };
 
-// The exit status: done only when every changed setting was read back as written.
+// The exit status: done only when every changed setting was read back as written; no sensor,
+// with nothing written, when neither profile answered and force is off.
 int RunSet(const SetArguments& arguments);

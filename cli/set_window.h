@@ -22,6 +22,9 @@ public:
     void SelectBaudrateIndex(int index) override;
     void SelectParityIndex(int index) override;
     void ParameterReadBack(uint16_t value) override { readBack = value; }
+    void ParameterWriteStarts() override;
+    void LineFailure(const LineDiagnosis& diagnosis) override;
+    void SetMeasurement(const std::string& text, TextColour colour) override;
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                      const std::string& details) override;
 
@@ -42,4 +45,9 @@ private:
 
     const bool json;
     std::optional<uint16_t> readBack;  // of the step under way
+    bool writeBeforeSignal = false;    // the step under way began its write before any signal
+    // Of the step under way, once its exchange failed, with the box's words; polls are
+    // told apart by the poll's own record.
+    std::optional<LineDiagnosis> stepFailure;
+    std::string stepWhy;
 };

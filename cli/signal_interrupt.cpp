@@ -2,6 +2,7 @@
 // write to the interrupt's eventfd.
 #include "signal_interrupt.h"
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -13,9 +14,12 @@ LineInterrupt* interrupt = nullptr;
 
 void OnSignal(int signal)
 {
+    // The code it interrupts may be about to read errno, which the eventfd write may change.
+    const int savedErrno = errno;
     caughtSignal = signal;
     stopRequested = true;
     interrupt->Raise();
+    errno = savedErrno;
 }
 
 }  // namespace

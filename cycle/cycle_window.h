@@ -2,6 +2,7 @@
 // implements it, and tests implement it with a recorder, so the cycle runs without a GUI.
 #pragma once
 
+#include "line_diagnosis.h"
 #include "measurement_text.h"
 
 #include <cstdint>
@@ -49,4 +50,14 @@ public:
     {
     }
     virtual void ParameterReadBack(uint16_t /*value*/) { }
+    // Just before a parameter step's write goes to the line: a program cut short by a signal
+    // tells from it whether the step's frame may have reached the sensor.
+    virtual void ParameterWriteStarts() { }
+
+    // Why the poll found no sensor, in words, just before its measurement is shown; empty
+    // after a good poll. The window shows it beneath the measurement.
+    virtual void SetDiagnosis(const std::string& /*words*/) { }
+    // What the failed transaction saw, just before the call that shows the failure: a poll's
+    // "No sensor" or a step's "Failed." box, whose details carry the same words.
+    virtual void LineFailure(const LineDiagnosis& /*diagnosis*/) { }
 };

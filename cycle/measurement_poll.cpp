@@ -10,8 +10,10 @@ bool TickCycle::Poll(const Selections& s, const std::string& path)
 {
     commandFlags &= static_cast<uint8_t>(~PollDue);
 
-    std::string reason;  // a poll shows no box, so the reason goes unused
+    // A poll shows no box: why it found no sensor goes beneath the measurement.
+    std::string reason;
     bool ok = OpenAndConfigure(s, path, reason);
+    bool exchanged = ok;
     std::string text;
     if (ok) {
         if (sensorProfile != 1 && sensorProfile != 2)
@@ -28,12 +30,17 @@ bool TickCycle::Poll(const Selections& s, const std::string& path)
             window.PollRegisters(sensorProfile, slots, answered);
         }
     }
+    if (exchanged && !ok)
+        reason = FailureWords(s, s.address);
     port.Close();
 
+    window.SetDiagnosis(ok ? "" : reason);
     if (ok) {
         window.SetMeasurement(text, MeasurementGreen);
         presenceCount = PresenceAfterGoodPoll;
     } else {
+        if (exchanged)
+            window.LineFailure(port.Diagnosis());
         window.SetMeasurement("No sensor", MeasurementRed);
     }
     return ok;

@@ -63,7 +63,7 @@ bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)
             break;
         }
 
-        ok = WriteStep(step, value, s.addressNew, talkAddress);
+        ok = WriteStep(s, step, value, talkAddress);
         if (ok) {
             switch (step) {
             case AddressStep:
@@ -95,7 +95,7 @@ bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)
     return ok;
 }
 
-bool TickCycle::WriteStep(int step, uint8_t value, uint16_t newAddress, uint16_t& talkAddress)
+bool TickCycle::WriteStep(const Selections& s, int step, uint8_t value, uint16_t& talkAddress)
 {
     if (sensorProfile != 1 && sensorProfile != 2)
         sensorProfile = 1;
@@ -103,19 +103,21 @@ bool TickCycle::WriteStep(int step, uint8_t value, uint16_t newAddress, uint16_t
     const uint16_t reg = ProfileRegisters[sensorProfile - 1][step];
     const uint8_t data[2]{0, value};
 
+    window.ParameterWriteStarts();
     bool ok = port.WriteMultipleRegisters(broadcast ? 0 : static_cast<uint8_t>(talkAddress), reg, 1,
                                           data);
     Pause(PauseAfterWrite);
     // A broadcast address write takes effect at once, so even an unconfirmed one may have
     // moved the sensor: it is looked for at its new address from here on.
     if (broadcast && step == AddressStep)
-        talkAddress = newAddress;
+        talkAddress = s.addressNew;
     if (ok)
         ok = port.ReadHoldingRegisters(static_cast<uint8_t>(talkAddress), reg, 1);
 
     const char* caption = StepCaptions[step];
     if (!ok) {
-        window.ShowMessage("Failed.", caption, MessageIcon::Error, "");
+        window.LineFailure(port.Diagnosis());
+        window.ShowMessage("Failed.", caption, MessageIcon::Error, FailureWords(s, talkAddress));
         return false;
     }
     window.ParameterReadBack(port.GetRegister(0));

@@ -3,6 +3,7 @@
 // one place.
 #include "tick_cycle.h"
 
+#include "line_words.h"
 #include "port_failure.h"
 #include "sensor_profiles.h"
 
@@ -103,7 +104,16 @@ bool TickCycle::OpenAndConfigure(const Selections& s, const std::string& path, s
         reason = ConfigureFailureReason;
         return false;
     }
+    // Parity and framing errors are told from here on, none from before this tick.
+    port.MarkInputErrors();
     return true;
+}
+
+std::string TickCycle::FailureWords(const Selections& s, uint16_t address) const
+{
+    // Only reached after OpenAndConfigure, which has checked both indexes.
+    return LineWords(port.Diagnosis(), {static_cast<uint8_t>(address), BaudRates[s.baudIndex],
+                                        ParityNames[s.parityIndex]});
 }
 
 // Five failed ticks are forgiven after a good poll; after that every failed tick tries the

@@ -69,7 +69,9 @@ private:
     bool ChangeParameters(const Selections& s, const std::string& path);
     // One parameter written and read back with the present profile; shows the step's
     // failure box itself. The talk address follows a profile 1 address write.
-    bool WriteStep(int step, uint8_t value, uint16_t newAddress, uint16_t& talkAddress);
+    bool WriteStep(const Selections& s, int step, uint8_t value, uint16_t& talkAddress);
+    // Why the last transaction, addressed to address with the current settings, failed.
+    std::string FailureWords(const Selections& s, uint16_t address) const;
     // Opens and configures with the current settings; on failure `reason` tells the
     // technician why. The caller closes the port either way.
     bool OpenAndConfigure(const Selections& s, const std::string& path, std::string& reason);

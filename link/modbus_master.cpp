@@ -1,6 +1,7 @@
 // The Modbus RTU master: requests built in txBuffer, replies read byte by byte into rxBuffer
 // and checked for address, function and CRC. Nothing here allocates; the buffers are the
-// port's own.
+// port's own. A failure notes what it saw on the way, from bytes the transaction reads
+// anyway, so telling why costs neither a byte nor a pause on the line.
 #include "rtu_frame.h"
 #include "uPort.h"
 
@@ -28,7 +29,11 @@ bool MyRs232Port::SendFrame(int length)
     const uint16_t crc = Crc16(txBuffer.get(), static_cast<uint8_t>(length - 2));
     txBuffer[length - 2] = static_cast<uint8_t>(crc & 0xFF);
     txBuffer[length - 1] = static_cast<uint8_t>(crc >> 8);
-    return Write(txBuffer.get(), length);
+    if (!Write(txBuffer.get(), length))
+        return false;
+    if (tap != nullptr)
+        tap->Frame(FrameDirection::Sent, txBuffer.get(), length);
+    return true;
 }
 
 bool MyRs232Port::ReadHoldingRegisters(uint8_t slave, uint16_t start, uint16_t quantity)
@@ -45,16 +50,27 @@ bool MyRs232Port::ReadRegisters(uint8_t function, uint8_t slave, uint16_t start,
 {
     // Registers the reply does not reach then read as 0xFFFF.
     std::fill_n(rxBuffer.get(), rxSize, 0xFF);
-    if (txSize < kReadRequestLength || rxSize < kShortestReadReply)
-        return false;
-    if (!SendReadRequest(function, slave, start, quantity) || !AwaitReplyStart(slave, function) ||
-        !ReadReplyBytes(2, 3))
+    diagnosis = {};
+    if (txSize < kReadRequestLength || rxSize < kShortestReadReply ||
+        !SendReadRequest(function, slave, start, quantity))
+        return Fail(LineFault::LineFailed);
+    const bool ok = ReadReply(function, slave);
+    TapReceived();
+    return ok;
+}
+
+bool MyRs232Port::ReadReply(uint8_t function, uint8_t slave)
+{
+    if (!AwaitReplyStart(slave, function) || !ReadReplyBytes(2, 3))
         return false;
     // The byte count is not compared with the quantity asked for; the CRC judges the reply.
     const int replyLength = rxBuffer[2] + 5;
-    if (rxBuffer[2] > kMaxReplyByteCount || replyLength > rxSize || !ReadReplyBytes(3, replyLength))
+    if (rxBuffer[2] > kMaxReplyByteCount || replyLength > rxSize)
+        return Fail(LineFault::Malformed);
+    if (!ReadReplyBytes(3, replyLength))
         return false;
-    return Crc16(rxBuffer.get(), static_cast<uint8_t>(replyLength)) == 0;
+    return Crc16(rxBuffer.get(), static_cast<uint8_t>(replyLength)) == 0 ||
+        Fail(LineFault::BadCrc);
 }
 
 bool MyRs232Port::SendReadRequest(uint8_t function, uint8_t slave, uint16_t start,
@@ -72,11 +88,12 @@ bool MyRs232Port::WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t
 {
     const int byteCount = 2 * quantity;
     const int requestLength = byteCount + 9;
+    diagnosis = {};
     // A receive buffer too small for the echo is refused before the slave has acted on the
     // request.
     if (quantity > kMaxWriteQuantity || requestLength > txSize ||
         (byteCount > 0 && data == nullptr) || (slave != 0 && rxSize < kWriteReplyLength))
-        return false;
+        return Fail(LineFault::LineFailed);
     txBuffer[0] = slave;
     txBuffer[1] = kWriteMultipleRegisters;
     PutBigEndian(&txBuffer[2], start);
@@ -84,13 +101,16 @@ bool MyRs232Port::WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t
     txBuffer[6] = static_cast<uint8_t>(byteCount);
     std::copy_n(data, byteCount, &txBuffer[7]);
     if (!SendFrame(requestLength))
-        return false;
+        return Fail(LineFault::LineFailed);
     if (slave == 0)
         return true;  // nobody answers a broadcast
     std::fill_n(rxBuffer.get(), rxSize, 0xFF);
     // The echoed start and quantity are not compared with the request; the CRC judges them.
-    return AwaitReplyStart(slave, kWriteMultipleRegisters) &&
-        ReadReplyBytes(2, kWriteReplyLength) && Crc16(rxBuffer.get(), kWriteReplyLength) == 0;
+    const bool ok = AwaitReplyStart(slave, kWriteMultipleRegisters) &&
+        ReadReplyBytes(2, kWriteReplyLength) &&
+        (Crc16(rxBuffer.get(), kWriteReplyLength) == 0 || Fail(LineFault::BadCrc));
+    TapReceived();
+    return ok;
 }
 
 bool MyRs232Port::AwaitReplyStart(uint8_t slave, uint8_t function)
@@ -100,22 +120,37 @@ bool MyRs232Port::AwaitReplyStart(uint8_t slave, uint8_t function)
     // Leading noise and other slaves' replies are dropped byte by byte; the bound keeps a line
     // that never stops talking from holding the transaction: 256 bytes take 2.3 s at 1200 baud.
     bool synchronised = false;
-    for (int skipped = 0; skipped < kMaxFrameLength && !synchronised; ++skipped) {
+    int skipped = 0;
+    while (skipped < kMaxFrameLength && !synchronised) {
         if (!Read(&rxBuffer[0], 1))
-            return false;
+            break;
         synchronised = rxBuffer[0] == slave;
+        if (!synchronised)
+            strays[skipped++] = rxBuffer[0];
     }
+    diagnosis.strayBytes = static_cast<uint16_t>(skipped);
+    if (!synchronised)
+        return Fail(skipped == 0 ? LineFault::Silence : StrayFault(function));
+    diagnosis.replyBytes = 1;
+    if (!ReadReplyBytes(1, 2))
+        return false;
+    if (rxBuffer[1] == function)
+        return true;
     // An exception reply carries function + 0x80 and fails here.
-    return synchronised && ReadReplyBytes(1, 2) && rxBuffer[1] == function;
+    return Fail(rxBuffer[1] == (function | kExceptionFlag) ? ExceptionFault()
+                                                            : LineFault::Malformed);
 }
 
 bool MyRs232Port::ReadReplyBytes(int first, int end)
 {
     // One byte per read, so each read's time-out bounds the silence after the previous byte.
     for (int at = first; at < end; ++at) {
-        if (!Read(&rxBuffer[at], 1))
-            return false;
+        if (!Read(&rxBuffer[at], 1)) {
+            diagnosis.replyBytes = static_cast<uint16_t>(at);
+            return Fail(LineFault::ShortReply);
+        }
     }
+    diagnosis.replyBytes = static_cast<uint16_t>(end);
     return true;
 }
 

@@ -12,6 +12,7 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t
                                                          unsigned answerMilliseconds)
 {
     std::fill_n(rxBuffer.get(), rxSize, 0xFF);
+    diagnosis = {};
     if (txSize < kReadRequestLength || rxSize < 3 ||
         !SendReadRequest(kReadInputRegisters, slave, start, quantity))
         return ProbeReply::LineFailed;
@@ -32,11 +33,19 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t
         if (!Read(&rxBuffer[0], 1))
             break;
         began = rxBuffer[0] == slave;
+        // Kept for the line monitor, which shows what a probe met as well.
+        if (!began)
+            strays[skipped] = rxBuffer[0];
+        diagnosis.strayBytes = static_cast<uint16_t>(skipped + (began ? 0 : 1));
     }
     timeouts = configured;
-    if (!began)
+    if (!began) {
+        TapReceived();
         return LineGone() ? ProbeReply::LineFailed : ProbeReply::Silent;
+    }
+    diagnosis.replyBytes = 1;
     const ProbeReply reply = ProbeReplyRest(kReadInputRegisters);
+    TapReceived();
     return reply == ProbeReply::Garbled && LineGone() ? ProbeReply::LineFailed : reply;
 }
 

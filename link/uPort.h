@@ -8,6 +8,10 @@
 // construction, and no transaction allocates.
 #pragma once
 
+#include "line_diagnosis.h"
+#include "line_tap.h"
+#include "rtu_frame.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -161,6 +165,17 @@ public:
     ProbeReply ProbeInputRegisters(uint8_t slave, uint16_t start, uint16_t quantity,
                                    unsigned answerMilliseconds);
 
+    // What the last read or write transaction saw: fault None when it succeeded. Recording it
+    // costs the wire nothing: no byte is read that the transaction would not read anyway.
+    const LineDiagnosis& Diagnosis() const { return diagnosis; }
+
+    // Takes the driver's parity and framing error counters as the starting point for the
+    // next failure's counts: one system call, none of the line's time.
+    void MarkInputErrors();
+
+    // Every frame sent and every run of bytes read goes to the tap as well; nullptr for none.
+    void SetTap(LineTap* lineTap) { tap = lineTap; }
+
     // The parity code of the last Configure that took. A pseudo-terminal keeps no parity, so
     // a peer on one (the virtual sensor of the tests) asks here what the line would carry;
     // atomic because that peer runs on a thread of its own.
@@ -172,10 +187,31 @@ private:
     // Skips bytes until the slave's address (at most 256 of them, the longest RTU frame), then
     // expects function.
     bool AwaitReplyStart(uint8_t slave, uint8_t function);
-    // Reads reply bytes first to end - 1 into rxBuffer, one read each.
+    // Reads reply bytes first to end - 1 into rxBuffer, one read each; a read that fails
+    // leaves the reply short.
     bool ReadReplyBytes(int first, int end);
+    // The reply of a read transaction once the request has gone out.
+    bool ReadReply(uint8_t function, uint8_t slave);
+    // Records the fault of the transaction under way and fails it.
+    bool Fail(LineFault fault);
+    // What the dropped bytes were when the slave's reply never began: a whole reply from
+    // another address, or noise.
+    LineFault StrayFault(uint8_t function);
+    // The exception reply whose function byte has just been read.
+    LineFault ExceptionFault();
+    // Adds the driver's parity and framing errors since the mark to the diagnosis.
+    void TakeInputErrors();
+    void TapReceived();
     // The rest of a probe's reply once its first byte is in rxBuffer[0].
     ProbeReply ProbeReplyRest(uint8_t function);
 
     std::atomic<uint8_t> parityCode{0};
+
+    LineDiagnosis diagnosis;
+    // The bytes the reply's synchronisation dropped, kept to tell noise from another reply.
+    uint8_t strays[kMaxFrameLength];
+    LineTap* tap = nullptr;
+    bool inputErrorsMarked = false;
+    uint32_t markedParityErrors = 0;
+    uint32_t markedFramingErrors = 0;
 };

@@ -5,12 +5,11 @@
 #include "sensor_profiles.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
-constexpr std::array<int, 6> BaudOrder{3, 4, 5, 2, 1, 0};  // 9600, 19200, 38400, 4800, 2400, 1200
-constexpr std::array<int, 3> ParityOrder{1, 0, 2};         // Even, None, Odd
+const std::vector<int> BaudOrder{3, 4, 5, 2, 1, 0};  // 9600, 19200, 38400, 4800, 2400, 1200
+const std::vector<int> ParityOrder{1, 0, 2};         // Even, None, Odd
 constexpr int FirstAddress = 1;
 constexpr int LastAddress = 247;
 constexpr int ReadRequestBytes = 8;
@@ -27,9 +26,30 @@ bool Valid(const LineGuess& guess)
         guess.address >= FirstAddress && guess.address <= LastAddress;
 }
 
+bool Allows(const std::vector<int>& list, int value)
+{
+    return list.empty() || std::find(list.begin(), list.end(), value) != list.end();
+}
+
 }  // namespace
 
-std::vector<LineGuess> SearchOrder(const LineGuess& current)
+bool SearchSpace::Contains(const LineGuess& guess) const
+{
+    return Allows(baudIndexes, guess.baudIndex) && Allows(parityIndexes, guess.parityIndex) &&
+        Allows(addresses, guess.address);
+}
+
+const std::vector<int>& BaudSearchOrder()
+{
+    return BaudOrder;
+}
+
+const std::vector<int>& ParitySearchOrder()
+{
+    return ParityOrder;
+}
+
+std::vector<LineGuess> SearchOrder(const LineGuess& current, const SearchSpace& space)
 {
     std::vector<LineGuess> order;
     order.reserve(BaudOrder.size() * ParityOrder.size() * LastAddress);
@@ -56,6 +76,8 @@ std::vector<LineGuess> SearchOrder(const LineGuess& current)
             }
         }
     }
+    if (!space.Whole())
+        std::erase_if(order, [&space](const LineGuess& guess) { return !space.Contains(guess); });
     return order;
 }
 

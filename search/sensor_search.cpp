@@ -174,9 +174,9 @@ void Sweep::Identify(const LineGuess& guess)
         return;
     quietSince = Clock::now();
     reported.push_back(guess);
-    found(
-        {guess.address, guess.baudIndex, guess.parityIndex, profile, false,
-         DeviceText(guess.address, guess.baudIndex, guess.parityIndex, profile, slots, answered)});
+    found({guess.address, guess.baudIndex, guess.parityIndex, profile, false,
+           DeviceText(guess.address, guess.baudIndex, guess.parityIndex, profile, slots, answered),
+           slots, answered});
 }
 
 }  // namespace
@@ -195,7 +195,7 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
         return SearchEnd::OpenFailed;
     }
     const std::vector<LineGuess> order =
-        SearchOrder({settings.baudIndex, settings.parityIndex, settings.address});
+        SearchOrder({settings.baudIndex, settings.parityIndex, settings.address}, settings.space);
     // secondsAfter[i]: the probes from guess i to the end of a sweep.
     std::vector<double> secondsAfter(order.size() + 1, 0.0);
     for (size_t i = order.size(); i-- > 0;)

@@ -4,6 +4,8 @@
 // reports, so both say the same words.
 #pragma once
 
+#include "measurement_text.h"
+#include "search_order.h"
 #include "uPort.h"
 
 #include <atomic>
@@ -18,6 +20,7 @@ struct SearchSettings {
     int address;
     unsigned answerMilliseconds = 100;  // the wait for a reply's first byte
     bool keepSearching = false;         // list every device rather than stop at the first
+    SearchSpace space{};                // the whole of it unless narrowed
 };
 
 struct SearchProgress {
@@ -37,6 +40,10 @@ struct FoundDevice {
     int profile;       // 0 when neither profile's reads succeed
     bool several;      // several devices answer at this address and settings
     std::string text;  // e.g. "Address 37, 19200 baud, Odd parity, profile 1: 21.500 1.000 -2.000"
+    // The registers the identification read, as a poll keeps them, for programs that report
+    // numbers rather than the text. (Not "slots", which Qt defines as a macro.)
+    MeasurementSlots registers{};
+    int requestsAnswered = 0;
 };
 
 enum class SearchEnd { Found, NothingFound, Stopped, PortGone, OpenFailed };

@@ -20,6 +20,11 @@ void QueuedCycleWindow::SetMeasurement(const std::string& text, TextColour colou
     calls.Post([&w = window, text, colour] { w.SetMeasurement(text, colour); });
 }
 
+void QueuedCycleWindow::SetDiagnosis(const std::string& words)
+{
+    calls.Post([&w = window, words] { w.SetDiagnosis(words); });
+}
+
 void QueuedCycleWindow::SetAddressValue(int address)
 {
     calls.Post([&w = window, address] { w.SetAddressValue(address); });

@@ -37,6 +37,7 @@ public:
     int AddressNewValue() override { return selections.addressNew; }
 
     void SetMeasurement(const std::string& text, TextColour colour) override;
+    void SetDiagnosis(const std::string& words) override;
     void SetAddressValue(int address) override;
     void SelectBaudrateIndex(int index) override;
     void SelectParityIndex(int index) override;

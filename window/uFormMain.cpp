@@ -30,6 +30,8 @@ constexpr int FirstAddress = 1;
 constexpr int LastAddress = 247;
 constexpr int ListRowsShown = 16;
 constexpr int ListRowHeight = 13;
+// Smaller than this, the words beneath the measurement would no longer be read at a glance.
+constexpr double MinimumDiagnosisPoints = 6.0;
 const char* const WebAddress = "tarnwell.example";
 
 QComboBox* AddList(QWidget* parent, const char* name, QRect geometry)
@@ -104,7 +106,9 @@ void TFormMain::CreateControls()
     QFont font(QStringLiteral("Tahoma"), 8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
-    setFixedSize(Scaled(0, 0, 322, 320).size());
+    // Taller than the layout's 320 by the line that says why there is no sensor and the
+    // button that opens the line monitor.
+    setFixedSize(Scaled(0, 0, 322, 356).size());
     CentreFrameOnScreen(this);
 
     AddLabel(this, "sLabelSerialPort", "Serial Port", 24, 8, 49, 13);
@@ -166,6 +170,21 @@ void TFormMain::CreateControls()
     StaticTextMeasurement->setFont(measurementFont);
     StaticTextMeasurement->raise();
 
+    // Below every other control, so they all keep their places; the longest words take three
+    // lines beside the monitor's button.
+    sLabelDiagnosis = new QLabel(this);
+    sLabelDiagnosis->setObjectName("sLabelDiagnosis");
+    sLabelDiagnosis->setGeometry(Scaled(16, 310, 192, 44));
+    sLabelDiagnosis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    sLabelDiagnosis->setWordWrap(true);
+
+    // Out of the tab order, which stays as laid out; Alt+L reaches it from the keyboard.
+    sButtonMonitor = new QPushButton("&Line monitor...", this);
+    sButtonMonitor->setObjectName("sButtonMonitor");
+    sButtonMonitor->setGeometry(Scaled(216, 316, 89, 25));
+    sButtonMonitor->setFocusPolicy(Qt::ClickFocus);
+    connect(sButtonMonitor, &QPushButton::clicked, this, &TFormMain::sButtonMonitorClick);
+
     sLabelInfo = new QLabel(this);
     sLabelInfo->setObjectName("sLabelInfo");
     sLabelInfo->setGeometry(Scaled(208, 264, 105, 41));
@@ -194,6 +213,8 @@ void TFormMain::CreateControls()
 void TFormMain::FormCreate()
 {
     cycle = std::make_unique<TickCycle>(queuedWindow);
+    // Before the line's thread exists: from then on only that thread touches the port.
+    cycle->port.SetTap(&frameRing);
     // The line's thread waits until the technician has closed the box: the next tick,
     // which may well fail the same way, comes only then, and never stacks a box on a box.
     worker = std::make_unique<LineWorker>([this](std::exception_ptr e) { calls.Rethrow(e); });
@@ -260,6 +281,7 @@ void TFormMain::FormDestroy()
     calls.Abandon();
     worker.reset();
     cycle.reset();
+    delete formMonitor;  // reads the ring, which goes before the window's children do
 }
 
 void TFormMain::TimerComandTimer()
@@ -301,6 +323,17 @@ void TFormMain::sButtonFindClick()
     formFind = new FormFind(this, scale, settings, *worker, calls, cycle->port);
     connect(formFind, &QDialog::finished, this, &TFormMain::FindClosed);
     formFind->open();
+}
+
+void TFormMain::sButtonMonitorClick()
+{
+    if (!formMonitor) {
+        formMonitor = new FormMonitor(this, scale, frameRing);
+        formMonitor->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    formMonitor->show();
+    formMonitor->raise();
+    formMonitor->activateWindow();
 }
 
 void TFormMain::FindClosed(int result)
@@ -377,6 +410,20 @@ void TFormMain::SetMeasurement(const std::string& text, TextColour colour)
     palette.setColor(QPalette::Text, QColor(colour.red, colour.green, colour.blue));
     StaticTextMeasurement->setPalette(palette);
     StaticTextMeasurement->setText(shown);
+}
+
+void TFormMain::SetDiagnosis(const std::string& words)
+{
+    // A stand-in for Tahoma may be wider: the font shrinks until the wrapped words fit.
+    QFont fitted = font();
+    sLabelDiagnosis->setFont(fitted);
+    sLabelDiagnosis->setText(QString::fromStdString(words));
+    while (sLabelDiagnosis->heightForWidth(sLabelDiagnosis->width()) >
+               sLabelDiagnosis->height() &&
+           fitted.pointSizeF() > MinimumDiagnosisPoints) {
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+        sLabelDiagnosis->setFont(fitted);
+    }
 }
 
 void TFormMain::SetAddressValue(int address)

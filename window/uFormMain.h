@@ -6,6 +6,8 @@
 #include "cycle_mailbox.h"
 #include "cycle_window.h"
 #include "form_find.h"
+#include "form_monitor.h"
+#include "frame_ring.h"
 #include "line_worker.h"
 #include "queued_cycle_window.h"
 #include "tick_cycle.h"
@@ -13,6 +15,7 @@
 
 #include <QFont>
 #include <QProperty>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -38,6 +41,7 @@ public:
     // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
     // the port for its whole run.
     void sButtonFindClick();
+    void sButtonMonitorClick();
 
     // What the cycle held when its last tick ended, with a Set request the next tick takes.
     CycleState Cycle() const { return mailbox.State(); }
@@ -50,6 +54,7 @@ public:
     int AddressValue() override;
     int AddressNewValue() override;
     void SetMeasurement(const std::string& text, TextColour colour) override;
+    void SetDiagnosis(const std::string& words) override;
     void SetAddressValue(int address) override;
     void SelectBaudrateIndex(int index) override;
     void SelectParityIndex(int index) override;
@@ -89,9 +94,12 @@ private:
     QSpinBox* sSpinEditAddress_new = nullptr;
     QPushButton* sButtonSet = nullptr;
     QPushButton* sButtonFind = nullptr;
+    QPushButton* sButtonMonitor = nullptr;
+    QPointer<FormMonitor> formMonitor;  // while the monitor is open
     FormFind* formFind = nullptr;  // while the dialog is open
     QLabel* StaticTextMeasurement = nullptr;
     QLabel* sLabelInfo = nullptr;
+    QLabel* sLabelDiagnosis = nullptr;  // why there is no sensor, beneath the measurement
     // Not the clock of the ticks, which the line's thread keeps, but their switch: the
     // cadence runs while it is active, whoever starts or stops it. Its own timeouts go
     // nowhere.
@@ -103,6 +111,9 @@ private:
     CycleMailbox mailbox;
     WindowThreadCalls calls;
     QueuedCycleWindow queuedWindow{*this, calls};
+    // The line's recent frames, which the monitor shows; filled on the line's thread, so it
+    // is declared before, and outlives, the cycle and the worker.
+    FrameRing frameRing;
     std::unique_ptr<TickCycle> cycle;
     std::unique_ptr<LineWorker> worker;
 };

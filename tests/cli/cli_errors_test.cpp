@@ -1,6 +1,6 @@
 // What the program says and exits with when it cannot do its job: bad arguments, a port that
 // cannot be opened; and the commands that need no sensor: help, version and the port list.
-#include "cli_process.h"
+#include "cli_fixture.h"
 #include "serial_ports.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,89 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrorTest,
                                          Arguments{"set", "ttyS0", "--new-address", "248"},
                                          Arguments{"set", "ttyS0", "--watch"},
                                          Arguments{"ports", "ttyS0"}));
+
+struct UnknownNameCase {
+    Arguments arguments;
+    std::string err;  // the one line
+};
+
+void PrintTo(const UnknownNameCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.arguments);
+}
+
+class UnknownNameTest : public testing::TestWithParam<UnknownNameCase> { };
+
+// The name that was not understood, and the one likely meant where one is close.
+TEST_P(UnknownNameTest, NamesItAndSuggestsTheLikelyOne)
+{
+    const CliRun run = RunCli(GetParam().arguments);
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(GetParam().err + "\n", run.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnknownNameTest,
+    testing::Values(
+        UnknownNameCase{{"rea", "ttyS0"},
+                        "tarnwell-cli: Unknown subcommand 'rea'; did you mean 'read'? (see "
+                        "'tarnwell-cli --help')"},
+        UnknownNameCase{
+            {"frobnicate"},
+            "tarnwell-cli: Unknown subcommand 'frobnicate' (see 'tarnwell-cli --help')"},
+        UnknownNameCase{{"read", "ttyS0", "--bau", "9600"},
+                        "tarnwell-cli read: Unknown option '--bau'; did you mean '--baud'? (see "
+                        "'tarnwell-cli read --help')"},
+        UnknownNameCase{{"set", "ttyS0", "--new-adress=10"},
+                        "tarnwell-cli set: Unknown option '--new-adress'; did you mean "
+                        "'--new-address'? (see 'tarnwell-cli set --help')"},
+        UnknownNameCase{{"find", "ttyS0", "--colour"},
+                        "tarnwell-cli find: Unknown option '--colour' (see 'tarnwell-cli find "
+                        "--help')"}));
+
+struct NumberCase {
+    Arguments arguments;  // the command, then what follows the port
+    std::string refused;  // the value the message names
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.arguments);
+}
+
+class NotDecimalTest : public CliFixture, public testing::TestWithParam<NumberCase> { };
+
+// Anything but plain decimal digits is a usage error, told before the port is opened: the
+// sensor, which would answer at the number C reads out of it, hears nothing.
+TEST_P(NotDecimalTest, IsRefusedBeforeThePortIsOpened)
+{
+    const NumberCase& c = GetParam();
+    StartSensor({.address = 37});
+    const std::vector<std::string> rest(c.arguments.begin() + 1, c.arguments.end());
+    const CliRun run = RunCli(CliFixture::Arguments(c.arguments[0], rest));
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ("", run.out);
+    EXPECT_NE(std::string::npos, run.err.find("'" + c.refused + "' is not a plain decimal number"))
+        << run.err;
+    EXPECT_TRUE(sensor->Requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, NotDecimalTest,
+    testing::Values(NumberCase{{"read", "--address", "0x25"}, "0x25"},
+                    NumberCase{{"read", "--address", "+37"}, "+37"},
+                    NumberCase{{"read", "--address", " 37"}, " 37"},
+                    NumberCase{{"read", "--address", "37 "}, "37 "},
+                    NumberCase{{"read", "--address", ""}, ""},
+                    NumberCase{{"read", "--address", "-0"}, "-0"},
+                    NumberCase{{"read", "--baud", "96e2"}, "96e2"},
+                    NumberCase{{"read", "--baud", "9600.0"}, "9600.0"},
+                    NumberCase{{"set", "--new-address", "0x25"}, "0x25"},
+                    NumberCase{{"set", "--address=1e1", "--new-address", "5"}, "1e1"},
+                    NumberCase{{"find", "--wait", "0x10"}, "0x10"},
+                    NumberCase{{"read", "--watch", "--interval", "1e0"}, "1e0"},
+                    NumberCase{{"read", "--watch", "--interval", ".5"}, ".5"}));
 
 struct PortCase {
     Arguments arguments;
@@ -89,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(Help, HelpTest,
                          testing::Values(HelpCase{{"--help"}, "Exit status: 0 done"},
                                          HelpCase{{"set", "--help"}, "--new-address"},
                                          HelpCase{{"read", "--help"}, "--watch"},
-                                         HelpCase{{"--version"}, TARNWELL_VERSION "\n"}));
+                                         HelpCase{{"--version"}, TARNWELL_VERSION "\n"},
+                                         HelpCase{{"--version"},
+                                                  "tarnwell-cli " TARNWELL_VERSION "\n"},
+                                         HelpCase{{"--help"}, "5 a partial reading"},
+                                         HelpCase{{"set", "--help"}, "every device on the"}));
 
 TEST(PortsTest, ListsThePortsTheWindowOffers)
 {

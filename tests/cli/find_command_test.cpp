@@ -41,13 +41,24 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"profile 2 at address 1 and 19200 baud",
                  {.profile = 2, .address = 1, .baud = 19200, .values = {1.25, 0, 655.35}},
                  {"--wait", "20"}, {0,
-                 {"Address 1, 19200 baud, Even parity, profile 2: 1.25 0.00 655.35"}, {}}}),
+                 {"Address 1, 19200 baud, Even parity, profile 2: 1.25 0.00 655.35"}, {}}},
+        FindCase{"narrowed to where the sensor is",
+                 {.profile = 2, .address = 1, .baud = 19200, .values = {1.25, 0, 655.35}},
+                 {"--wait", "20", "--address", "1-20", "--baud", "19200,38400", "--parity", "e"},
+                 {0, {"Address 1, 19200 baud, Even parity, profile 2: 1.25 0.00 655.35"}, {}}},
+        FindCase{"narrowed to where the sensor is not", {},
+                 {"--wait", "020", "--address", "3,1-2", "--baud=9600", "--parity", "E,e"},
+                 {3, {}, {"No sensor answered. Tried addresses 1 to 3 at 9600 baud with Even "
+                          "parity, reading input registers 100 and then 0, each allowed 20 ms to "
+                          "answer. Check the wiring and the sensor's power supply, try the A and "
+                          "B wires swapped, or allow a longer answer time."}}}),
     CaseName<FindCase>);
 // clang-format on
 
 TEST_F(FindTest, JsonGivesTheSettingsAsNumbersAndWords)
 {
-    StartSensor({.profile = 2, .address = 1, .baud = 19200});
+    const std::string port =
+        StartSensor({.profile = 2, .address = 1, .baud = 19200, .values = {1.25, 0, 655.35}});
     const CliRun run = RunCli(Arguments("find", {"--wait", "20", "--json"}));
 
     EXPECT_EQ(0, run.exitCode);
@@ -59,6 +70,10 @@ TEST_F(FindTest, JsonGivesTheSettingsAsNumbersAndWords)
     EXPECT_EQ("even", device["parity"]);
     EXPECT_EQ(2, device["profile"]);
     EXPECT_EQ(false, device["several"]);
+    EXPECT_EQ(port, device["port"]);
+    // As read gives them.
+    EXPECT_EQ((json{1.25, 0.0, 655.35}), device["values"]);
+    EXPECT_EQ((json{125, 0, 65535, 0}), device["registers"]);
 }
 
 // The bar goes to standard error only while that is a terminal; the device still goes to

@@ -19,6 +19,9 @@ struct InterruptCase {
     uint8_t signalAfter;                 // the function code of the request to interrupt
     int signal;
     uint8_t addressAfter;  // a write that went out went out whole
+    // The one line told of the step cut short after its write went out (text or a part of
+    // the JSON object); nullptr when nothing is to be printed.
+    const char* stepLine = nullptr;
 };
 
 void PrintTo(const InterruptCase& c, std::ostream* os)
@@ -60,7 +63,12 @@ TEST_P(InterruptTest, EndsAtOnceByTheSignalWithNothingMoreSent)
     // and the search's answer time of a second.
     EXPECT_LT(took, 150ms);
     EXPECT_EQ(requestsAtSignal, sensor->Requests().size());
-    EXPECT_EQ("", run.out);
+    if (c.stepLine == nullptr) {
+        EXPECT_EQ("", run.out);
+    } else {
+        ASSERT_EQ(1u, run.OutLines().size()) << run.out;
+        EXPECT_NE(std::string::npos, run.OutLines()[0].find(c.stepLine)) << run.out;
+    }
     EXPECT_EQ(c.addressAfter, sensor->Address());
 }
 
@@ -74,7 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
                       {"read", "--baud", "1200", "--watch"}, 4, SIGTERM, 247},
         InterruptCase{"set in the pause after a broadcast write",
                       {.baud = 1200, .fault = SensorFault::Silent},
-                      {"set", "--baud", "1200", "--new-address", "10"}, 16, SIGINT, 10},
+                      {"set", "--baud", "1200", "--new-address", "10", "--force"}, 16, SIGINT, 10,
+                      "address 247 -> 10: interrupted after the write was sent; the sensor may "
+                      "have taken it"},
+        InterruptCase{"set in JSON in the pause after a profile 2 write",
+                      {.profile = 2, .baud = 1200},
+                      {"set", "--baud", "1200", "--new-address", "10", "--json"}, 16, SIGTERM,
+                      247,  // a profile 2 sensor moves at its power cycle
+                      R"("verified":false,"readBack":null,"register":512,)"
+                      R"("message":"interrupted after the write was sent; the sensor may have )"
+                      R"(taken it","error":"interrupted after the write was sent; the sensor )"
+                      R"(may have taken it"})"},
+        InterruptCase{"set while polling, before any write", {.baud = 1200, .fault =
+                      SensorFault::Silent},
+                      {"set", "--baud", "1200", "--new-address", "10", "--force"}, 4, SIGINT, 247},
         InterruptCase{"find waiting for an answer", {.fault = SensorFault::Silent},
                       {"find", "--wait", "1000"}, 4, SIGINT, 247}),
     CaseName<InterruptCase>);

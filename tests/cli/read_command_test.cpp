@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -55,12 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--address", "17", "--baud", "19200", "--parity", "O"}, 0,
                  {"profile 1: 21.500    1.000    -2.000  "}, {}, Profile1Poll(17)},
         ReadCase{"only the first request answered", {.fault = SensorFault::FirstRequestOnly},
-                 {}, 0, {"profile 1: 21.500  "}, {},
+                 {}, 5, {"profile 1: 21.500  "}, {},
                  {ReadInput(247, 100, 2), ReadInput(247, 102, 2)}},
         ReadCase{"silent: both profiles tried", {.fault = SensorFault::Silent}, {}, 3,
-                 {}, {"No sensor"}, {ReadInput(247, 100, 2), ReadInput(247, 0, 4)}},
-        ReadCase{"no sensor at the address given", {}, {"--address", "5"}, 3, {}, {"No sensor"},
-                 {ReadInput(5, 100, 2), ReadInput(5, 0, 4)}}),
+                 {}, {"No sensor: No reply from address 247 at 9600 baud, Even parity."},
+                 {ReadInput(247, 100, 2), ReadInput(247, 0, 4)}},
+        ReadCase{"no sensor at the address given", {}, {"--address", "5"}, 3, {},
+                 {"No sensor: No reply from address 5 at 9600 baud, Even parity."},
+                 {ReadInput(5, 100, 2), ReadInput(5, 0, 4)}},
+        ReadCase{"leading zeros are decimal", {.address = 37}, {"--address", "037"}, 0,
+                 {"profile 1: 21.500    1.000    -2.000  "}, {}, Profile1Poll(37)}),
     CaseName<ReadCase>);
 // clang-format on
 
@@ -101,47 +106,70 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         JsonCase{"profile 1", {.values = {0.1, 1, -2}}, 0,
                  {{"address", 247}, {"baud", 9600}, {"parity", "even"}, {"sensor", true},
-                  {"profile", 1}, {"text", "0.100    1.000    -2.000  "},
+                  {"profile", 1}, {"text", "0.100    1.000    -2.000  "}, {"complete", true},
                   {"values", {0.1, 1.0, -2.0}},
                   {"registers", {0xCCCD, 0x3DCC, 0x0000, 0x3F80, 0x0000, 0xC000}}}},
         JsonCase{"profile 2", {.profile = 2, .values = {1.25, 0, 655.35}}, 0,
                  {{"address", 247}, {"baud", 9600}, {"parity", "even"}, {"sensor", true},
-                  {"profile", 2}, {"text", "1.25  0.00  655.35"},
+                  {"profile", 2}, {"text", "1.25  0.00  655.35"}, {"complete", true},
                   {"values", {1.25, 0.0, 655.35}}, {"registers", {125, 0, 65535, 0}}}},
+        JsonCase{"only the first request answered", {.fault = SensorFault::FirstRequestOnly}, 5,
+                 {{"address", 247}, {"baud", 9600}, {"parity", "even"}, {"sensor", true},
+                  {"profile", 1}, {"text", "21.500  "}, {"complete", false},
+                  {"values", {21.5}}, {"registers", {0x0000, 0x41AC}}}},
         JsonCase{"no sensor", {.fault = SensorFault::Silent}, 3,
                  {{"address", 247}, {"baud", 9600}, {"parity", "even"}, {"sensor", false},
-                  {"error", "No sensor"}}}),
+                  {"error", "No sensor: No reply from address 247 at 9600 baud, Even parity."},
+                  {"diagnosis", {{"kind", "silence"}, {"strayBytes", 0}, {"replyBytes", 0},
+                                 {"parityErrors", 0}, {"framingErrors", 0},
+                                 {"words", "No reply from address 247 at 9600 baud, Even "
+                                           "parity."}}}}}),
     CaseName<JsonCase>);
 // clang-format on
 
-class ReadWatchTest : public CliFixture, public testing::Test { };
+using PollStarts = std::vector<std::chrono::steady_clock::time_point>;
+
+// read --watch with the arguments given, interrupted once the sensor has seen `polls` polls
+// begin (or after ten seconds): its run, and when each poll's first request arrived.
+class WatchFixture : public CliFixture {
+protected:
+    CliRun WatchUntil(SensorOptions options, const std::vector<std::string>& arguments,
+                      std::size_t polls, PollStarts& pollStarts)
+    {
+        std::mutex mutex;
+        options.onRequest = [&](const SensorRequest& request) {
+            std::lock_guard lock(mutex);
+            if (request.start == 100 || request.start == 0)
+                pollStarts.push_back(std::chrono::steady_clock::now());
+        };
+        StartSensor(options);
+        CliProcess watch(Arguments("read", arguments));
+        EXPECT_TRUE(watch.Started());
+        for (int i = 0; i < 200; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (pollStarts.size() >= polls)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        watch.Signal(SIGINT);
+        CliRun run = watch.Finish(std::chrono::seconds(5));
+        // The sensor records no more once the program has gone.
+        sensor.reset();
+        return run;
+    }
+};
+
+class ReadWatchTest : public WatchFixture, public testing::Test { };
 
 // The window's cadence: ten 100 ms ticks between polls, the detector trying profile 2 a
 // poll after profile 1 found nothing, and a JSON object for every poll, failed or not.
 TEST_F(ReadWatchTest, PollsOnceASecondAsTheDetectorGoes)
 {
-    std::mutex mutex;
-    std::vector<std::chrono::steady_clock::time_point> pollStarts;
-    SensorOptions options{.profile = 2, .values = {1.25, 0, 655.35}};
-    options.onRequest = [&](const SensorRequest& request) {
-        std::lock_guard lock(mutex);
-        if (request.start == 100 || request.start == 0)
-            pollStarts.push_back(std::chrono::steady_clock::now());
-    };
-    StartSensor(options);
-
-    CliProcess watch(Arguments("read", {"--watch", "--json"}));
-    ASSERT_TRUE(watch.Started());
-    for (int i = 0; i < 100; ++i) {
-        {
-            std::lock_guard lock(mutex);
-            if (pollStarts.size() >= 3)
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    watch.Signal(SIGINT);
-    const CliRun run = watch.Finish(std::chrono::seconds(5));
+    PollStarts pollStarts;
+    const CliRun run = WatchUntil({.profile = 2, .values = {1.25, 0, 655.35}},
+                                  {"--watch", "--json"}, 3, pollStarts);
 
     const Lines lines = run.OutLines();
     ASSERT_GE(lines.size(), 3u) << run.out;
@@ -151,15 +179,73 @@ TEST_F(ReadWatchTest, PollsOnceASecondAsTheDetectorGoes)
         EXPECT_EQ(2, poll["profile"]) << lines[i];
         EXPECT_EQ("1.25  0.00  655.35", poll["text"]) << lines[i];
     }
-    EXPECT_EQ(Lines{"No sensor"}, run.ErrLines());
+    // Profile 1's registers are not a profile 2 sensor's.
+    EXPECT_EQ(Lines{"No sensor: The sensor answers with exception 2 (illegal data address): it "
+                    "does not use either known register map."},
+              run.ErrLines());
     EXPECT_EQ(SIGINT, run.signal);
 
-    std::lock_guard lock(mutex);
     for (std::size_t i = 1; i < pollStarts.size(); ++i) {
         const auto gap = pollStarts[i] - pollStarts[i - 1];
         EXPECT_GE(gap, std::chrono::milliseconds(1000));
         EXPECT_LE(gap, std::chrono::milliseconds(3000));
     }
 }
+
+struct IntervalCase {
+    const char* name;
+    SensorOptions sensor;
+    const char* interval;
+    std::chrono::milliseconds atLeast;  // from one poll's first request to the next one's
+    std::chrono::milliseconds atMost;
+};
+
+void PrintTo(const IntervalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadIntervalTest : public WatchFixture, public testing::TestWithParam<IntervalCase> { };
+
+// Start to start, and never sooner than a poll ends; every line stamped with the time.
+TEST_P(ReadIntervalTest, PollsOnTheIntervalAndStampsEachLine)
+{
+    const IntervalCase& c = GetParam();
+    PollStarts pollStarts;
+    const CliRun run =
+        WatchUntil(c.sensor, {"--watch", "--interval", c.interval, "--json"}, 4, pollStarts);
+
+    const Lines lines = run.OutLines();
+    ASSERT_GE(lines.size(), 3u) << run.out;
+    const std::regex stamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const json poll = json::parse(line);
+        // Profile 1 comes first, as in the window; a profile 2 sensor answers the next poll.
+        if (i > 0) {
+            EXPECT_EQ(true, poll["sensor"]) << line;
+        }
+        ASSERT_TRUE(poll["time"].is_string()) << line;
+        EXPECT_TRUE(std::regex_match(poll["time"].get<std::string>(), stamp)) << line;
+    }
+    ASSERT_GE(pollStarts.size(), 3u);
+    for (std::size_t i = 1; i < pollStarts.size(); ++i) {
+        const auto gap = pollStarts[i] - pollStarts[i - 1];
+        EXPECT_GE(gap, c.atLeast) << "poll " << i;
+        EXPECT_LE(gap, c.atMost) << "poll " << i;
+    }
+}
+
+// A profile 1 poll lasts its two 200 ms pauses and three exchanges.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cadences, ReadIntervalTest,
+    testing::Values(
+        IntervalCase{"profile 2 every half second", {.profile = 2}, "0.5",
+                     std::chrono::milliseconds(480), std::chrono::milliseconds(900)},
+        IntervalCase{"profile 1 longer than the interval: back to back", {}, "0.1",
+                     std::chrono::milliseconds(400), std::chrono::milliseconds(900)}),
+    CaseName<IntervalCase>);
+// clang-format on
 
 }  // namespace

@@ -74,9 +74,27 @@ INSTANTIATE_TEST_SUITE_P(
                 {.profile = 2, .fault = SensorFault::ReadbackDiffers}, {"--new-address", "10"}, 4,
                 {"address 247 -> 10: Parameter is not written."}, {}, {10, 9600, 1}},
         SetCase{"silent: profile 1, then the profile 2 retry", {.fault = SensorFault::Silent},
-                {"--new-address", "10"}, 4,
+                {"--new-address", "10", "--force"}, 4,
                 {"address 247 -> 10: Failed.", "address 247 -> 10: Failed."}, {"No sensor"},
-                {10, 9600, 1}}),
+                {10, 9600, 1}},
+        // A broadcast would move the sensor at 1, and every other profile 1 device on the line.
+        SetCase{"no sensor at the address: nothing written", {.address = 1},
+                {"--new-address", "5"}, 3, {},
+                {"No sensor answered at address 247, 9600 baud, Even parity; nothing was "
+                 "written."}, {1, 9600, 1}},
+        SetCase{"no sensor at the settings given: nothing written", {.baud = 19200},
+                {"--address", "5", "--baud", "2400", "--parity", "n", "--new-baud", "9600"}, 3,
+                {}, {"No sensor answered at address 5, 2400 baud, None parity; nothing was "
+                     "written."}, {247, 19200, 1}},
+        // The window's path: the sensor at 1 takes the broadcast, then answers at 5.
+        SetCase{"forced with no sensor answering: the broadcast goes out", {.address = 1},
+                {"--new-address", "5", "--force"}, 0,
+                {"address 247 -> 5: written, read back 5", Success}, {"No sensor"},
+                {5, 9600, 1}},
+        // Decimal whatever the zeros: 037 is not octal 31, 012 not octal 10.
+        SetCase{"leading zeros", {.address = 37},
+                {"--address", "037", "--baud", "09600", "--new-address", "012"}, 0,
+                {"address 37 -> 12: written, read back 12", Success}, {}, {12, 9600, 1}}),
     CaseName<SetCase>);
 // clang-format on
 
@@ -84,14 +102,15 @@ class SetJsonTest : public CliFixture, public testing::Test { };
 
 TEST_F(SetJsonTest, PrintsAnObjectPerStepAndOneAtTheEnd)
 {
-    StartSensor({.profile = 2});
+    const std::string port = StartSensor({.profile = 2});
     const CliRun run =
         RunCli(Arguments("set", {"--new-address", "10", "--new-parity", "odd", "--json"}));
 
     EXPECT_EQ(0, run.exitCode);
     const Lines lines = run.OutLines();
     ASSERT_EQ(3u, lines.size()) << run.out;
-    EXPECT_EQ((json{{"setting", "address"},
+    EXPECT_EQ((json{{"port", port},
+                    {"setting", "address"},
                     {"from", 247},
                     {"to", 10},
                     {"profile", 2},
@@ -100,7 +119,8 @@ TEST_F(SetJsonTest, PrintsAnObjectPerStepAndOneAtTheEnd)
                     {"readBack", 10},
                     {"register", 512}}),
               json::parse(lines[0]));
-    EXPECT_EQ((json{{"setting", "parity"},
+    EXPECT_EQ((json{{"port", port},
+                    {"setting", "parity"},
                     {"from", "even"},
                     {"to", "odd"},
                     {"profile", 2},
@@ -109,7 +129,8 @@ TEST_F(SetJsonTest, PrintsAnObjectPerStepAndOneAtTheEnd)
                     {"readBack", 2},
                     {"register", 515}}),
               json::parse(lines[1]));
-    EXPECT_EQ((json{{"changed", true},
+    EXPECT_EQ((json{{"port", port},
+                    {"changed", true},
                     {"verified", true},
                     {"address", 10},
                     {"baud", 9600},
@@ -120,7 +141,7 @@ TEST_F(SetJsonTest, PrintsAnObjectPerStepAndOneAtTheEnd)
 
 TEST_F(SetJsonTest, AnUnverifiedStepCarriesWhatWasReadBack)
 {
-    StartSensor({.profile = 2, .fault = SensorFault::ReadbackDiffers});
+    const std::string port = StartSensor({.profile = 2, .fault = SensorFault::ReadbackDiffers});
     const CliRun run = RunCli(Arguments("set", {"--new-address", "10", "--json"}));
 
     EXPECT_EQ(4, run.exitCode);
@@ -129,14 +150,38 @@ TEST_F(SetJsonTest, AnUnverifiedStepCarriesWhatWasReadBack)
     const json step = json::parse(lines[0]);
     EXPECT_EQ(false, step["verified"]);
     EXPECT_EQ("Parameter is not written.", step["message"]);
+    EXPECT_EQ("Parameter is not written.", step["error"]);
     ASSERT_TRUE(step["readBack"].is_number());
     EXPECT_NE(10, step["readBack"].get<int>() & 0xFF);
-    EXPECT_EQ((json{{"changed", true},
+    EXPECT_EQ((json{{"port", port},
+                    {"changed", true},
                     {"verified", false},
                     {"address", 247},
                     {"baud", 9600},
-                    {"parity", "even"}}),
+                    {"parity", "even"},
+                    {"error", "Not every setting was verified."}}),
               json::parse(lines[1]));
+}
+
+TEST_F(SetJsonTest, NoSensorEndsInOneObjectWithTheError)
+{
+    const std::string port = StartSensor({.fault = SensorFault::Silent});
+    const CliRun run = RunCli(Arguments("set", {"--new-address", "10", "--json"}));
+
+    EXPECT_EQ(3, run.exitCode);
+    const Lines lines = run.OutLines();
+    ASSERT_EQ(1u, lines.size()) << run.out;
+    EXPECT_EQ((json{{"port", port},
+                    {"changed", false},
+                    {"verified", false},
+                    {"address", 247},
+                    {"baud", 9600},
+                    {"parity", "even"},
+                    {"error",
+                     "No sensor answered at address 247, 9600 baud, Even parity; "
+                     "nothing was written."}}),
+              json::parse(lines[0]));
+    EXPECT_EQ(247, sensor->Address());
 }
 
 struct SameChangeCase {
@@ -188,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameChangeCase{"profile 2, address and baud rate", {.profile = 2}, 10, 4, 1,
                        {"--new-address", "10", "--new-baud", "19200"}},
         SameChangeCase{"silent, with the profile 2 retry", {.fault = SensorFault::Silent}, 10, 3, 1,
-                       {"--new-address", "10"}},
+                       {"--new-address", "10", "--force"}},
         SameChangeCase{"profile 1 read-back differs", {.fault = SensorFault::ReadbackDiffers},
                        247, 3, 0,
                        {"--new-parity", "none"}}),

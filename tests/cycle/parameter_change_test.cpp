@@ -9,10 +9,15 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-ShownMessage Failed(const char* caption)
+// The details say why, in the words the window shows beneath "No sensor".
+ShownMessage Failed(const char* caption, const char* why)
 {
-    return {"Failed.", caption, MessageIcon::Error, ""};
+    return {"Failed.", caption, MessageIcon::Error, why};
 }
+constexpr const char* SilentAt10 = "No reply from address 10 at 9600 baud, Even parity.";
+constexpr const char* SilentAt247 = "No reply from address 247 at 9600 baud, Even parity.";
+constexpr const char* IllegalAddress = "The sensor answers with exception 2 (illegal data "
+                                       "address): it does not use either known register map.";
 ShownMessage NotWritten(const char* caption)
 {
     return {"Parameter is not written.", caption, MessageIcon::Error, ""};
@@ -105,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                    SensorFault::None, 0, 0, 10, 3, 1,
                    {WriteOne(0, 0, 10), ReadHolding(10, 0), WriteOne(10, 512, 10)},
                    PausesAfter({1, 3}), {"ShowMessage(Set address)", "ShowMessage(Set address)"},
-                   {Failed("Set address"), Failed("Set address")}, 1, 0},
+                   {Failed("Set address", SilentAt10), Failed("Set address", SilentAt10)}, 1, 0},
         ChangeCase{"profile 2 sensor before a good poll, new baud rate: falls back and succeeds",
                    2, SensorFault::None, 0, 0, 247, 4, 1,
                    {WriteOne(0, 1, 4), ReadHolding(247, 1), WriteOne(247, 513, 4),
@@ -113,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                    PausesAfter({1, 3}),
                    {"ShowMessage(Set baudrate)", "SelectBaudrateIndex(4)",
                     "ShowMessage(Parameters updated)"},
-                   {Failed("Set baudrate"), SuccessMessage}, 2, 0},
+                   {Failed("Set baudrate", IllegalAddress), SuccessMessage}, 2, 0},
         // Profile 2 keeps talking to the old address for the rest of the change.
         ChangeCase{"profile 2 address and baud rate: both at the old address", 2,
                    SensorFault::None, 2, 5, 10, 4, 1,
@@ -125,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {SuccessMessage}, 2, 5},
         ChangeCase{"silent profile 2 after a good poll: stops at the first step", 2,
                    SensorFault::Silent, 2, 5, 10, 4, 1, {WriteOne(247, 512, 10)},
-                   PausesAfter({1}), {"ShowMessage(Set address)"}, {Failed("Set address")}, 2,
+                   PausesAfter({1}), {"ShowMessage(Set address)"}, {Failed("Set address", SilentAt247)}, 2,
                    4}),
     [](const testing::TestParamInfo<ChangeCase>& info) {
         return "case" + std::to_string(info.index);

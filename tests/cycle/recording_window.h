@@ -50,6 +50,8 @@ public:
     std::vector<std::string> calls;  // every call, by name, in order
     std::vector<ShownMeasurement> measurements;
     std::vector<ShownMessage> messages;
+    std::vector<std::string> diagnoses;   // the words beneath the measurement, per poll
+    std::vector<LineDiagnosis> failures;  // what each failed exchange saw
 
     std::string PortNameText() override { return Read("PortNameText", portName); }
     int BaudrateIndex() override { return Read("BaudrateIndex", baudIndex); }
@@ -85,6 +87,10 @@ public:
         calls.push_back("ShowMessage(" + caption + ")");
         messages.push_back({text, caption, icon, details});
     }
+    // Kept apart from calls, which record what the window's controls were told.
+    void SetDiagnosis(const std::string& words) override { diagnoses.push_back(words); }
+    void LineFailure(const LineDiagnosis& diagnosis) override { failures.push_back(diagnosis); }
+
     void SetTimerEnabled(bool enabled) override
     {
         calls.push_back(enabled ? "SetTimerEnabled(true)" : "SetTimerEnabled(false)");
@@ -105,6 +111,8 @@ public:
         calls.clear();
         measurements.clear();
         messages.clear();
+        diagnoses.clear();
+        failures.clear();
     }
 
 private:

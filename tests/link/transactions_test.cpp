@@ -2,6 +2,7 @@
 // request bytes, GetRegister after short replies, and what a real line does wrong, each
 // ending in false within its time bound.
 #include "pty_pair.h"
+#include "scripted_peer.h"
 #include "uPort.h"
 
 #include <gtest/gtest.h>
@@ -14,43 +15,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-enum class Ending { StayQuiet, HangUp, EndlessStream };
-
-// Waits for a request of known length, then answers with the scripted bytes and ends as told.
-class ScriptedPeer {
-public:
-    ScriptedPeer(PtyPair& pty, size_t requestLength, Bytes reply, Ending ending = Ending::StayQuiet)
-        : thread([this, &pty, requestLength, reply = std::move(reply), ending] {
-            request = pty.ReadFromSlave(requestLength, 2s);
-            pty.WriteToSlave(reply);
-            if (ending == Ending::HangUp)
-                pty.HangUp();
-            while (ending == Ending::EndlessStream && !stop)
-                pty.WriteToSlave(Bytes(64, 0x55));
-        })
-    {
-    }
-    ~ScriptedPeer() { Join(); }
-
-    // The request the peer received.
-    const Bytes& Request()
-    {
-        Join();
-        return request;
-    }
-    void Join()
-    {
-        stop = true;
-        if (thread.joinable())
-            thread.join();
-    }
-
-private:
-    Bytes request;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
 
 class Transaction : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -47,6 +48,9 @@ struct SearchCase {
     bool silentOnUnknownRegisters = false;
     std::vector<LineNeighbour> neighbours{};
     LineGuess current = Defaults;
+    // Narrowed where a whole sweep would only cost time: the order's whole space is checked
+    // without the line in search_order_test.
+    SearchSpace space{};
     bool keepSearching = false;
     unsigned answerMilliseconds = 20;
     Event event = Event::None;
@@ -57,7 +61,10 @@ struct SearchCase {
     long probes = 0;  // how many the search makes, where the case pins it down
 };
 
-constexpr long Sweep = 6 * 3 * 247;
+// The fast baud rates, where a probe costs little more than its answer time.
+const SearchSpace FastBauds{.baudIndexes = {Baud9600, Baud19200, Baud38400}};
+const SearchSpace At9600{.baudIndexes = {Baud9600}};
+const std::vector<LineGuess> From9600(FromDefaults.begin(), FromDefaults.begin() + 6);
 
 // Test names and failure messages show the case's name rather than its bytes.
 void PrintTo(const SearchCase& c, std::ostream* os)
@@ -88,15 +95,21 @@ std::vector<SearchCase> Cases()
          .current = {Baud2400, Odd, 1},
          .found = {"Address 247, 38400 baud, None parity, profile 2: " + Profile2Values},
          .firstGuesses = {{Baud2400, Odd, 1}, {Baud9600, Even, 247}, {Baud9600, Even, 1}}},
+        // At 1200 baud alone: the current settings lie outside, so 247 and 1 at each parity
+        // come first, then every other address at Even, then at None up to 200.
         {.name = "Address200At1200NoneDeepInTheSweep",
          .sensor = {1, 200, Baud1200, None},
+         .space = {.baudIndexes = {Baud1200}},
          .found = {"Address 200, 1200 baud, None parity, profile 1: " + Profile1Values},
-         .probes = 36 + 15 * 245 + 245 + 199},
+         .firstGuesses = {{Baud1200, Even, 247}, {Baud1200, Even, 1}, {Baud1200, None, 247}},
+         .probes = 6 + 245 + 199},
         {.name = "Profile2SilentOnUnknownRegistersTakesTheSecondSweep",
          .sensor = {2, 247, Baud9600, Even},
          .silentOnUnknownRegisters = true,
+         .space = At9600,
          .found = {"Address 247, 9600 baud, Even parity, profile 2: " + Profile2Values},
-         .probes = Sweep + 1},
+         .firstGuesses = From9600,
+         .probes = 3 * 247 + 1},
         {.name = "StopInTheMiddle",
          .sensor = atDefaults,
          .sensorAnswers = false,
@@ -119,20 +132,31 @@ std::vector<SearchCase> Cases()
         {.name = "NoSensor",
          .sensor = atDefaults,
          .sensorAnswers = false,
+         .space = FastBauds,
          .answerMilliseconds = 1,
          .end = SearchEnd::NothingFound,
-         .endText = "No sensor answered. Tried addresses 1 to 247",
-         .probes = 2 * Sweep},
+         .endText = "No sensor answered. Tried addresses 1 to 247 at 9600, 19200 and 38400 baud "
+                    "with Even, None and Odd parity, reading input registers 100 and then 0",
+         .probes = 2 * 3 * 3 * 247},
+        {.name = "NarrowedToAddressesWithoutTheSensor",
+         .sensor = atDefaults,
+         .space = {.baudIndexes = {Baud9600}, .parityIndexes = {Even}, .addresses = {3, 1, 2}},
+         .end = SearchEnd::NothingFound,
+         .endText = "No sensor answered. Tried addresses 1 to 3 at 9600 baud with Even parity,",
+         .firstGuesses = {{Baud9600, Even, 1}, {Baud9600, Even, 2}, {Baud9600, Even, 3}},
+         .probes = 2 * 3},
         {.name = "KeepSearchingListsEveryDeviceAndCollisions",
          .sensor = atDefaults,
          .neighbours = {{2, 5, 9600, None, {1.25, 0.0, 655.35}},
                         {1, 37, 9600, Odd, {1.0, 2.0, 3.0}},
                         {1, 37, 9600, Odd, {4.0, 5.0, 6.0}}},
+         .space = At9600,
          .keepSearching = true,
          .found = {"Address 247, 9600 baud, Even parity, profile 1: " + Profile1Values,
                    "Address 5, 9600 baud, None parity, profile 2: " + Profile2Values,
                    "9600 baud, Odd parity: several devices answer at address 37"},
-         .probes = Sweep},
+         .firstGuesses = From9600,
+         .probes = 3 * 247},
     };
 }
 
@@ -187,7 +211,8 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
                             c.current.parityIndex,
                             c.current.address,
                             c.answerMilliseconds,
-                            c.keepSearching};
+                            c.keepSearching,
+                            c.space};
     std::atomic<bool> stop{false};
     std::vector<SearchProgress> progress;
     std::vector<FoundDevice> found;
@@ -220,6 +245,10 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
     for (const SensorRequest& request : line) {
         EXPECT_TRUE(request.function == 3 || request.function == 4) << FormatRequest(request);
         EXPECT_NE(0, request.slave) << FormatRequest(request);
+        if (!c.space.addresses.empty()) {
+            EXPECT_TRUE(std::ranges::count(c.space.addresses, request.slave) == 1)
+                << FormatRequest(request);
+        }
     }
     if (c.event == Event::PortBusy) {
         EXPECT_TRUE(line.empty());
@@ -246,7 +275,8 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
         EXPECT_EQ(c.probes, static_cast<long>(progress.size()));
     }
     if (!progress.empty()) {
-        EXPECT_EQ(2 * Sweep, progress[0].planned);
+        const auto sweep = static_cast<long>(SearchOrder(c.current, c.space).size());
+        EXPECT_EQ(2 * sweep, progress[0].planned);
         if (progress.size() > 1) {
             EXPECT_GT(progress[0].secondsLeft, progress.back().secondsLeft);
         }

@@ -1,17 +1,21 @@
 // The whole tool against a virtual sensor on a real pseudo-terminal, driven through the
 // window as a technician would: type the sensor's path, watch the measurements come,
 // give it a new address with "Set".
+#include "form_monitor.h"
 #include "message_box_closer.h"
 #include "uFormMain.h"
 #include "virtual_sensor.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -93,6 +97,78 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
         QVERIFY(Logged(sensor, {10, 4, 100, 2, {}}));
         QCOMPARE(closer.shown.size(), 1);
+    }
+
+    // The words beneath the measurement follow each poll: none while the sensor reads well,
+    // the cause while it does not, and none again once it reads well. The line monitor,
+    // open all along, shows the frames behind each.
+    void tellsWhyThereIsNoSensor()
+    {
+        VirtualSensor sensor(SensorOptions{});
+        QVERIFY(sensor.Start());
+        TFormMain window;
+        window.show();
+        window.findChild<QComboBox*>("sComboBoxPortName")
+            ->setEditText(QString::fromStdString(sensor.DevicePath()));
+        auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
+        auto* words = window.findChild<QLabel*>("sLabelDiagnosis");
+        QTest::mouseClick(window.findChild<QPushButton*>("sButtonMonitor"), Qt::LeftButton);
+        auto* monitor = window.findChild<FormMonitor*>("FormMonitor");
+        QVERIFY(monitor != nullptr);
+        auto* rows = monitor->findChild<QTreeWidget*>("ListMonitorFrames");
+        const QString measured =
+            QString("21.500    1.000    -2.000  ").replace('.', DecimalSeparator());
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
+        QCOMPARE(words->text(), QString());
+        // Three requests and their replies: the monitor catches up within its refresh.
+        QTRY_VERIFY(rows->topLevelItemCount() >= 6);
+        QCOMPARE(rows->topLevelItem(0)->text(2), QString("TX"));
+        QCOMPARE(rows->topLevelItem(0)->text(3), QString("F7 04 00 64 00 02 24 82"));
+        QCOMPARE(rows->topLevelItem(0)->text(4),
+                 QString("slave 247 read input registers 100-101, CRC good"));
+        QCOMPARE(rows->topLevelItem(1)->text(2), QString("RX"));
+        QCOMPARE(rows->topLevelItem(1)->text(4),
+                 QString("slave 247 reply, input registers: 0 16812, CRC good"));
+
+        const struct {
+            SensorFault fault;
+            QString words;
+            QString reply;  // what the monitor makes of the failed poll's reply
+        } faults[] = {
+            {SensorFault::BadCrc,
+             "Replies fail their checksum: check wiring, termination and parity.",
+             "slave 247 reply, input registers: 0 16812, CRC bad"},
+            {SensorFault::ExceptionReply,
+             "The sensor answers with exception 2 (illegal data address): it does not use "
+             "either known register map.",
+             "slave 247 exception to function 4, read no further"},
+        };
+        for (const auto& f : faults) {
+            sensor.SetFault(f.fault);
+            QTRY_COMPARE_WITH_TIMEOUT(words->text(), f.words, FirstMeasurementMs);
+            QCOMPARE(text->text(), QString("No sensor"));
+            QCOMPARE(text->palette().color(text->foregroundRole()), QColor(255, 0, 0));
+            QTRY_COMPARE(rows->topLevelItem(rows->topLevelItemCount() - 1)->text(4), f.reply);
+        }
+        sensor.SetFault(SensorFault::None);
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
+        QCOMPARE(words->text(), QString());
+
+        // Copy all and Save give the rows as the command line's --verbose prints them.
+        const QStringList copied = monitor->AllText().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(copied.size(), rows->topLevelItemCount());
+        QVERIFY2(copied[0].endsWith("TX  F7 04 00 64 00 02 24 82   slave 247 read input "
+                                    "registers 100-101, CRC good"),
+                 qPrintable(copied[0]));
+        QTemporaryDir directory;
+        const QString saved = directory.filePath("frames.txt");
+        QVERIFY(monitor->SaveTo(saved));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), monitor->AllText());
+        monitor->findChild<QPushButton*>("sButtonMonitorClear")->click();
+        QCOMPARE(rows->topLevelItemCount(), 0);
+        QCOMPARE(monitor->AllText(), QString());
     }
 };
 

@@ -190,7 +190,8 @@ private slots:
 
     void windowIsFixedWithCloseBoxOnly()
     {
-        const QSize client(qRound(322 * Scale()), qRound(320 * Scale()));
+        // 36 taller than the layout's 320 for the line beneath the measurement.
+        const QSize client(qRound(322 * Scale()), qRound(356 * Scale()));
         QCOMPARE(window->size(), client);
         QCOMPARE(window->minimumSize(), client);
         QCOMPARE(window->maximumSize(), client);
@@ -289,6 +290,19 @@ private slots:
         // A short text takes the full size back.
         window->SetMeasurement("No sensor", MeasurementRed);
         QCOMPARE(text->font().pointSizeF(), window->font().pointSizeF());
+
+        // The longest words beneath the measurement, wrapped, stay within their label.
+        auto* why = Find<QLabel>(*window, "sLabelDiagnosis");
+        for (const char* words :
+             {"The sensor answers with exception 11 (gateway target device failed to respond).",
+              "The sensor answers with exception 2 (illegal data address): it does not use "
+              "either known register map.",
+              "The port reports 4294967295 parity and 4294967295 framing errors: the baud rate "
+              "or parity is wrong, or the line is noisy."}) {
+            window->SetDiagnosis(words);
+            QVERIFY2(why->heightForWidth(why->width()) <= why->height(), words);
+        }
+        window->SetDiagnosis("");
     }
 
     void measurementColour()

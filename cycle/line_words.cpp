@@ -1,0 +1,57 @@
+// One sentence per cause: what was seen, then what to check. The driver's own parity and
+// framing errors outrank the shape of the bytes, since they name the cause outright.
+#include "line_words.h"
+
+#include "frame_text.h"
+
+namespace {
+
+std::string ExceptionWords(uint8_t code)
+{
+    // Codes 1 to 3 refuse the request itself: the registers or functions this tool uses.
+    const char* mapHint = ": it does not use either known register map.";
+    if (code == 0)
+        return std::string("The sensor answers with an exception") + mapHint;
+    std::string words = "The sensor answers with exception " + std::to_string(code) + " (" +
+        ExceptionName(code) + ")";
+    return words + (code <= 3 ? mapHint : ".");
+}
+
+bool BytesWereTorn(LineFault fault)
+{
+    return fault == LineFault::Silence || fault == LineFault::Noise ||
+        fault == LineFault::Malformed || fault == LineFault::ShortReply ||
+        fault == LineFault::BadCrc;
+}
+
+}  // namespace
+
+std::string LineWords(const LineDiagnosis& d, const LineSettingsText& settings)
+{
+    if (BytesWereTorn(d.fault) && d.parityErrors + d.framingErrors > 0)
+        return "The port reports " + std::to_string(d.parityErrors) + " parity and " +
+            std::to_string(d.framingErrors) +
+            " framing errors: the baud rate or parity is wrong, or the line is noisy.";
+    switch (d.fault) {
+    case LineFault::None:
+        return "";
+    case LineFault::LineFailed:
+        return "The port failed during the exchange: check the cable and the adapter.";
+    case LineFault::Silence:
+        return "No reply from address " + std::to_string(settings.address) + " at " +
+            std::to_string(settings.baud) + " baud, " + settings.parityName + " parity.";
+    case LineFault::Noise:
+    case LineFault::Malformed:
+        return "Bytes arrive but form no reply: the baud rate or parity may be wrong.";
+    case LineFault::OtherSlave:
+        return "Address " + std::to_string(d.otherSlave) + " answers instead of " +
+            std::to_string(settings.address) + ": check the address.";
+    case LineFault::Exception:
+        return ExceptionWords(d.exceptionCode);
+    case LineFault::ShortReply:
+        return "Replies stop short: check wiring and termination.";
+    case LineFault::BadCrc:
+        return "Replies fail their checksum: check wiring, termination and parity.";
+    }
+    return "";
+}

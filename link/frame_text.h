@@ -1,0 +1,22 @@
+// A frame on the line as a technician reads it in a frame dump: when, which way, the bytes in
+// hex and what they mean. Plain text, so it can be pasted into a support request.
+#pragma once
+
+#include "line_tap.h"
+
+#include <cstdint>
+#include <string>
+
+// The Modbus name of an exception code, "unknown" for codes the standard does not name.
+const char* ExceptionName(uint8_t code);
+
+// "slave 247 read input registers 100-101, CRC good", or "3 bytes, no frame".
+std::string DecodeFrame(FrameDirection direction, const uint8_t* bytes, int count);
+
+// The bytes as upper-case hex pairs, one space between.
+std::string HexBytes(const uint8_t* bytes, int count);
+
+// One line: milliseconds since the first frame, the gap to the previous one, direction, hex
+// bytes, decoding.
+std::string FrameLine(double sinceStartMs, double gapMs, FrameDirection direction,
+                      const uint8_t* bytes, int count);

@@ -1,0 +1,101 @@
+// Telling the failures of a transaction apart after the fact, from what the master kept of
+// the bytes it read. Only the failure path does any work here: a good reply costs nothing.
+#include "line_diagnosis.h"
+
+#include "rtu_frame.h"
+#include "uPort.h"
+
+namespace {
+
+constexpr int kWriteReplyLength = 8;
+constexpr uint8_t kHighestSlave = 247;
+
+}  // namespace
+
+const char* LineFaultName(LineFault fault)
+{
+    switch (fault) {
+    case LineFault::None:
+        return "none";
+    case LineFault::LineFailed:
+        return "line-failed";
+    case LineFault::Silence:
+        return "silence";
+    case LineFault::Noise:
+        return "noise";
+    case LineFault::OtherSlave:
+        return "other-slave";
+    case LineFault::Exception:
+        return "exception";
+    case LineFault::ShortReply:
+        return "short-reply";
+    case LineFault::Malformed:
+        return "malformed";
+    case LineFault::BadCrc:
+        return "bad-crc";
+    }
+    return "none";
+}
+
+bool MyRs232Port::Fail(LineFault fault)
+{
+    // A read that fails on a device gone away looks like silence from here.
+    const bool waited = fault == LineFault::Silence || fault == LineFault::Noise ||
+        fault == LineFault::ShortReply;
+    diagnosis.fault = waited && LineGone() ? LineFault::LineFailed : fault;
+    TakeInputErrors();
+    return false;
+}
+
+LineFault MyRs232Port::StrayFault(uint8_t function)
+{
+    // A reply to this request from the wrong address: a sensor that answers at its own
+    // address whatever it is asked at, or the address field set to another device's.
+    const int count = diagnosis.strayBytes;
+    for (int at = 0; at + kExceptionReplyLength <= count; ++at) {
+        const uint8_t address = strays[at];
+        const uint8_t code = strays[at + 1];
+        int length = 0;
+        if (code == (function | kExceptionFlag))
+            length = kExceptionReplyLength;
+        else if (code == function)
+            length = function == kWriteMultipleRegisters ? kWriteReplyLength : strays[at + 2] + 5;
+        if (address == 0 || address > kHighestSlave || length == 0 || at + length > count)
+            continue;
+        if (Crc16(&strays[at], static_cast<uint8_t>(length)) == 0) {
+            diagnosis.otherSlave = address;
+            return LineFault::OtherSlave;
+        }
+    }
+    return LineFault::Noise;
+}
+
+LineFault MyRs232Port::ExceptionFault()
+{
+    // The master reads no further than the function byte, so the code and the CRC are told
+    // only when the driver has already handed them over with the bytes before them: always
+    // from a reply that arrives in one piece, as on a pseudo-terminal.
+    const int waiting = arrivedEnd - arrivedStart;
+    if (waiting <= 0)
+        return LineFault::Exception;
+    diagnosis.exceptionCode = arrived[arrivedStart];
+    if (waiting < kExceptionReplyLength - 2)
+        return LineFault::Exception;
+    uint8_t reply[kExceptionReplyLength]{rxBuffer[0], rxBuffer[1]};
+    for (int i = 2; i < kExceptionReplyLength; ++i)
+        reply[i] = arrived[arrivedStart + i - 2];
+    if (Crc16(reply, kExceptionReplyLength) == 0)
+        return LineFault::Exception;
+    diagnosis.exceptionCode = 0;
+    return LineFault::BadCrc;
+}
+
+void MyRs232Port::TapReceived()
+{
+    if (tap == nullptr)
+        return;
+    if (diagnosis.strayBytes > 0)
+        tap->Frame(FrameDirection::Received, strays, diagnosis.strayBytes);
+    if (diagnosis.replyBytes > 0)
+        tap->Frame(FrameDirection::Received, rxBuffer.get(), diagnosis.replyBytes);
+}

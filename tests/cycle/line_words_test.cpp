@@ -1,0 +1,39 @@
+// The words for the causes a virtual sensor on a pseudo-terminal cannot produce: the driver's
+// error counters, a foreign reply, short replies, exception codes beyond 2.
+#include "line_words.h"
+
+#include <gtest/gtest.h>
+
+TEST(LineWords, NameTheCauseAndTheRemedy)
+{
+    const LineSettingsText at247{247, 19200, "Odd"};
+    const struct {
+        const char* what;
+        LineDiagnosis seen;
+        const char* words;
+    } cases[] = {
+        {"a good exchange", {}, ""},
+        {"silence, with the settings it ran at", {LineFault::Silence},
+         "No reply from address 247 at 19200 baud, Odd parity."},
+        {"the driver's errors outrank torn bytes",
+         {LineFault::Noise, 12, 0, 0, 0, 3, 1},
+         "The port reports 3 parity and 1 framing errors: the baud rate or parity is wrong, or "
+         "the line is noisy."},
+        {"but not a whole exception reply", {LineFault::Exception, 0, 2, 6, 0, 3, 0},
+         "The sensor answers with exception 6 (server device busy)."},
+        {"an exception whose code had not arrived", {LineFault::Exception, 0, 2},
+         "The sensor answers with an exception: it does not use either known register map."},
+        {"another address", {LineFault::OtherSlave, 9, 0, 0, 10},
+         "Address 10 answers instead of 247: check the address."},
+        {"a reply cut short", {LineFault::ShortReply, 0, 4},
+         "Replies stop short: check wiring and termination."},
+        {"a reply that fits no request", {LineFault::Malformed, 0, 2},
+         "Bytes arrive but form no reply: the baud rate or parity may be wrong."},
+        {"a device gone", {LineFault::LineFailed},
+         "The port failed during the exchange: check the cable and the adapter."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.words, LineWords(c.seen, at247));
+    }
+}
