@@ -4,8 +4,8 @@
 
 #include "exit_status.h"
 #include "line_choice.h"
+#include "open_failure_line.h"
 #include "output_lines.h"
-#include "port_failure.h"
 #include "progress_bar.h"
 #include "sensor_search.h"
 #include "signal_interrupt.h"
@@ -38,6 +38,7 @@ int RunFind(const FindArguments& arguments)
 {
     MyRs232Port port(1024, 1024);
     port.SetInterrupt(&SignalInterrupt());
+    port.AllowConsole(arguments.force);
     SensorSearch search(port);
 
     // The window's start values are tried first.
@@ -66,8 +67,7 @@ int RunFind(const FindArguments& arguments)
         return ExitNoSensor;
     case SearchEnd::OpenFailed:
         // In the words read and set use, so a script sees one form for every command.
-        PrintErrorLine(
-            MessageLine(CannotOpenText(settings.path), OpenFailureReason(search.OpenError())));
+        PrintErrorLine(OpenFailureLine(settings.path, search.OpenError()));
         return ExitPortUnusable;
     case SearchEnd::PortGone:
     case SearchEnd::Stopped:

@@ -8,6 +8,7 @@ struct FindArguments {
     unsigned answerMilliseconds = 100;
     bool all = false;
     bool json = false;
+    bool force = false;  // the system console is used like any other port
 };
 
 // The exit status: done when a device was found, no sensor when none answered.

@@ -70,12 +70,13 @@ struct LineOptions {
     }
 };
 
-void AddPort(CLI::App& command, std::string& portName)
+void AddPort(CLI::App& command, std::string& portName, bool& force)
 {
     command
         .add_option("PORT", portName,
                     "serial port: a name under /dev such as ttyUSB0, or an absolute path")
         ->required();
+    command.add_flag("--force", force, "use PORT even if it is the system console");
 }
 
 // Help and version end the program well; any other parse error is a usage error, told in
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
                    "4 a setting not verified.");
 
     std::string portName;
+    bool force = false;
     bool json = false;
     const char* jsonHelp = "one JSON object a line instead of the text";
 
@@ -114,7 +116,7 @@ int main(int argc, char** argv)
     LineOptions readLine;
     CLI::App* readCommand =
         program.add_subcommand("read", "Read the measurements (profile 1 tried first, then 2)");
-    AddPort(*readCommand, portName);
+    AddPort(*readCommand, portName, force);
     readLine.Add(*readCommand, "", "the sensor's", "");
     readCommand->add_flag("--watch", read.watch, "read once a second until interrupted");
     readCommand->add_flag("--json", json, jsonHelp);
@@ -122,7 +124,7 @@ int main(int argc, char** argv)
     LineOptions presentLine, newLine;
     CLI::App* setCommand = program.add_subcommand(
         "set", "Write new settings into the sensor, verify each, and ask for a power cycle");
-    AddPort(*setCommand, portName);
+    AddPort(*setCommand, portName, force);
     presentLine.Add(*setCommand, "", "the sensor's present", "");
     newLine.Add(*setCommand, "new-", "the new", "; the present one by default");
     setCommand->add_flag("--json", json, jsonHelp);
@@ -131,7 +133,7 @@ int main(int argc, char** argv)
     CLI::App* findCommand = program.add_subcommand(
         "find",
         "Search every address, baud rate and parity for sensors whose settings are unknown");
-    AddPort(*findCommand, portName);
+    AddPort(*findCommand, portName, force);
     findCommand
         ->add_option("--wait", find.answerMilliseconds,
                      "milliseconds each probe waits for an answer to begin")
@@ -154,6 +156,7 @@ int main(int argc, char** argv)
         read.portName = portName;
         read.line = readLine.Choice({});
         read.json = json;
+        read.force = force;
         return RunRead(read);
     }
     if (setCommand->parsed()) {
@@ -162,11 +165,13 @@ int main(int argc, char** argv)
         set.present = presentLine.Choice({});
         set.wanted = newLine.Choice(set.present);
         set.json = json;
+        set.force = force;
         return RunSet(set);
     }
     if (findCommand->parsed()) {
         find.portName = portName;
         find.json = json;
+        find.force = force;
         return RunFind(find);
     }
     return RunPorts(json);

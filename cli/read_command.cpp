@@ -33,6 +33,7 @@ int RunRead(const ReadArguments& arguments)
     ArgumentWindow window(arguments.portName, arguments.line, arguments.line);
     TickCycle cycle(window);
     cycle.UseInterrupt(SignalInterrupt());
+    cycle.port.AllowConsole(arguments.force);
 
     if (!arguments.watch) {
         const LookOutcome outcome = FirstLook(cycle, window);

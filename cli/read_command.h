@@ -10,6 +10,7 @@ struct ReadArguments {
     LineChoice line;
     bool watch = false;
     bool json = false;
+    bool force = false;  // the system console is used like any other port
 };
 
 // The exit status: done, the port unusable, or no sensor (of the last poll when watching).

@@ -47,6 +47,7 @@ int RunSet(const SetArguments& arguments)
     SetWindow window(arguments.portName, arguments.present, arguments.wanted, arguments.json);
     TickCycle cycle(window);
     cycle.UseInterrupt(SignalInterrupt());
+    cycle.port.AllowConsole(arguments.force);
     window.cycle = &cycle;
 
     const LookOutcome look = FirstLook(cycle, window);

@@ -10,6 +10,7 @@ struct SetArguments {
     LineChoice present;
     LineChoice wanted;
     bool json = false;
+    bool force = false;  // the system console is used like any other port
 };
 
 // The exit status: done only when every changed setting was read back as written.

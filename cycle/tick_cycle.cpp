@@ -3,6 +3,7 @@
 // one place.
 #include "tick_cycle.h"
 
+#include "device_path.h"
 #include "port_failure.h"
 #include "sensor_profiles.h"
 
@@ -95,7 +96,7 @@ bool TickCycle::OpenAndConfigure(const Selections& s, const std::string& path, s
         reason = NoSelectionReason;
         return false;
     }
-    if (!port.Open(path.c_str())) {
+    if (!port.Open(OpenablePath(path).c_str())) {
         reason = OpenFailureReason(port.OpenError());
         return false;
     }
