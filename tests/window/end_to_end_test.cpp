@@ -33,6 +33,16 @@ bool ShowsGreen(QLabel* text, const QString& expected)
         text->palette().color(text->foregroundRole()) == QColor(0, 128, 0);
 }
 
+// What both address fields show: Latin digits, as the sensor's documentation and the
+// measurements use, whatever digits the locale has.
+QStringList AddressFieldTexts(const TFormMain& window)
+{
+    QStringList texts;
+    for (const char* name : {"sSpinEditAddress", "sSpinEditAddress_new"})
+        texts << window.findChild<QSpinBox*>(name)->text();
+    return texts;
+}
+
 bool Logged(const VirtualSensor& sensor, const SensorRequest& request)
 {
     const std::vector<SensorRequest> log = sensor.Requests();
@@ -67,6 +77,7 @@ private slots:
             QString("21.500    1.000    -2.000  ").replace('.', DecimalSeparator());
         QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
         qInfo("first measurement %lld ms after the window was created", sinceStart.elapsed());
+        QCOMPARE(AddressFieldTexts(window), QStringList({"247", "247"}));
 
         QSpinBox* newAddress = window.findChild<QSpinBox*>("sSpinEditAddress_new");
         newAddress->setFocus();
@@ -86,6 +97,7 @@ private slots:
         QVERIFY(Logged(sensor, {10, 3, 0, 1, {}}));
         QCOMPARE(sensor.Address(), uint8_t(10));
         QCOMPARE(window.findChild<QSpinBox*>("sSpinEditAddress")->value(), 10);
+        QCOMPARE(AddressFieldTexts(window), QStringList({"10", "10"}));
 
         // The polls that follow address the sensor where it now answers.
         sensor.ClearRequests();
