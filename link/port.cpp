@@ -72,12 +72,9 @@ bool MyPort::Open(const char* path)
         return false;
     }
     std::memcpy(portName, path, length + 1);
-    if (!consoleAllowed && IsSystemConsole(path, consoleList)) {
-        openError = SystemConsoleError;
-        return false;
-    }
 
-    const int fd = OpenTerminalDevice(path, lockDirectory, openError);
+    const int fd =
+        OpenTerminalDevice(path, lockDirectory, consoleAllowed ? "" : consoleList, openError);
     if (fd == -1)
         return false;
     int othersExclusive = 0;
