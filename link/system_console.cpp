@@ -1,13 +1,16 @@
-// The console's ttys are named as under /dev; a port given through a link (/dev/serial0 on
-// many boards) is compared by the node the link leads to.
+// The console's ttys are named as under /dev. The check runs before every open of a port, so
+// it makes two plain system calls and a read rather than walking the path: the descriptor's
+// link in /proc already names the node any links of the given path lead to.
 #include "system_console.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <string_view>
-#include <system_error>
 
 std::vector<std::string> ConsoleTtys(const std::string& consoleList)
 {
@@ -15,14 +18,32 @@ std::vector<std::string> ConsoleTtys(const std::string& consoleList)
     return {std::istream_iterator<std::string>(active), std::istream_iterator<std::string>()};
 }
 
-bool IsSystemConsole(const char* path, const std::string& consoleList)
+bool IsSystemConsole(const char* deviceLink, const std::string& consoleList)
 {
-    std::error_code error;
-    const std::string device = std::filesystem::canonical(path, error).string();
+    char device[PATH_MAX];
+    const ssize_t deviceLength = readlink(deviceLink, device, sizeof device);
     constexpr std::string_view devPrefix = "/dev/";
-    if (error || !device.starts_with(devPrefix))
+    std::string_view name(device, deviceLength > 0 ? static_cast<size_t>(deviceLength) : 0);
+    if (!name.starts_with(devPrefix))
         return false;
-    const std::vector<std::string> consoles = ConsoleTtys(consoleList);
-    return std::find(consoles.begin(), consoles.end(), device.substr(devPrefix.size())) !=
-        consoles.end();
+    name.remove_prefix(devPrefix.size());
+
+    const int fd = open(consoleList.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd == -1)
+        return false;
+    char text[512];  // a handful of tty names
+    const ssize_t length = read(fd, text, sizeof text);
+    close(fd);
+    std::string_view list(text, length > 0 ? static_cast<size_t>(length) : 0);
+    while (!list.empty()) {
+        const size_t start = list.find_first_not_of(" \t\n");
+        if (start == std::string_view::npos)
+            break;
+        list.remove_prefix(start);
+        const size_t end = std::min(list.find_first_of(" \t\n"), list.size());
+        if (list.substr(0, end) == name)
+            return true;
+        list.remove_prefix(end);
+    }
+    return false;
 }

@@ -11,5 +11,6 @@ inline constexpr const char* ConsoleListFile = "/sys/class/tty/console/active";
 // The tty names listed in consoleList; none when it cannot be read.
 std::vector<std::string> ConsoleTtys(const std::string& consoleList);
 
-// Whether path, through its links, is the device node /dev/NAME of a tty in consoleList.
-bool IsSystemConsole(const char* path, const std::string& consoleList);
+// Whether the device node deviceLink links to (a /proc/self/fd entry) is /dev/NAME for a
+// tty NAME in consoleList.
+bool IsSystemConsole(const char* deviceLink, const std::string& consoleList);
