@@ -73,8 +73,8 @@ bool MyPort::Open(const char* path)
     }
     std::memcpy(portName, path, length + 1);
 
-    const int fd =
-        OpenTerminalDevice(path, lockDirectory, consoleAllowed ? "" : consoleList, openError);
+    const int fd = OpenTerminalDevice(path, lockDirectory,
+                                      consoleAllowed ? "" : consoleList.c_str(), openError);
     if (fd == -1)
         return false;
     int othersExclusive = 0;

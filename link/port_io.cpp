@@ -153,8 +153,8 @@ bool MyPort::Write(const uint8_t* data, int count)
 
 bool MyPort::AwaitWireTime(PortClock::time_point start, int count)
 {
-    const auto onWire = start + std::chrono::microseconds(static_cast<long long>(count) *
-                                                          characterMicroseconds);
+    const auto onWire =
+        start + std::chrono::microseconds(static_cast<long long>(count) * characterMicroseconds);
     // As in AwaitSent: only a hang-up, an error or the interrupt end the sleep early.
     return !WaitForFd(handle, 0, onWire, InterruptFd()) && PortClock::now() >= onWire;
 }

@@ -18,7 +18,7 @@ std::vector<std::string> ConsoleTtys(const std::string& consoleList)
     return {std::istream_iterator<std::string>(active), std::istream_iterator<std::string>()};
 }
 
-bool IsSystemConsole(const char* deviceLink, const std::string& consoleList)
+bool IsSystemConsole(const char* deviceLink, const char* consoleList)
 {
     char device[PATH_MAX];
     const ssize_t deviceLength = readlink(deviceLink, device, sizeof device);
@@ -28,7 +28,7 @@ bool IsSystemConsole(const char* deviceLink, const std::string& consoleList)
         return false;
     name.remove_prefix(devPrefix.size());
 
-    const int fd = open(consoleList.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(consoleList, O_RDONLY | O_CLOEXEC);
     if (fd == -1)
         return false;
     char text[512];  // a handful of tty names

@@ -13,4 +13,4 @@ std::vector<std::string> ConsoleTtys(const std::string& consoleList);
 
 // Whether the device node deviceLink links to (a /proc/self/fd entry) is /dev/NAME for a
 // tty NAME in consoleList.
-bool IsSystemConsole(const char* deviceLink, const std::string& consoleList);
+bool IsSystemConsole(const char* deviceLink, const char* consoleList);

@@ -43,9 +43,9 @@ int LockError(const PathBuffer& located, const char* path, std::string_view lock
 
 // Only a serial port that passed the check above is looked up, so the virtual consoles the
 // kernel may also name keep their refusal as no serial port.
-int ConsoleError(const PathBuffer& located, const std::string& consoleList)
+int ConsoleError(const PathBuffer& located, const char* consoleList)
 {
-    return !consoleList.empty() && IsSystemConsole(located.CString(), consoleList)
+    return consoleList[0] != '\0' && IsSystemConsole(located.CString(), consoleList)
         ? MyPort::SystemConsoleError
         : 0;
 }
@@ -85,8 +85,8 @@ int CheckTerminalDevice(const struct stat& info, const char* sysRoot)
     return HasSerialHardware(sysfsDir.CString()) ? 0 : ENOTTY;
 }
 
-int OpenTerminalDevice(const char* path, std::string_view lockDirectory,
-                       const std::string& consoleList, int& error)
+int OpenTerminalDevice(const char* path, std::string_view lockDirectory, const char* consoleList,
+                       int& error)
 {
     const int located = open(path, O_PATH | O_CLOEXEC);
     if (located == -1) {

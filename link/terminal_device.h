@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <string>
 #include <string_view>
 
 // Unix98 pseudo-terminal slaves (/dev/pts/N) live on majors 136 to 143.
@@ -23,5 +22,5 @@ int CheckTerminalDevice(const struct stat& info, const char* sysRoot = "/sys");
 // consoleList lets it through), and unless lockDirectory holds a UUCP lock in force for it
 // under its device's name or the name path gives it (EBUSY). Returns the descriptor, or -1
 // with an errno value in error.
-int OpenTerminalDevice(const char* path, std::string_view lockDirectory,
-                       const std::string& consoleList, int& error);
+int OpenTerminalDevice(const char* path, std::string_view lockDirectory, const char* consoleList,
+                       int& error);

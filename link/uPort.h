@@ -36,8 +36,11 @@ public:
     virtual bool Open(const char* path);
 
     // Writes count bytes and waits until the driver has sent them, all within the write
-    // time-out; true only if all of them left. False without a system call when the port is
-    // not open, and without writing anything while the interrupt is raised.
+    // time-out; true only if all of them left. On an adapter that cannot tell when its
+    // shift register is empty, the write lasts at least the bytes' time on the wire from
+    // its start. False without a system call when the port is not open, and without writing
+    // anything while the interrupt is raised. A write that runs out of time drops what the
+    // driver still holds of it; one the interrupt ends leaves it to go out.
     virtual bool Write(const uint8_t* data, int count);
 
     // Reads exactly count bytes within the read time-outs; a time-out, an error or a

@@ -135,9 +135,16 @@ CliRun RunCli(const std::vector<std::string>& arguments, std::chrono::millisecon
 
 CliRun RunCliWithSysfs(const std::string& sysRoot, const std::vector<std::string>& arguments)
 {
-    const std::vector<std::string> launcher{
-        "/usr/bin/unshare", "--user", "--map-root-user", "--mount", "/bin/sh", "-c",
-        "mount --bind \"$0\" /sys || exit 125; exec \"$@\"", sysRoot};
+    // The shell, inside the namespaces, puts the tree over /sys and becomes the program.
+    const std::string script = "mount --bind \"$0\" /sys || exit 125; exec \"$@\"";
+    const std::vector<std::string> launcher{"/usr/bin/unshare",
+                                            "--user",
+                                            "--map-root-user",
+                                            "--mount",
+                                            "/bin/sh",
+                                            "-c",
+                                            script,
+                                            sysRoot};
     CliProcess process(arguments, -1, launcher);
     CliRun run;
     run.exitCode = 125;

@@ -172,27 +172,26 @@ TEST(PortsAdapterTest, EachPortShowsItsAdapterAsAColumnAndInJson)
     const CliRun text = RunCliWithSysfs(sysfs.root, {"ports"});
     if (text.exitCode == 125)
         GTEST_SKIP() << "no user and mount namespaces here: " << text.err;
-    ExpectOutcome({0,
-                   {"ttyACM0  Pico", "ttyS4",
-                    "ttyUSB0  FTDI FT232R USB UART, serial A50285BI"},
-                   {}},
-                  text);
+    ExpectOutcome(
+        {0, {"ttyACM0  Pico", "ttyS4", "ttyUSB0  FTDI FT232R USB UART, serial A50285BI"}, {}},
+        text);
 
     const CliRun json = RunCliWithSysfs(sysfs.root, {"ports", "--json"});
     EXPECT_EQ(0, json.exitCode);
     std::vector<nlohmann::json> objects;
     for (const std::string& line : json.OutLines())
         objects.push_back(nlohmann::json::parse(line));
-    EXPECT_EQ(objects, (std::vector<nlohmann::json>{
-                           {{"port", "ttyACM0"},
-                            {"path", "/dev/ttyACM0"},
-                            {"adapter", {{"maker", nullptr}, {"model", "Pico"}, {"serial", nullptr}}}},
-                           {{"port", "ttyS4"}, {"path", "/dev/ttyS4"}},
-                           {{"port", "ttyUSB0"},
-                            {"path", "/dev/ttyUSB0"},
-                            {"adapter",
-                             {{"maker", "FTDI"}, {"model", "FT232R USB UART"}, {"serial", "A50285BI"}}}},
-                       }));
+    EXPECT_EQ(objects,
+              (std::vector<nlohmann::json>{
+                  {{"port", "ttyACM0"},
+                   {"path", "/dev/ttyACM0"},
+                   {"adapter", {{"maker", nullptr}, {"model", "Pico"}, {"serial", nullptr}}}},
+                  {{"port", "ttyS4"}, {"path", "/dev/ttyS4"}},
+                  {{"port", "ttyUSB0"},
+                   {"path", "/dev/ttyUSB0"},
+                   {"adapter",
+                    {{"maker", "FTDI"}, {"model", "FT232R USB UART"}, {"serial", "A50285BI"}}}},
+              }));
 }
 
 }  // namespace

@@ -70,8 +70,7 @@ TEST_F(CycleTest, Profile1PollReadsThreePairsWithPausesBetween)
 TEST_F(CycleTest, ALongLinkToTheSensorIsPolledThroughItsDevice)
 {
     StartSensor({});
-    const std::string byId =
-        testing::TempDir() + "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-" +
+    const std::string byId = testing::TempDir() + "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-" +
         std::to_string(getpid());
     std::filesystem::create_symlink(sensor->DevicePath(), byId);
     window.portName = byId;

@@ -347,7 +347,8 @@ TEST(WriteWithoutShiftRegisterState, LastsTheFramesWireTimeFromItsStart)
         EXPECT_EQ(ok, c.ok);
         EXPECT_GE(ms, c.atLeastMs);
         EXPECT_LT(ms, c.belowMs);
-        EXPECT_EQ(line.pty.ReadFromSlave(frame.size(), 1000ms), frame) << "the frame went out whole";
+        EXPECT_EQ(line.pty.ReadFromSlave(frame.size(), 1000ms), frame)
+            << "the frame went out whole";
     }
 }
 

@@ -108,7 +108,8 @@ fs::path AddUsbDevice(const fs::path& root, const std::string& port,
 TEST_F(FakeTtyClass, AUsbAdapterIsDescribedByTheStringsItReports)
 {
     const fs::path ftdi = AddUsbDevice(
-        root, "1-1", {{"manufacturer", "FTDI"}, {"product", "FT232R USB UART"}, {"serial", "A50285BI"}});
+        root, "1-1",
+        {{"manufacturer", "FTDI"}, {"product", "FT232R USB UART"}, {"serial", "A50285BI"}});
     const fs::path pico = AddUsbDevice(root, "1-2", {{"product", "Pico  "}});
     const fs::path silent = AddUsbDevice(root, "1-3", {});
     const struct {

@@ -435,8 +435,8 @@ private slots:
             fs::create_directories(root / "class" / "tty" / t.tty);
             fs::create_directory_symlink(t.device, root / "class" / "tty" / t.tty / "device");
         }
-        for (const auto& [device, serial] : {std::pair(hub / "1-1", "A50285BI"),
-                                             std::pair(hub / "1-2", "A50285BJ")}) {
+        for (const auto& [device, serial] :
+             {std::pair(hub / "1-1", "A50285BI"), std::pair(hub / "1-2", "A50285BJ")}) {
             std::ofstream(device / "idVendor") << "0403\n";
             std::ofstream(device / "manufacturer") << "FTDI\n";
             std::ofstream(device / "product") << "FT232R USB UART\n";
@@ -453,8 +453,9 @@ private slots:
         QStringList tips;
         for (int i = 0; i < list.count(); ++i)
             tips << list.itemData(i, Qt::ToolTipRole).toString();
-        QCOMPARE(tips, QStringList({"", "FTDI FT232R USB UART, serial A50285BI",
-                                    "FTDI FT232R USB UART, serial A50285BJ"}));
+        QCOMPARE(tips,
+                 QStringList({"", "FTDI FT232R USB UART, serial A50285BI",
+                              "FTDI FT232R USB UART, serial A50285BJ"}));
     }
 };
 
