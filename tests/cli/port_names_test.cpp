@@ -87,7 +87,7 @@ protected:
 
 class LongNameTest : public PortNamesTest { };
 
-// The name udev gives an FTDI adapter, 66 characters with its directory.
+// The name udev gives an FTDI adapter, far longer than a port's path may be.
 TEST_P(LongNameTest, ALinkLongerThanThePortTakesReachesTheSensor)
 {
     StartSensor({});
@@ -112,9 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<CommandCase>);
 // clang-format on
 
-TEST(LongNameTest, ALongNameThatLeadsNowhereIsRefusedAsTooLong)
+// An adapter unplugged: its link is gone, and the name is refused as too long for the port.
+TEST(UnresolvedNameTest, ALongNameThatLeadsNowhereIsRefusedAsTooLong)
 {
-    const std::string unplugged = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    const std::string unplugged = "/tmp/tarnwell-unplugged/usb-FTDI_FT232R_USB_UART_A50285BI";
     const CliRun run = RunCli({"read", unplugged});
     EXPECT_EQ(2, run.exitCode);
     EXPECT_EQ(Lines{"Can not open serial port \"" + unplugged +

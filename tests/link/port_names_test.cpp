@@ -34,7 +34,7 @@ protected:
         fs::remove(shortLink);
     }
 
-    // A link named as udev names an FTDI adapter, 75 characters in all with the directory.
+    // A link named as udev names an FTDI adapter, far longer than a port's path may be.
     std::string ByIdLink(const std::string& target)
     {
         const fs::path link = dir / "serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
