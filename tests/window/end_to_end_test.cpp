@@ -7,10 +7,12 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -43,6 +45,26 @@ QStringList AddressFieldTexts(const TFormMain& window)
     return texts;
 }
 
+// Shows the window and types path into its port list, as a technician picks the port.
+bool ShowAndTypePort(TFormMain& window, const QString& path)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    QLineEdit* port = window.findChild<QComboBox*>("sComboBoxPortName")->lineEdit();
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, path);
+    return true;
+}
+
+// The virtual sensor's measurements as the window shows them under this locale.
+QString MeasuredText()
+{
+    return QString("21.500    1.000    -2.000  ").replace('.', DecimalSeparator());
+}
+
 bool Logged(const VirtualSensor& sensor, const SensorRequest& request)
 {
     const std::vector<SensorRequest> log = sensor.Requests();
@@ -63,18 +85,10 @@ private slots:
         QElapsedTimer sinceStart;
         sinceStart.start();
         TFormMain window;
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-
-        QLineEdit* port = window.findChild<QComboBox*>("sComboBoxPortName")->lineEdit();
-        port->setFocus();
-        port->selectAll();
-        QTest::keyClicks(port, QString::fromStdString(sensor.DevicePath()));
+        QVERIFY(ShowAndTypePort(window, QString::fromStdString(sensor.DevicePath())));
 
         auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
-        const QString measured =
-            QString("21.500    1.000    -2.000  ").replace('.', DecimalSeparator());
+        const QString measured = MeasuredText();
         QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
         qInfo("first measurement %lld ms after the window was created", sinceStart.elapsed());
         QCOMPARE(AddressFieldTexts(window), QStringList({"247", "247"}));
@@ -105,6 +119,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
         QVERIFY(Logged(sensor, {10, 4, 100, 2, {}}));
         QCOMPARE(closer.shown.size(), 1);
+    }
+
+    // The name a technician tells two adapters apart by is far longer than a port's path may
+    // be; typed into the port list, it reaches the sensor through the device it links to.
+    void measuresThroughALongByIdLink()
+    {
+        VirtualSensor sensor(SensorOptions{});
+        QVERIFY(sensor.Start());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString byId = dir.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        QVERIFY(QFile::link(QString::fromStdString(sensor.DevicePath()), byId));
+
+        TFormMain window;
+        QVERIFY(ShowAndTypePort(window, byId));
+        auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, MeasuredText()), FirstMeasurementMs);
+        QVERIFY(Logged(sensor, {247, 4, 100, 2, {}}));
     }
 };
 
