@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -51,6 +52,9 @@ QSpinBox* AddAddressField(QWidget* parent, const char* name, QRect geometry)
     field->setRange(FirstAddress, LastAddress);
     field->setValue(LastAddress);
     field->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // The digits of the sensor's documentation and of the measurements, also under a
+    // locale with digits of its own.
+    field->setLocale(QLocale::c());
     return field;
 }
 
@@ -217,7 +221,7 @@ void TFormMain::FormCreate()
     worker = std::make_unique<LineWorker>([this](std::exception_ptr e) { calls.Rethrow(e); });
     cycle->UseInterrupt(worker->Interrupt());
 
-    sComboBoxPortName->addItems(PortComboBox::PortsPresent());
+    sComboBoxPortName->AddPortsPresent();
     if (sComboBoxPortName->count() > 0)
         sComboBoxPortName->setCurrentIndex(0);
 
