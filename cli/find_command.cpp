@@ -5,8 +5,8 @@
 #include "exit_status.h"
 #include "line_choice.h"
 #include "measurement_json.h"
+#include "open_failure_line.h"
 #include "output_lines.h"
-#include "port_failure.h"
 #include "progress_bar.h"
 #include "sensor_search.h"
 #include "signal_interrupt.h"
@@ -51,6 +51,7 @@ int RunFind(const FindArguments& arguments)
 {
     MyRs232Port port(1024, 1024);
     port.SetInterrupt(&SignalInterrupt());
+    port.AllowConsole(arguments.force);
     SensorSearch search(port);
 
     // The window's start values are tried first.
@@ -81,10 +82,8 @@ int RunFind(const FindArguments& arguments)
         return ExitNoSensor;
     case SearchEnd::OpenFailed:
         // In the words read and set use, so a script sees one form for every command.
-        ReportFailure(
-            settings.path,
-            MessageLine(CannotOpenText(settings.path), OpenFailureReason(search.OpenError())),
-            arguments.json);
+        ReportFailure(settings.path, OpenFailureLine(settings.path, search.OpenError()),
+                      arguments.json);
         return ExitPortUnusable;
     case SearchEnd::PortGone:
     case SearchEnd::Stopped:

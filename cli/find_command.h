@@ -11,6 +11,7 @@ struct FindArguments {
     bool all = false;
     SearchSpace space;  // the whole of it unless narrowed
     bool json = false;
+    bool force = false;  // the system console is used like any other port
 };
 
 // The exit status: done when a device was found, no sensor when none answered.

@@ -206,6 +206,7 @@ int main(int argc, char** argv)
         read.line = readLine.Choice({});
         read.json = json;
         read.verbose = verbose;
+        read.force = force;
         return RunRead(read);
     }
     if (setCommand->parsed()) {
@@ -222,6 +223,7 @@ int main(int argc, char** argv)
         find.portName = portName;
         find.space = SpaceOf(findBauds, findParities, findAddresses);
         find.json = json;
+        find.force = force;
         return RunFind(find);
     }
     return RunPorts(json);

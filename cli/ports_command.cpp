@@ -1,18 +1,44 @@
-// The same list the window's port list drops down, read from the machine at each call.
+// The same list the window's port list drops down, read from the machine at each call, with
+// the adapter behind each port where sysfs knows it: the column that tells two alike apart.
 #include "ports_command.h"
 
 #include "exit_status.h"
 #include "output_lines.h"
+#include "serial_adapter.h"
 #include "serial_ports.h"
 #include "tick_cycle.h"
 
+#include <algorithm>
+
+namespace {
+
+nlohmann::ordered_json TextOrNull(const std::string& text)
+{
+    return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+}
+
+}  // namespace
+
 int RunPorts(bool json)
 {
-    for (const std::string& name : ListSerialPorts()) {
-        if (json)
-            PrintJsonLine({{"port", name}, {"path", TickCycle::PortPath(name)}});
-        else
+    const std::vector<std::string> names = ListSerialPorts();
+    size_t width = 0;
+    for (const std::string& name : names)
+        width = std::max(width, name.size());
+    for (const std::string& name : names) {
+        const SerialAdapter adapter = AdapterOf(name);
+        if (json) {
+            nlohmann::ordered_json object{{"port", name}, {"path", TickCycle::PortPath(name)}};
+            if (adapter.Known())
+                object["adapter"] = {{"maker", TextOrNull(adapter.maker)},
+                                     {"model", TextOrNull(adapter.model)},
+                                     {"serial", TextOrNull(adapter.serial)}};
+            PrintJsonLine(object);
+        } else if (adapter.Known()) {
+            PrintLine(name + std::string(width - name.size() + 2, ' ') + adapter.Description());
+        } else {
             PrintLine(name);
+        }
     }
     return ExitDone;
 }

@@ -71,6 +71,7 @@ int RunRead(const ReadArguments& arguments)
     FrameDump dump;
     if (arguments.verbose)
         cycle.port.SetTap(&dump);
+    cycle.port.AllowConsole(arguments.force);
 
     if (!arguments.watch) {
         const LookOutcome outcome = FirstLook(cycle, window);

@@ -13,6 +13,7 @@ struct ReadArguments {
     double intervalSeconds = 0;
     bool json = false;
     bool verbose = false;
+    bool force = false;  // the system console is used like any other port
 };
 
 // The exit status: done, a partial reading, the port unusable, or no sensor (of the last

@@ -3,6 +3,7 @@
 // the port never opened or took no line settings.
 #include "sensor_look.h"
 
+#include "open_failure_line.h"
 #include "output_lines.h"
 #include "port_failure.h"
 #include "signal_interrupt.h"
@@ -34,6 +35,7 @@ LookOutcome FirstLook(TickCycle& cycle, const ArgumentWindow& window)
 std::string PortFailureLine(const TickCycle& cycle, const std::string& portName)
 {
     const int error = cycle.port.OpenError();
-    return MessageLine(CannotOpenText(TickCycle::PortPath(portName)),
-                       error != 0 ? OpenFailureReason(error) : ConfigureFailureReason);
+    const std::string path = TickCycle::PortPath(portName);
+    return error != 0 ? OpenFailureLine(path, error)
+                      : MessageLine(CannotOpenText(path), ConfigureFailureReason);
 }

@@ -67,6 +67,7 @@ int RunSet(const SetArguments& arguments)
     FrameDump dump;
     if (arguments.verbose)
         cycle.port.SetTap(&dump);
+    cycle.port.AllowConsole(arguments.force);
     window.cycle = &cycle;
 
     const LookOutcome look = FirstLook(cycle, window);

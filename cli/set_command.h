@@ -10,8 +10,8 @@ struct SetArguments {
     LineChoice present;
     LineChoice wanted;
     bool json = false;
-    // Write although no sensor answered, as the window does: profile 1 by broadcast, then
-    // profile 2.
+    // Write although no sensor answered, as the window does (profile 1 by broadcast, then
+    // profile 2), and use the system console like any other port.
     bool force = false;
     bool verbose = false;
 };

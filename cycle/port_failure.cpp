@@ -2,6 +2,8 @@
 // Linux machine, where most ports fail for want of the right group or an open competitor.
 #include "port_failure.h"
 
+#include "uPort.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -34,6 +36,8 @@ std::string OpenFailureReason(int error)
 {
     if (error == 0)
         return "The port could not be opened.";
+    if (error == MyPort::SystemConsoleError)
+        return SystemConsoleReason;
     std::string reason = std::strerror(error);
     reason += '.';
     if (const char* hint = Hint(error)) {

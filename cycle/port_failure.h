@@ -7,8 +7,14 @@
 // The text of the "Error" box, naming the device path between double quotes.
 std::string CannotOpenText(const std::string& path);
 
-// The reason of a failed Open, from the errno MyPort::OpenError keeps.
+// The reason of a failed Open, from the errno MyPort::OpenError keeps, or the refusal of the
+// system console.
 std::string OpenFailureReason(int error);
+
+// Why the system console is refused.
+inline constexpr const char* SystemConsoleReason =
+    "This port is the system console: the kernel writes its messages there, and a sensor's "
+    "frames and line settings would disturb it.";
 
 // The reason when the device opened but took no line settings.
 inline constexpr const char* ConfigureFailureReason = "The device refused the line settings.";

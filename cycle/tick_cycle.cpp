@@ -4,6 +4,7 @@
 #include "tick_cycle.h"
 
 #include "line_words.h"
+#include "device_path.h"
 #include "port_failure.h"
 #include "sensor_profiles.h"
 
@@ -96,7 +97,7 @@ bool TickCycle::OpenAndConfigure(const Selections& s, const std::string& path, s
         reason = NoSelectionReason;
         return false;
     }
-    if (!port.Open(path.c_str())) {
+    if (!port.Open(OpenablePath(path).c_str())) {
         reason = OpenFailureReason(port.OpenError());
         return false;
     }

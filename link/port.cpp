@@ -8,11 +8,13 @@
 // uucp_lock.h). TIOCEXCL outlives our descriptor when someone else keeps the terminal open
 // (the virtual sensor holds its own pseudo-terminal slave), so Close clears it again; it is
 // always ours to clear, since Open never takes a port on which it was set.
+#include "system_console.h"
 #include "terminal_device.h"
 #include "uPort.h"
 
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,11 +22,27 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+// The drivers of most USB adapters (cp210x, pl2303, ch341, cdc-acm) cannot say whether the
+// adapter still holds bytes and refuse TIOCSERGETLSR; UARTs and FTDI adapters answer it. A
+// pseudo-terminal refuses it too, but its bytes are with the far end once write() took them.
+bool HidesShiftRegister(int fd)
+{
+    struct stat info { };
+    unsigned lineStatus = 0;
+    return fstat(fd, &info) == 0 && !IsPseudoTerminalSlave(info.st_rdev) &&
+        ioctl(fd, TIOCSERGETLSR, &lineStatus) != 0;
+}
+
+}  // namespace
+
 MyPort::MyPort(int rxSize, int txSize)
     : rxSize(std::max(rxSize, 0))
     , txSize(std::max(txSize, 0))
     , rxBuffer(std::make_unique<uint8_t[]>(this->rxSize))
     , txBuffer(std::make_unique<uint8_t[]>(this->txSize))
+    , consoleList(ConsoleListFile)
 {
     std::fill(std::begin(portName), std::end(portName), '\0');
     // Registers read before any reply then show as absent (0xFFFF), as after a short reply.
@@ -56,7 +74,8 @@ bool MyPort::Open(const char* path)
     }
     std::memcpy(portName, path, length + 1);
 
-    const int fd = OpenTerminalDevice(path, lockDirectory, openError);
+    const int fd = OpenTerminalDevice(path, lockDirectory,
+                                      consoleAllowed ? "" : consoleList.c_str(), openError);
     if (fd == -1)
         return false;
     int othersExclusive = 0;
@@ -79,6 +98,7 @@ bool MyPort::Open(const char* path)
     // answer to its own first request, and every read after it for the one before.
     tcflush(fd, TCIFLUSH);
     handle = fd;
+    waitsForWireTime = HidesShiftRegister(fd);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,7 +119,8 @@ bool MyPort::Write(const uint8_t* data, int count)
 {
     if (handle == -1 || count < 0 || (interrupt != nullptr && interrupt->Raised()))
         return false;
-    const auto deadline = PortClock::now() +
+    const auto start = PortClock::now();
+    const auto deadline = start +
         Milliseconds(static_cast<unsigned long long>(timeouts.writeTotalMultiplier) * count +
                      timeouts.writeTotalConstant);
     int sent = 0;
@@ -135,12 +137,35 @@ bool MyPort::Write(const uint8_t* data, int count)
         // Output buffer full (flow control, a slow line): wait for room within the time-out.
         // Once part of the frame is out, the interrupt no longer ends the wait: the rest
         // follows, or the slave would take the next frame's start for this one's end.
-        if (!WaitForFd(handle, POLLOUT, deadline, sent == 0 ? InterruptFd() : -1))
+        if (!WaitForFd(handle, POLLOUT, deadline, sent == 0 ? InterruptFd() : -1)) {
+            DropUnsentAfterDeadline(deadline);
             return false;
+        }
     }
     // write() returns once the driver has queued the bytes; the reply's time-outs must not
     // run while the request is still going out, nor a broadcast count as sent before it is.
-    return AwaitSent(deadline);
+    if (!AwaitSent(deadline)) {
+        DropUnsentAfterDeadline(deadline);
+        return false;
+    }
+    return !waitsForWireTime || AwaitWireTime(start, count);
+}
+
+bool MyPort::AwaitWireTime(PortClock::time_point start, int count)
+{
+    const auto onWire =
+        start + std::chrono::microseconds(static_cast<long long>(count) * characterMicroseconds);
+    // As in AwaitSent: only a hang-up, an error or the interrupt end the sleep early.
+    return !WaitForFd(handle, 0, onWire, InterruptFd()) && PortClock::now() >= onWire;
+}
+
+void MyPort::DropUnsentAfterDeadline(PortClock::time_point deadline)
+{
+    // A stuck UART keeps what it was given, and close() then waits up to the driver's
+    // closing_wait (30 s) for it to leave; a frame that missed its deadline is of no use
+    // anyway. A cancelled write keeps its bytes: a frame already begun is finished.
+    if (PortClock::now() >= deadline && !(interrupt != nullptr && interrupt->Raised()))
+        tcflush(handle, TCOFLUSH);
 }
 
 bool MyPort::AwaitSent(PortClock::time_point deadline)

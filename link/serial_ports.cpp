@@ -5,13 +5,12 @@
 // settings and print Modbus frames among the system's messages.
 #include "serial_ports.h"
 
+#include "system_console.h"
 #include "tty_sysfs.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace {
@@ -55,20 +54,13 @@ bool NaturalLess(const std::string& a, const std::string& b)
     return a < b;  // equal up to leading zeros: any fixed order will do
 }
 
-// The ttys the kernel console is active on, such as "tty0 ttyS0".
-std::vector<std::string> ConsoleTtys(const std::filesystem::path& ttyClass)
-{
-    std::ifstream active(ttyClass / "console" / "active");
-    return {std::istream_iterator<std::string>(active), std::istream_iterator<std::string>()};
-}
-
 }  // namespace
 
 std::vector<std::string> ListSerialPorts(const std::string& sysRoot)
 {
     std::vector<std::string> names;
     const std::filesystem::path ttyClass = std::filesystem::path(sysRoot) / "class" / "tty";
-    const std::vector<std::string> consoles = ConsoleTtys(ttyClass);
+    const std::vector<std::string> consoles = ConsoleTtys(ttyClass / "console" / "active");
     std::error_code error;
     std::filesystem::directory_iterator entry(ttyClass, error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {

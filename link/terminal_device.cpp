@@ -5,7 +5,9 @@
 #include "terminal_device.h"
 
 #include "path_buffer.h"
+#include "system_console.h"
 #include "tty_sysfs.h"
+#include "uPort.h"
 #include "uucp_lock.h"
 
 #include <fcntl.h>
@@ -37,6 +39,15 @@ int LockError(const PathBuffer& located, const char* path, std::string_view lock
     const bool locked = DeviceIsLocked(lockDirectory, deviceName) ||
         (!givenName.empty() && givenName != deviceName && DeviceIsLocked(lockDirectory, givenName));
     return locked ? EBUSY : 0;
+}
+
+// Only a serial port that passed the check above is looked up, so the virtual consoles the
+// kernel may also name keep their refusal as no serial port.
+int ConsoleError(const PathBuffer& located, const char* consoleList)
+{
+    return consoleList[0] != '\0' && IsSystemConsole(located.CString(), consoleList)
+        ? MyPort::SystemConsoleError
+        : 0;
 }
 
 }  // namespace
@@ -74,7 +85,8 @@ int CheckTerminalDevice(const struct stat& info, const char* sysRoot)
     return HasSerialHardware(sysfsDir.CString()) ? 0 : ENOTTY;
 }
 
-int OpenTerminalDevice(const char* path, std::string_view lockDirectory, int& error)
+int OpenTerminalDevice(const char* path, std::string_view lockDirectory, const char* consoleList,
+                       int& error)
 {
     const int located = open(path, O_PATH | O_CLOEXEC);
     if (located == -1) {
@@ -88,6 +100,7 @@ int OpenTerminalDevice(const char* path, std::string_view lockDirectory, int& er
     if (fstat(located, &info) != 0) {
         error = errno;
     } else if ((error = CheckTerminalDevice(info)) == 0 &&
+               (error = ConsoleError(reopen, consoleList)) == 0 &&
                (error = LockError(reopen, path, lockDirectory)) == 0) {
         // Non-blocking so that a modem line without carrier cannot hold the open.
         fd = open(reopen.CString(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

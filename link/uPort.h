@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,8 +40,11 @@ public:
     virtual bool Open(const char* path);
 
     // Writes count bytes and waits until the driver has sent them, all within the write
-    // time-out; true only if all of them left. False without a system call when the port is
-    // not open, and without writing anything while the interrupt is raised.
+    // time-out; true only if all of them left. On an adapter that cannot tell when its
+    // shift register is empty, the write lasts at least the bytes' time on the wire from
+    // its start. False without a system call when the port is not open, and without writing
+    // anything while the interrupt is raised. A write that runs out of time drops what the
+    // driver still holds of it; one the interrupt ends leaves it to go out.
     virtual bool Write(const uint8_t* data, int count);
 
     // Reads exactly count bytes within the read time-outs; a time-out, an error or a
@@ -50,9 +54,14 @@ public:
     // Closes the handle, whether or not it was open, and gives up the exclusive claim.
     void Close();
 
-    // The reason of the last failed Open, as errno (0 when the last Open succeeded),
-    // kept only so the window can tell the technician why a port cannot be opened.
+    // The reason of the last failed Open, as errno (0 when the last Open succeeded) or
+    // SystemConsoleError, kept only so the window can tell the technician why a port cannot
+    // be opened.
     int OpenError() const { return openError; }
+    static constexpr int SystemConsoleError = -1;  // no errno has this value
+
+    // The longest path Open takes.
+    static constexpr size_t MaxPathLength = 19;
 
     // Every wait of Read and Write also ends, and fails, once this is raised; nullptr for
     // none. A frame of which write() has taken a part is still finished: the line never
@@ -66,6 +75,12 @@ public:
     // Where serial programs' lock files (LCK..ttyUSB0) are looked for: /var/lock, unless a
     // test needs a directory of its own.
     void SetLockDirectory(std::string directory) { lockDirectory = std::move(directory); }
+
+    // Open refuses the tty the kernel writes its console to (SystemConsoleError), unless it
+    // is allowed: the command line's --force. The console's ttys are listed in
+    // /sys/class/tty/console/active, unless a test needs a list of its own.
+    void AllowConsole(bool allowed) { consoleAllowed = allowed; }
+    void SetConsoleList(std::string file) { consoleList = std::move(file); }
 
     // Waits until the line has been quiet for `silence`, counted from `quietSince` or from the
     // last byte that turned up since, and drops everything that arrived, the bytes Read holds
@@ -90,7 +105,7 @@ protected:
         unsigned writeTotalConstant = 20;
     };
 
-    char portName[20];
+    char portName[MaxPathLength + 1];
     int handle = -1;
     int rxSize;
     int txSize;
@@ -102,6 +117,12 @@ protected:
     unsigned characterMicroseconds = 1146;
     int openError = 0;
     std::string lockDirectory = "/var/lock";
+    std::string consoleList;
+    bool consoleAllowed = false;
+    // Set by Open for a USB adapter whose driver cannot tell when its shift register is
+    // empty: its queue runs dry while the frame is still inside the adapter, so a write there
+    // lasts at least the frame's time on the wire from its start.
+    bool waitsForWireTime = false;
 
     // Bytes the driver handed over with an earlier read() that Read has not given out yet:
     // a reply that has already arrived costs one system call rather than one per byte, and
@@ -121,6 +142,10 @@ private:
     bool ReadWaiting(uint8_t* buffer, int count);
     // Waits until the driver holds none of the bytes written; false at the deadline.
     bool AwaitSent(std::chrono::steady_clock::time_point deadline);
+    // Waits until the time count characters take on the line has passed since start.
+    bool AwaitWireTime(std::chrono::steady_clock::time_point start, int count);
+    // After a failed write: empties the driver's queue if the write ran out of time.
+    void DropUnsentAfterDeadline(std::chrono::steady_clock::time_point deadline);
 };
 
 class MyRs232Port : public MyPort {

@@ -3,6 +3,7 @@
 // that stay silent on registers they do not have.
 #include "sensor_search.h"
 
+#include "device_path.h"
 #include "line_interrupt.h"
 #include "measurement_read.h"
 #include "search_order.h"
@@ -190,7 +191,7 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
                             const Progress& progress, const Found& found)
 {
     openError = 0;
-    if (!port.Open(settings.path.c_str())) {
+    if (!port.Open(OpenablePath(settings.path).c_str())) {
         openError = port.OpenError();
         return SearchEnd::OpenFailed;
     }

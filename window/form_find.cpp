@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -90,6 +91,7 @@ void FormFind::CreateControls(double scale)
     sSpinEditFindWait->setValue(DefaultAnswerMs);
     sSpinEditFindWait->setSuffix(" ms");
     sSpinEditFindWait->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    sSpinEditFindWait->setLocale(QLocale::c());  // Latin digits, as everywhere in the tool
     waitLabel->setBuddy(sSpinEditFindWait);
 
     sCheckBoxFindAll = new QCheckBox("Keep searching after the first", this);

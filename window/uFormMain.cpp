@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -53,6 +54,9 @@ QSpinBox* AddAddressField(QWidget* parent, const char* name, QRect geometry)
     field->setRange(FirstAddress, LastAddress);
     field->setValue(LastAddress);
     field->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // The digits of the sensor's documentation and of the measurements, also under a
+    // locale with digits of its own.
+    field->setLocale(QLocale::c());
     return field;
 }
 
@@ -227,7 +231,7 @@ void TFormMain::FormCreate()
             worker->PauseCadence();
     });
 
-    sComboBoxPortName->addItems(PortComboBox::PortsPresent());
+    sComboBoxPortName->AddPortsPresent();
     if (sComboBoxPortName->count() > 0)
         sComboBoxPortName->setCurrentIndex(0);
 

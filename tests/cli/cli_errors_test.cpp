@@ -184,7 +184,11 @@ TEST(PortsTest, ListsThePortsTheWindowOffers)
 
     const CliRun text = RunCli({"ports"});
     EXPECT_EQ(0, text.exitCode);
-    EXPECT_EQ(present, text.OutLines());
+    // A port whose adapter the machine knows has it in a second column.
+    std::vector<std::string> named;
+    for (const std::string& line : text.OutLines())
+        named.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(present, named);
 
     const CliRun json = RunCli({"ports", "--json"});
     EXPECT_EQ(0, json.exitCode);

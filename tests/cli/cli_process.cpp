@@ -34,7 +34,8 @@ std::vector<std::string> CliRun::ErrLines() const
     return Lines(err);
 }
 
-CliProcess::CliProcess(const std::vector<std::string>& arguments, int errTo)
+CliProcess::CliProcess(const std::vector<std::string>& arguments, int errTo,
+                       const std::vector<std::string>& launcher)
 {
     int outFds[2];
     int errFds[2];
@@ -51,7 +52,8 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, int errTo)
     posix_spawn_file_actions_adddup2(&actions, outFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errTo != -1 ? errTo : errFds[1], 2);
 
-    std::vector<std::string> argv{TARNWELL_CLI};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(TARNWELL_CLI);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> args;
     for (std::string& a : argv)
@@ -61,7 +63,7 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, int errTo)
     std::string path = "PATH=/usr/bin:/bin";
     char* env[]{locale.data(), path.data(), nullptr};
 
-    if (posix_spawn(&pid, TARNWELL_CLI, &actions, nullptr, args.data(), env) != 0)
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(outFds[1]);
@@ -129,4 +131,28 @@ CliRun RunCli(const std::vector<std::string>& arguments, std::chrono::millisecon
 {
     CliProcess process(arguments);
     return process.Started() ? process.Finish(limit) : CliRun{};
+}
+
+CliRun RunCliWithSysfs(const std::string& sysRoot, const std::vector<std::string>& arguments)
+{
+    // The shell, inside the namespaces, puts the tree over /sys and becomes the program.
+    const std::string script = "mount --bind \"$0\" /sys || exit 125; exec \"$@\"";
+    const std::vector<std::string> launcher{"/usr/bin/unshare",
+                                            "--user",
+                                            "--map-root-user",
+                                            "--mount",
+                                            "/bin/sh",
+                                            "-c",
+                                            script,
+                                            sysRoot};
+    CliProcess process(arguments, -1, launcher);
+    CliRun run;
+    run.exitCode = 125;
+    if (!process.Started())
+        return run;
+    run = process.Finish(std::chrono::seconds(30));
+    // unshare itself exits 1 when it cannot have the namespaces.
+    if (run.exitCode == 1 && run.out.empty() && run.err.starts_with("unshare"))
+        run.exitCode = 125;
+    return run;
 }

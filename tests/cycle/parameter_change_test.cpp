@@ -2,6 +2,10 @@
 // line, the boxes the technician sees, and what the "Current Parameters" group shows after.
 #include "cycle_fixture.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +172,7 @@ struct PortErrorCase {
     bool heldElsewhere;
     int baudIndex;
     const char* detailsHint;
+    bool console = false;  // the kernel writes its console to the sensor's port
 };
 
 void PrintTo(const PortErrorCase& c, std::ostream* os)
@@ -191,6 +196,12 @@ TEST_P(PortErrorTest, ShowsTheErrorBoxOnceAndWritesNothing)
     }
     window.baudIndex = c.baudIndex;
     window.addressNew = 10;
+    const std::string consoleList =
+        testing::TempDir() + "tarnwell-console-" + std::to_string(getpid());
+    if (c.console) {
+        std::ofstream(consoleList) << "tty0 " << sensor->DevicePath().substr(5) << "\n";
+        cycle.port.SetConsoleList(consoleList);
+    }
 
     SetTick();
 
@@ -209,6 +220,7 @@ TEST_P(PortErrorTest, ShowsTheErrorBoxOnceAndWritesNothing)
     PollTick();
     EXPECT_TRUE(Requests().empty());
     EXPECT_EQ((ShownMeasurement{"No sensor", MeasurementRed}), window.measurements.at(0));
+    std::remove(consoleList.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "longer than 19 characters"},
         PortErrorCase{"held by another program", "", true, 3, "Another program holds the port"},
         PortErrorCase{"not a serial port", "null", false, 3, "not a serial port"},
-        PortErrorCase{"no baud rate selected", "", false, -1, "No baud rate or parity"}),
+        PortErrorCase{"no baud rate selected", "", false, -1, "No baud rate or parity"},
+        PortErrorCase{"the system console", "", false, 3, "is the system console", true}),
     [](const testing::TestParamInfo<PortErrorCase>& info) {
         return "case" + std::to_string(info.index);
     });

@@ -2,7 +2,10 @@
 // talks to the sensor, what goes on the line, and what the technician then sees.
 #include "cycle_fixture.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,25 @@ TEST_F(CycleTest, Profile1PollReadsThreePairsWithPausesBetween)
     EXPECT_EQ((ShownMeasurement{Profile1Text, MeasurementGreen}), window.measurements[0]);
     EXPECT_EQ(1, cycle.sensorProfile);
     EXPECT_EQ(5, cycle.presenceCount);
+}
+
+// The name a technician tells adapters apart by is longer than a port's path may be; the poll
+// reaches the sensor through the device the name links to.
+TEST_F(CycleTest, ALongLinkToTheSensorIsPolledThroughItsDevice)
+{
+    StartSensor({});
+    const std::string byId = testing::TempDir() + "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-" +
+        std::to_string(getpid());
+    std::filesystem::create_symlink(sensor->DevicePath(), byId);
+    window.portName = byId;
+    PollTick();
+    std::filesystem::remove(byId);
+
+    EXPECT_EQ((std::vector<SensorRequest>{ReadInput(247, 100, 2), ReadInput(247, 102, 2),
+                                          ReadInput(247, 104, 2)}),
+              Requests());
+    ASSERT_EQ(1u, window.measurements.size());
+    EXPECT_EQ((ShownMeasurement{Profile1Text, MeasurementGreen}), window.measurements[0]);
 }
 
 // Profile 1 is tried first; the profile 2 sensor refuses its registers and the detector

@@ -1,5 +1,6 @@
 // Reads and writes on a pseudo-terminal: every byte value through unaltered, and every wait
 // ended by its deadline or by the far end going away, never by luck.
+#include "line_interrupt.h"
 #include "pty_pair.h"
 #include "uPort.h"
 
@@ -32,6 +33,9 @@ public:
     }
     // Takes over a descriptor that is not a terminal; the port closes it.
     void Adopt(int fd) { handle = fd; }
+    // As a USB adapter whose driver cannot report its shift register: the pseudo-terminal's
+    // bytes are gone at once, as such a driver's queue runs dry at once.
+    void HideShiftRegister() { waitsForWireTime = true; }
 };
 
 class OpenPty : public ::testing::Test {
@@ -181,19 +185,68 @@ private:
 // single bytes into whatever room the large ones left; the kernel moves bytes on to the far
 // end's buffer in the background, making room again, so the filling ends only when a round
 // after a pause takes nothing.
-void FillUntilFull(int fd)
+// Returns how many bytes it wrote.
+size_t FillUntilFull(int fd)
 {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     const Bytes filler(4096, 0x55);
+    size_t filled = 0;
     for (bool tookAny = true; tookAny;) {
         tookAny = false;
         for (size_t size : {filler.size(), size_t{1}}) {
-            while (write(fd, filler.data(), size) > 0)
+            for (ssize_t n; (n = write(fd, filler.data(), size)) > 0;) {
+                filled += static_cast<size_t>(n);
                 tookAny = true;
+            }
         }
         std::this_thread::sleep_for(20ms);
     }
+    return filled;
 }
+
+// What the far end can still read: everything until it has been quiet for 200 ms.
+size_t ReadUntilQuiet(int fd)
+{
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    uint8_t chunk[4096];
+    size_t count = 0;
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            count += static_cast<size_t>(n);
+            continue;
+        }
+        pollfd readable{fd, POLLIN, 0};
+        if ((n < 0 && errno != EAGAIN) || poll(&readable, 1, 200) != 1)
+            return count;
+    }
+}
+
+// A port on a pseudo-terminal of its own, configured for baud with even parity, whose
+// interrupt is raised from another thread after a while when the case asks for it.
+struct PtyPortWithInterrupt {
+    PtyPortWithInterrupt(unsigned baud, std::optional<std::chrono::milliseconds> raiseAfter)
+    {
+        ok = pty.Ok() && port.Open(pty.SlavePath().c_str()) && port.Configure(baud, 2);
+        port.SetInterrupt(&interrupt);
+        if (raiseAfter)
+            raiser = std::thread([this, raiseAfter] {
+                std::this_thread::sleep_for(*raiseAfter);
+                interrupt.Raise();
+            });
+    }
+    ~PtyPortWithInterrupt()
+    {
+        if (raiser.joinable())
+            raiser.join();
+    }
+
+    PtyPair pty;
+    ShortWriteTimeoutPort port;
+    LineInterrupt interrupt;
+    std::thread raiser;
+    bool ok = false;
+};
 
 long long ThreadCpuMilliseconds()
 {
@@ -261,5 +314,66 @@ TEST(WriteToASlowPeer, LastsUntilThePeerHasTakenTheBytesAndFailsAtTheDeadlineIfI
         }
         EXPECT_LT(cpu, 80) << "the wait must sleep, not spin";
         close(sockets[1]);
+    }
+}
+
+// A USB adapter's driver takes the frame into the adapter at once; the reply's time-out must
+// not start until the frame has had its time on the wire: 255 characters of 11 bits at 1200
+// baud, 2338 ms. A pseudo-terminal's write keeps its own short time.
+TEST(WriteWithoutShiftRegisterState, LastsTheFramesWireTimeFromItsStart)
+{
+    const struct {
+        const char* what;
+        bool hidesShiftRegister;
+        std::optional<std::chrono::milliseconds> interruptAfter;
+        long long atLeastMs;
+        long long belowMs;
+        bool ok;
+    } cases[] = {
+        {"an adapter without shift-register state", true, std::nullopt, 2330, 4000, true},
+        {"the same adapter, interrupted after 300 ms", true, 300ms, 200, 1500, false},
+        {"a pseudo-terminal", false, std::nullopt, 0, 500, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyPortWithInterrupt line(1200, c.interruptAfter);
+        ASSERT_TRUE(line.ok);
+        if (c.hidesShiftRegister)
+            line.port.HideShiftRegister();
+        const Bytes frame(255, 0xA5);
+        bool ok = !c.ok;
+        const auto ms = MillisecondsOf(
+            [&] { ok = line.port.Write(frame.data(), static_cast<int>(frame.size())); });
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_GE(ms, c.atLeastMs);
+        EXPECT_LT(ms, c.belowMs);
+        EXPECT_EQ(line.pty.ReadFromSlave(frame.size(), 1000ms), frame)
+            << "the frame went out whole";
+    }
+}
+
+// A write that missed its deadline drops what it left in the driver's queue, or closing a
+// stuck UART would wait up to 30 s for it; a cancelled write keeps the queue, as a frame
+// already begun is finished. A full pseudo-terminal stands in for the stuck line: its queue
+// is what the far end has not read.
+TEST(WriteThatFails, EmptiesTheQueueAfterItsDeadlineButNotAfterACancellation)
+{
+    const struct {
+        const char* what;
+        bool cancelled;
+    } cases[] = {{"past its deadline", false}, {"cancelled", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyPortWithInterrupt line(9600, c.cancelled ? std::optional(100ms) : std::nullopt);
+        ASSERT_TRUE(line.ok);
+        line.port.LimitWrites(0, 300);
+        const size_t filled = FillUntilFull(line.pty.Slave());
+        const Bytes frame = WithCrc({0xF7, 0x03, 0x00, 0x00, 0x00, 0x01});
+        EXPECT_FALSE(line.port.Write(frame.data(), static_cast<int>(frame.size())));
+        const size_t left = ReadUntilQuiet(line.pty.Master());
+        if (c.cancelled)
+            EXPECT_EQ(left, filled);
+        else
+            EXPECT_LT(left, filled);
     }
 }

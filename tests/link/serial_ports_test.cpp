@@ -1,5 +1,6 @@
 // The port list from a sysfs tree of the test's own, laid out as the kernel lays out
 // /sys/class/tty.
+#include "serial_adapter.h"
 #include "serial_ports.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +82,63 @@ TEST_F(FakeTtyClass, APortTheKernelConsoleRunsOnIsNotOffered)
     AddTty("console", false);
     std::ofstream(root / "devices" / "console" / "active") << "tty0 ttyS0\n";
     EXPECT_EQ(ListSerialPorts(root.string()), (std::vector<std::string>{"ttyS1", "ttyUSB0"}));
+}
+
+namespace {
+
+// A USB device's directory with the strings it reports, below a root hub that has strings of
+// its own, which must never be taken for the adapter's.
+fs::path AddUsbDevice(const fs::path& root, const std::string& port,
+                      const std::vector<std::pair<const char*, const char*>>& strings)
+{
+    const fs::path hub = root / "devices" / "pci0000:00" / "usb1";
+    fs::create_directories(hub);
+    std::ofstream(hub / "idVendor") << "1d6b\n";
+    std::ofstream(hub / "manufacturer") << "Linux 6.1.0 xhci-hcd\n";
+    const fs::path device = hub / port;
+    fs::create_directories(device);
+    std::ofstream(device / "idVendor") << "0403\n";
+    for (const auto& [name, value] : strings)
+        std::ofstream(device / name) << value << "\n";
+    return device;
+}
+
+}  // namespace
+
+TEST_F(FakeTtyClass, AUsbAdapterIsDescribedByTheStringsItReports)
+{
+    const fs::path ftdi = AddUsbDevice(
+        root, "1-1",
+        {{"manufacturer", "FTDI"}, {"product", "FT232R USB UART"}, {"serial", "A50285BI"}});
+    const fs::path pico = AddUsbDevice(root, "1-2", {{"product", "Pico  "}});
+    const fs::path silent = AddUsbDevice(root, "1-3", {});
+    const struct {
+        const char* tty;
+        fs::path device;  // the tty's device directory; empty for none
+        std::string description;
+    } cases[] = {
+        // usb-serial drivers put a port of their own between the interface and the tty
+        {"ttyUSB0", ftdi / "1-1:1.0" / "ttyUSB0", "FTDI FT232R USB UART, serial A50285BI"},
+        // cdc-acm's tty hangs from the interface itself; padding is trimmed
+        {"ttyACM0", pico / "1-2:1.0", "Pico"},
+        {"ttyUSB1", silent / "1-3:1.0" / "ttyUSB1", ""},
+        {"ttyS0", root / "devices" / "platform" / "serial8250", ""},
+        {"ttyS1", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tty);
+        const fs::path ttyDir = root / "devices" / "ttys" / c.tty;
+        fs::create_directories(ttyDir);
+        if (!c.device.empty()) {
+            fs::create_directories(c.device);
+            fs::create_directory_symlink(c.device, ttyDir / "device");
+        }
+        fs::create_directories(root / "class" / "tty");
+        fs::create_directory_symlink(ttyDir, root / "class" / "tty" / c.tty);
+        const SerialAdapter adapter = AdapterOf(c.tty, root.string());
+        EXPECT_EQ(adapter.Description(), c.description);
+        EXPECT_EQ(adapter.Known(), !c.description.empty());
+    }
+    EXPECT_EQ(AdapterOf("ttyUSB0", root.string()).serial, "A50285BI");
+    EXPECT_FALSE(AdapterOf("ttyUSB7", root.string()).Known()) << "a tty that is gone";
 }

@@ -37,6 +37,36 @@ bool ShowsGreen(QLabel* text, const QString& expected)
         text->palette().color(text->foregroundRole()) == QColor(0, 128, 0);
 }
 
+// What both address fields show: Latin digits, as the sensor's documentation and the
+// measurements use, whatever digits the locale has.
+QStringList AddressFieldTexts(const TFormMain& window)
+{
+    QStringList texts;
+    for (const char* name : {"sSpinEditAddress", "sSpinEditAddress_new"})
+        texts << window.findChild<QSpinBox*>(name)->text();
+    return texts;
+}
+
+// Shows the window and types path into its port list, as a technician picks the port.
+bool ShowAndTypePort(TFormMain& window, const QString& path)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    QLineEdit* port = window.findChild<QComboBox*>("sComboBoxPortName")->lineEdit();
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, path);
+    return true;
+}
+
+// The virtual sensor's measurements as the window shows them under this locale.
+QString MeasuredText()
+{
+    return QString("21.500    1.000    -2.000  ").replace('.', DecimalSeparator());
+}
+
 bool Logged(const VirtualSensor& sensor, const SensorRequest& request)
 {
     const std::vector<SensorRequest> log = sensor.Requests();
@@ -57,20 +87,13 @@ private slots:
         QElapsedTimer sinceStart;
         sinceStart.start();
         TFormMain window;
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-
-        QLineEdit* port = window.findChild<QComboBox*>("sComboBoxPortName")->lineEdit();
-        port->setFocus();
-        port->selectAll();
-        QTest::keyClicks(port, QString::fromStdString(sensor.DevicePath()));
+        QVERIFY(ShowAndTypePort(window, QString::fromStdString(sensor.DevicePath())));
 
         auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
-        const QString measured =
-            QString("21.500    1.000    -2.000  ").replace('.', DecimalSeparator());
+        const QString measured = MeasuredText();
         QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
         qInfo("first measurement %lld ms after the window was created", sinceStart.elapsed());
+        QCOMPARE(AddressFieldTexts(window), QStringList({"247", "247"}));
 
         QSpinBox* newAddress = window.findChild<QSpinBox*>("sSpinEditAddress_new");
         newAddress->setFocus();
@@ -90,6 +113,7 @@ private slots:
         QVERIFY(Logged(sensor, {10, 3, 0, 1, {}}));
         QCOMPARE(sensor.Address(), uint8_t(10));
         QCOMPARE(window.findChild<QSpinBox*>("sSpinEditAddress")->value(), 10);
+        QCOMPARE(AddressFieldTexts(window), QStringList({"10", "10"}));
 
         // The polls that follow address the sensor where it now answers.
         sensor.ClearRequests();
@@ -169,6 +193,24 @@ private slots:
         monitor->findChild<QPushButton*>("sButtonMonitorClear")->click();
         QCOMPARE(rows->topLevelItemCount(), 0);
         QCOMPARE(monitor->AllText(), QString());
+    }
+
+    // The name a technician tells two adapters apart by is far longer than a port's path may
+    // be; typed into the port list, it reaches the sensor through the device it links to.
+    void measuresThroughALongByIdLink()
+    {
+        VirtualSensor sensor(SensorOptions{});
+        QVERIFY(sensor.Start());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString byId = dir.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        QVERIFY(QFile::link(QString::fromStdString(sensor.DevicePath()), byId));
+
+        TFormMain window;
+        QVERIFY(ShowAndTypePort(window, byId));
+        auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, MeasuredText()), FirstMeasurementMs);
+        QVERIFY(Logged(sensor, {247, 4, 100, 2, {}}));
     }
 };
 

@@ -18,13 +18,18 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 QStringList Items(QComboBox* list)
 {
@@ -421,6 +426,50 @@ private slots:
         QCOMPARE(Items(port), PortComboBox::PortsPresent());
         QCOMPARE(port->currentText(), QString("ttyTYPED7"));
         QCOMPARE(window->PortNameText(), std::string("ttyTYPED7"));
+    }
+
+    // Two adapters of one kind are told apart by the tooltip of their item; an on-board
+    // port has none. The ports come from a sysfs tree of the test's own.
+    void portListNamesEachAdapter()
+    {
+        QTemporaryDir sysfs;
+        QVERIFY(sysfs.isValid());
+        const fs::path root = sysfs.path().toStdString();
+        const fs::path hub = root / "devices" / "usb1";
+        const struct {
+            const char* tty;
+            fs::path device;
+        } ttys[] = {
+            {"ttyUSB0", hub / "1-1" / "1-1:1.0" / "ttyUSB0"},
+            {"ttyUSB1", hub / "1-2" / "1-2:1.0" / "ttyUSB1"},
+            {"ttyS4", root / "devices" / "platform" / "serial8250"},
+        };
+        for (const auto& t : ttys) {
+            fs::create_directories(t.device);
+            fs::create_directories(root / "class" / "tty" / t.tty);
+            fs::create_directory_symlink(t.device, root / "class" / "tty" / t.tty / "device");
+        }
+        for (const auto& [device, serial] :
+             {std::pair(hub / "1-1", "A50285BI"), std::pair(hub / "1-2", "A50285BJ")}) {
+            std::ofstream(device / "idVendor") << "0403\n";
+            std::ofstream(device / "manufacturer") << "FTDI\n";
+            std::ofstream(device / "product") << "FT232R USB UART\n";
+            std::ofstream(device / "serial") << serial << "\n";
+        }
+
+        PortComboBox list(nullptr, root);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QComboBox& dropDown = list;  // as the technician's click reaches it
+        dropDown.showPopup();
+        dropDown.hidePopup();
+        QCOMPARE(Items(&list), QStringList({"ttyS4", "ttyUSB0", "ttyUSB1"}));
+        QStringList tips;
+        for (int i = 0; i < list.count(); ++i)
+            tips << list.itemData(i, Qt::ToolTipRole).toString();
+        QCOMPARE(tips,
+                 QStringList({"", "FTDI FT232R USB UART, serial A50285BI",
+                              "FTDI FT232R USB UART, serial A50285BJ"}));
     }
 };
 

@@ -1,0 +1,17 @@
+// Resolving a long name to the device's own: only the node matters to Open, which checks
+// what it finds there as it would for a name typed in full.
+#include "device_path.h"
+
+#include "uPort.h"
+
+#include <filesystem>
+#include <system_error>
+
+std::string OpenablePath(const std::string& path)
+{
+    if (path.size() <= MyPort::MaxPathLength)
+        return path;
+    std::error_code error;
+    const std::string device = std::filesystem::canonical(path, error).string();
+    return !error && device.size() <= MyPort::MaxPathLength ? device : path;
+}
