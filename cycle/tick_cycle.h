@@ -41,7 +41,8 @@ public:
     static constexpr uint8_t PresenceAfterGoodPoll = 5;
 
     // The device path for a name in the port list: "/dev/" + name, or the name itself when
-    // it already starts with "/".
+    // it already starts with "/"; on Windows "\\.\" + name, or the name itself when it
+    // already starts with "\\".
     static std::string PortPath(const std::string& portName);
 
     MyRs232Port port{1024, 1024};

@@ -8,6 +8,8 @@
 // construction, and no transaction allocates.
 #pragma once
 
+#include "port_handle.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -46,8 +48,9 @@ public:
     // Closes the handle, whether or not it was open, and gives up the exclusive claim.
     void Close();
 
-    // The reason of the last failed Open, as errno (0 when the last Open succeeded),
-    // kept only so the window can tell the technician why a port cannot be opened.
+    // The reason of the last failed Open, as errno (Windows: GetLastError's code), 0 when the
+    // last Open succeeded, kept only so the window can tell the technician why a port cannot
+    // be opened.
     int OpenError() const { return openError; }
 
     // Every wait of Read and Write also ends, and fails, once this is raised; nullptr for
@@ -87,7 +90,7 @@ protected:
     };
 
     char portName[20];
-    int handle = -1;
+    PortHandle handle = -1;
     int rxSize;
     int txSize;
     std::unique_ptr<uint8_t[]> rxBuffer;

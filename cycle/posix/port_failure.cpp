@@ -42,8 +42,3 @@ std::string OpenFailureReason(int error)
     }
     return reason;
 }
-
-std::string CannotOpenText(const std::string& path)
-{
-    return "Can not open serial port \"" + path + "\"";
-}
