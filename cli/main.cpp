@@ -73,8 +73,7 @@ struct LineOptions {
 void AddPort(CLI::App& command, std::string& portName)
 {
     command
-        .add_option("PORT", portName,
-                    "serial port: a name under /dev such as ttyUSB0, or an absolute path")
+        .add_option("PORT", portName, PortArgumentHelp)
         ->required();
 }
 

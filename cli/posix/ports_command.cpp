@@ -6,6 +6,9 @@
 #include "serial_ports.h"
 #include "tick_cycle.h"
 
+const char* const PortArgumentHelp =
+    "serial port: a name under /dev such as ttyUSB0, or an absolute path";
+
 int RunPorts(bool json)
 {
     for (const std::string& name : ListSerialPorts()) {

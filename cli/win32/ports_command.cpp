@@ -7,6 +7,9 @@
 #include "serial_ports.h"
 #include "tick_cycle.h"
 
+const char* const PortArgumentHelp =
+    "serial port: a COM port such as COM5, or a path such as \\\\.\\COM5";
+
 int RunPorts(bool json)
 {
     for (const ComPort& port : ListComPorts()) {

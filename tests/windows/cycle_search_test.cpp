@@ -98,3 +98,18 @@ TEST_F(LentSearch, SilentProbesTakeLittleMoreThanTheirBound)
     EXPECT_GE(ratio, 0.99);
     EXPECT_LE(ratio, 1.5);
 }
+
+TEST(Win32PortPath, ANameOpensInTheDeviceNamespaceAndAPathAsTyped)
+{
+    const struct {
+        const char* typed;
+        const char* opened;
+    } cases[] = {
+        {"COM5", "\\\\.\\COM5"},
+        {"COM12", "\\\\.\\COM12"},  // beyond COM9 only the device namespace reaches
+        {"\\\\.\\COM3", "\\\\.\\COM3"},
+        {"\\\\?\\GLOBALROOT\\Device\\Serial0", "\\\\?\\GLOBALROOT\\Device\\Serial0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.opened, TickCycle::PortPath(c.typed)) << c.typed;
+}

@@ -6,6 +6,7 @@
 #include "comm_settings.h"
 #include "line_interrupt.h"
 #include "port_failure.h"
+#include "serial_ports.h"
 #include "uPort.h"
 
 #include <gtest/gtest.h>
@@ -209,9 +210,11 @@ TEST_F(SensorPort, AByteThatNeverComesFailsAfterTheFormulasTotal)
         uint8_t byte = 0;
         const auto start = Clock::now();
         EXPECT_FALSE(port.Read(&byte, 1));
-        const auto took = Since(start).count();
+        const auto took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        std::printf("no reply at %u baud: %.1f ms, the formula %lld ms\n", c.baud, took,
+                    c.longestWaitMs);
         EXPECT_GE(took, c.longestWaitMs - 2) << c.baud;
-        EXPECT_LE(took, c.longestWaitMs + c.longestWaitMs / 2 + 100) << c.baud;
+        EXPECT_LE(took, c.longestWaitMs * 1.5 + 100) << c.baud;
     }
 }
 
@@ -298,4 +301,14 @@ TEST_F(SensorPort, WaitingForSilenceOnAQuietLineTakesTheSilenceAsked)
     EXPECT_GE(took, 30);
     EXPECT_LE(took, 200);
     EXPECT_FALSE(port.LineGone());
+}
+
+TEST(Win32PortList, ComPortsGoByTheirNumber)
+{
+    const std::vector<std::string> sorted{"COM1", "COM2", "com3", "COM9", "COM10", "COM11", "COM100",
+                                          "CNCA0", "COMX"};
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        for (size_t j = 0; j < sorted.size(); ++j)
+            EXPECT_EQ(ComPortLess(sorted[i], sorted[j]), i < j) << sorted[i] << " " << sorted[j];
+    }
 }
