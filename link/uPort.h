@@ -33,7 +33,8 @@ public:
     // is refused before any driver's open runs. While the port is open, Open is refused
     // (EBUSY): the open handle is neither closed nor lost. So is a port another program
     // holds, even for root: one it made exclusive (TIOCEXCL) or announced with a UUCP lock
-    // file whose process lives.
+    // file whose process lives. On Windows: a COM port by CreateFile with share mode 0, so
+    // one another program holds is refused, and anything without a comm state after it.
     virtual bool Open(const char* path);
 
     // Writes count bytes and waits until the driver has sent them, all within the write
@@ -63,7 +64,7 @@ public:
     bool IsOpen() const { return handle != -1; }
 
     // Where serial programs' lock files (LCK..ttyUSB0) are looked for: /var/lock, unless a
-    // test needs a directory of its own.
+    // test needs a directory of its own. Windows has no such files; there it is not used.
     void SetLockDirectory(std::string directory) { lockDirectory = std::move(directory); }
 
     // Waits until the line has been quiet for `silence`, counted from `quietSince` or from the
