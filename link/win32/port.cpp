@@ -6,6 +6,7 @@
 #include "uPort.h"
 
 #include <windows.h>
+#include <timeapi.h>
 
 bool MyPort::Open(const char* path)
 {
@@ -38,6 +39,10 @@ bool MyPort::Open(const char* path)
     }
     openError = 0;
     handle = reinterpret_cast<PortHandle>(port);
+    // Windows wakes sleepers every 15.6 ms by default, which would stretch the pauses and the
+    // waits for silence between probes by as much; while the port is open the line's timing
+    // asks for 1 ms.
+    timeBeginPeriod(1);
     return true;
 }
 
@@ -47,4 +52,5 @@ void MyPort::Close()
         return;
     CloseHandle(reinterpret_cast<HANDLE>(handle));
     handle = -1;
+    timeEndPeriod(1);
 }

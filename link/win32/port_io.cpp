@@ -109,9 +109,8 @@ bool MyPort::AwaitSilence(std::chrono::microseconds silence,
         const auto until = std::min(quietSince + silence, giveUp);
         if (now >= until)
             return true;
-        // The driver offers no wait for "no byte for so long"; looking every millisecond
-        // keeps the silence within about one (Windows' default timer granularity makes it
-        // about 16 ms there, still well within the character times asked for).
+        // The driver offers no wait for "no byte for so long"; looking every millisecond (the
+        // timer's period while the port is open) keeps the silence within about one.
         ::Sleep(1);
     }
 }
