@@ -78,8 +78,7 @@ struct LineOptions {
 void AddPort(CLI::App& command, std::string& portName, bool& force)
 {
     command
-        .add_option("PORT", portName,
-                    "serial port: a name under /dev such as ttyUSB0, or an absolute path")
+        .add_option("PORT", portName, PortArgumentHelp)
         ->required();
     command.add_flag("--force", force,
                      "go ahead where the program holds back: use a port that is the system "

@@ -2,3 +2,6 @@
 #pragma once
 
 int RunPorts(bool json);
+
+// What the PORT argument of the other commands takes, in this system's names.
+extern const char* const PortArgumentHelp;

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -34,18 +33,22 @@ int ExitOf(LookOutcome outcome, const ArgumentWindow& window)
     return ExitNoSensor;
 }
 
-// When a poll ended, in UTC and ISO 8601 with milliseconds: 2026-05-04T09:30:00.250Z.
+// When a poll ended, in UTC and ISO 8601 with milliseconds: 2026-05-04T09:30:00.250Z. The
+// calendar comes from <chrono>, the same on every system (gmtime_r is POSIX's alone).
 std::string TimeStamp(std::chrono::system_clock::time_point at)
 {
-    const auto since = at.time_since_epoch();
-    const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(since).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
+    using namespace std::chrono;
+    const auto milliseconds = floor<std::chrono::milliseconds>(at);
+    const auto day = floor<days>(milliseconds);
+    const year_month_day date{day};
+    const hh_mm_ss time{milliseconds - day};
     char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text + length, sizeof text - length, ".%03dZ", static_cast<int>(milliseconds));
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()),
+                  static_cast<int>(time.subseconds().count()));
     return text;
 }
 

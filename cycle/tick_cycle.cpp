@@ -30,11 +30,6 @@ TickCycle::TickCycle(CycleWindow& window, Sleeper sleeper)
 {
 }
 
-std::string TickCycle::PortPath(const std::string& portName)
-{
-    return portName.starts_with('/') ? portName : "/dev/" + portName;
-}
-
 void TickCycle::UseInterrupt(const LineInterrupt& interrupt)
 {
     port.SetInterrupt(&interrupt);

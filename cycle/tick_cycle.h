@@ -41,7 +41,8 @@ public:
     static constexpr uint8_t PresenceAfterGoodPoll = 5;
 
     // The device path for a name in the port list: "/dev/" + name, or the name itself when
-    // it already starts with "/". A name too long for the port reaches Open as the device
+    // it already starts with "/"; on Windows "\\.\" + name, or the name itself when it
+    // already starts with "\\". A name too long for the port reaches Open as the device
     // its links lead to (device_path.h).
     static std::string PortPath(const std::string& portName);
 

@@ -24,8 +24,10 @@ std::string Range(const uint8_t* at)
 std::string Values(const uint8_t* at, int words)
 {
     std::string text;
-    for (int i = 0; i < words; ++i)
-        text += " " + std::to_string(Word(at + 2 * i));
+    for (int i = 0; i < words; ++i) {
+        text += ' ';
+        text += std::to_string(Word(at + 2 * i));
+    }
     return text;
 }
 

@@ -11,6 +11,7 @@
 #include "line_diagnosis.h"
 #include "line_tap.h"
 #include "rtu_frame.h"
+#include "port_handle.h"
 
 #include <atomic>
 #include <chrono>
@@ -36,7 +37,9 @@ public:
     // is refused before any driver's open runs. While the port is open, Open is refused
     // (EBUSY): the open handle is neither closed nor lost. So is a port another program
     // holds, even for root: one it made exclusive (TIOCEXCL) or announced with a UUCP lock
-    // file whose process lives. Whatever waited in the device's input before is dropped.
+    // file whose process lives. On Windows: a COM port by CreateFile with share mode 0, so
+    // one another program holds is refused, and anything without a comm state after it.
+    // Whatever waited in the device's input before is dropped.
     virtual bool Open(const char* path);
 
     // Writes count bytes and waits until the driver has sent them, all within the write
@@ -54,9 +57,9 @@ public:
     // Closes the handle, whether or not it was open, and gives up the exclusive claim.
     void Close();
 
-    // The reason of the last failed Open, as errno (0 when the last Open succeeded) or
-    // SystemConsoleError, kept only so the window can tell the technician why a port cannot
-    // be opened.
+    // The reason of the last failed Open, as errno (Windows: GetLastError's code) or
+    // SystemConsoleError, 0 when the last Open succeeded, kept only so the window can tell
+    // the technician why a port cannot be opened.
     int OpenError() const { return openError; }
     static constexpr int SystemConsoleError = -1;  // no errno has this value
 
@@ -73,7 +76,7 @@ public:
     bool IsOpen() const { return handle != -1; }
 
     // Where serial programs' lock files (LCK..ttyUSB0) are looked for: /var/lock, unless a
-    // test needs a directory of its own.
+    // test needs a directory of its own. Windows has no such files; there it is not used.
     void SetLockDirectory(std::string directory) { lockDirectory = std::move(directory); }
 
     // Open refuses the tty the kernel writes its console to (SystemConsoleError), unless it
@@ -106,7 +109,7 @@ protected:
     };
 
     char portName[MaxPathLength + 1];
-    int handle = -1;
+    PortHandle handle = -1;
     int rxSize;
     int txSize;
     std::unique_ptr<uint8_t[]> rxBuffer;
@@ -117,7 +120,7 @@ protected:
     unsigned characterMicroseconds = 1146;
     int openError = 0;
     std::string lockDirectory = "/var/lock";
-    std::string consoleList;
+    std::string consoleList = "/sys/class/tty/console/active";
     bool consoleAllowed = false;
     // Set by Open for a USB adapter whose driver cannot tell when its shift register is
     // empty: its queue runs dry while the frame is still inside the adapter, so a write there

@@ -46,8 +46,3 @@ std::string OpenFailureReason(int error)
     }
     return reason;
 }
-
-std::string CannotOpenText(const std::string& path)
-{
-    return "Can not open serial port \"" + path + "\"";
-}

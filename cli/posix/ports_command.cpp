@@ -19,6 +19,9 @@ nlohmann::ordered_json TextOrNull(const std::string& text)
 
 }  // namespace
 
+const char* const PortArgumentHelp =
+    "serial port: a name under /dev such as ttyUSB0, or an absolute path";
+
 int RunPorts(bool json)
 {
     const std::vector<std::string> names = ListSerialPorts();

@@ -8,6 +8,7 @@
 // uucp_lock.h). TIOCEXCL outlives our descriptor when someone else keeps the terminal open
 // (the virtual sensor holds its own pseudo-terminal slave), so Close clears it again; it is
 // always ours to clear, since Open never takes a port on which it was set.
+#include "port_name.h"
 #include "system_console.h"
 #include "terminal_device.h"
 #include "uPort.h"
@@ -37,25 +38,6 @@ bool HidesShiftRegister(int fd)
 
 }  // namespace
 
-MyPort::MyPort(int rxSize, int txSize)
-    : rxSize(std::max(rxSize, 0))
-    , txSize(std::max(txSize, 0))
-    , rxBuffer(std::make_unique<uint8_t[]>(this->rxSize))
-    , txBuffer(std::make_unique<uint8_t[]>(this->txSize))
-    , consoleList(ConsoleListFile)
-{
-    std::fill(std::begin(portName), std::end(portName), '\0');
-    // Registers read before any reply then show as absent (0xFFFF), as after a short reply.
-    std::fill_n(rxBuffer.get(), this->rxSize, 0xFF);
-}
-
-// Closing here as well costs nothing when the owner has closed, and otherwise keeps the
-// descriptor and the exclusive claim from outliving the object.
-MyPort::~MyPort()
-{
-    Close();
-}
-
 bool MyPort::Open(const char* path)
 {
     // Opening over an open handle would either leak it or take it away from its user.
@@ -65,14 +47,10 @@ bool MyPort::Open(const char* path)
     }
     if (path == nullptr)
         path = "";
-    const size_t length = strnlen(path, sizeof portName);
-    if (length == sizeof portName) {
-        std::memcpy(portName, path, sizeof portName - 1);
-        portName[sizeof portName - 1] = '\0';
+    if (!CopyPortName(portName, sizeof portName, path)) {
         openError = ENAMETOOLONG;
         return false;
     }
-    std::memcpy(portName, path, length + 1);
 
     const int fd = OpenTerminalDevice(path, lockDirectory,
                                       consoleAllowed ? "" : consoleList.c_str(), openError);

@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-// Where the kernel names the ttys its console is active on, such as "tty0 ttyS0".
-inline constexpr const char* ConsoleListFile = "/sys/class/tty/console/active";
-
 // The tty names listed in consoleList; none when it cannot be read.
 std::vector<std::string> ConsoleTtys(const std::string& consoleList);
 

@@ -1,0 +1,56 @@
+// MyPort on Windows: opening and closing the COM port. Share mode 0
+// asks Windows for the port alone, so a port another program holds is refused (and ours
+// refuses others until Close). The handle is overlapped so that a wait can end on the
+// line's interrupt as well as on the I/O (port_io.cpp).
+#include "port_name.h"
+#include "uPort.h"
+
+#include <windows.h>
+#include <timeapi.h>
+
+bool MyPort::Open(const char* path)
+{
+    // Opening over an open handle would either leak it or take it away from its user.
+    if (handle != -1) {
+        openError = ERROR_BUSY;
+        return false;
+    }
+    if (path == nullptr)
+        path = "";
+    if (!CopyPortName(portName, sizeof portName, path)) {
+        openError = ERROR_FILENAME_EXCED_RANGE;
+        return false;
+    }
+
+    HANDLE port = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+    if (port == INVALID_HANDLE_VALUE) {
+        openError = static_cast<int>(GetLastError());
+        return false;
+    }
+    // Only a communications device has a comm state: a name that leads to a file or a pipe
+    // is given up before a byte is written to it.
+    DCB state{};
+    state.DCBlength = sizeof state;
+    if (!GetCommState(port, &state)) {
+        openError = static_cast<int>(GetLastError());
+        CloseHandle(port);
+        return false;
+    }
+    openError = 0;
+    handle = reinterpret_cast<PortHandle>(port);
+    // Windows wakes sleepers every 15.6 ms by default, which would stretch the pauses and the
+    // waits for silence between probes by as much; while the port is open the line's timing
+    // asks for 1 ms.
+    timeBeginPeriod(1);
+    return true;
+}
+
+void MyPort::Close()
+{
+    if (handle == -1)
+        return;
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+    handle = -1;
+    timeEndPeriod(1);
+}

@@ -1,0 +1,137 @@
+// tarnwell-cli.exe under Wine against a lent virtual sensor: the same lines, JSON and exit
+// codes as the Linux program's tests expect, with the line at parity None (on a
+// pseudo-terminal Wine's SetCommState refuses Even and Odd from the second call on), and the
+// COM port's names where Linux has device paths.
+#include "brokered_sensor.h"
+#include "cli_process.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+using nlohmann::json;
+
+constexpr const char* Success = "Success. Please power off and power on the sensor.";
+
+struct CliCase {
+    const char* name;
+    std::string sensorOptions;
+    std::string command;
+    Lines arguments;  // after the port
+    unsigned long exitCode;
+    Lines out;
+    Lines err;
+};
+
+std::ostream& operator<<(std::ostream& out, const CliCase& c)
+{
+    return out << c.name;
+}
+
+class CliWithSensor : public ::testing::TestWithParam<CliCase> {};
+
+}  // namespace
+
+TEST_P(CliWithSensor, PrintsAndEndsAsOnLinux)
+{
+    const CliCase& c = GetParam();
+    BrokeredSensor sensor(c.sensorOptions);
+    ASSERT_TRUE(sensor.Started());
+    Lines arguments{c.command, sensor.Port()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CliRun run = RunCli(arguments);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(c.exitCode, run.exitCode) << run.err;
+    EXPECT_EQ(c.out, run.OutLines());
+    EXPECT_EQ(c.err, run.ErrLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliWithSensor,
+    testing::Values(
+        CliCase{"profile 1", "", "read", {"--parity", "none"}, 0,
+                {"profile 1: 21.500    1.000    -2.000  "}, {}},
+        CliCase{"profile 2 after profile 1",
+                "--profile 2 --values 1.25,0,655.35", "read", {"--parity", "N"}, 0,
+                {"profile 2: 1.25  0.00  655.35"}, {}},
+        CliCase{"the line settings given", "--address 17 --baud 19200", "read",
+                {"--address", "17", "--baud", "19200", "--parity", "none"}, 0,
+                {"profile 1: 21.500    1.000    -2.000  "}, {}},
+        CliCase{"silent", "--fault silent", "read", {"--parity", "none"}, 3, {}, {"No sensor: No reply from address 247 at 9600 baud, None parity."}},
+        CliCase{"set the address", "", "set", {"--parity", "none", "--new-address", "10"}, 0,
+                {"address 247 -> 10: written, read back 10", Success}, {}},
+        CliCase{"nothing to change", "", "set", {"--parity", "none", "--new-address", "247"}, 0,
+                {"Nothing to change."}, {}}),
+    [](const testing::TestParamInfo<CliCase>& info) {
+        std::string name;
+        for (const char c : std::string(info.param.name))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(CliJson, AReadNamesTheDeviceNamespacePath)
+{
+    BrokeredSensor sensor("--profile 2 --values 1.25,0,655.35");
+    ASSERT_TRUE(sensor.Started());
+    const CliRun run = RunCli({"read", sensor.Port(), "--parity", "none", "--json"});
+    EXPECT_EQ(0u, run.exitCode) << run.err;
+    const Lines lines = run.OutLines();
+    ASSERT_EQ(1u, lines.size());
+    const json poll = json::parse(lines[0]);
+    EXPECT_EQ(sensor.Path(), poll["port"]);
+    EXPECT_EQ("none", poll["parity"]);
+    EXPECT_EQ(2, poll["profile"]);
+    EXPECT_EQ("1.25  0.00  655.35", poll["text"]);
+    EXPECT_EQ(json({125, 0, 65535, 0}), poll["registers"]);
+}
+
+TEST(CliErrors, AMissingPortEndsWithTheSystemsReasonAndCodeTwo)
+{
+    const CliRun run = RunCli({"read", "COM97"});
+    EXPECT_EQ(2u, run.exitCode);
+    EXPECT_EQ("", run.out);
+    const Lines err = run.ErrLines();
+    ASSERT_EQ(1u, err.size());
+    // The system's words between the two differ between Wine and Windows.
+    EXPECT_TRUE(err[0].starts_with("Can not open serial port \"\\\\.\\COM97\": ")) << err[0];
+    EXPECT_TRUE(err[0].ends_with(". The device is not there; check the port name and the cable."))
+        << err[0];
+}
+
+TEST(CliErrors, UsageErrorsEndWithCodeOneAndAHint)
+{
+    for (const Lines& arguments : {Lines{"read", "COM5", "--baud", "9601"}, Lines{"frobnicate"},
+                                   Lines{"ports", "COM5"}}) {
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(1u, run.exitCode) << arguments[0];
+        EXPECT_EQ("", run.out);
+        const Lines err = run.ErrLines();
+        ASSERT_EQ(1u, err.size());
+        EXPECT_NE(std::string::npos, err[0].find("--help")) << err[0];
+    }
+}
+
+// Wine lists the COM ports its prefix maps from the machine's UARTs; the names Device Manager
+// would add on Windows are missing there.
+TEST(CliPorts, EachPortWithItsDeviceNamespacePath)
+{
+    const CliRun run = RunCli({"ports", "--json"});
+    EXPECT_EQ(0u, run.exitCode);
+    const CliRun text = RunCli({"ports"});
+    const Lines lines = run.OutLines();
+    ASSERT_EQ(lines.size(), text.OutLines().size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const json port = json::parse(lines[i]);
+        const std::string name = port["port"];
+        EXPECT_TRUE(name.starts_with("COM")) << lines[i];
+        const std::string path = port["path"];
+        EXPECT_TRUE(path.starts_with("\\\\.\\") && path.substr(4) == name) << path;
+        EXPECT_TRUE(text.OutLines()[i].starts_with(name));
+    }
+}
