@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The packages a technician gets, checked as one would use them under Wine:
+#   package_test.sh zip ZIP VERSION BUILT_FILE...
+#     the zip holds one folder, tarnwell-VERSION, with exactly the built files, byte for
+#     byte, and its tarnwell-cli.exe starts from where the zip was unpacked;
+#   package_test.sh installer SETUP_EXE VERSION BUILT_FILE...
+#     a silent install to a folder of the prefix puts the files there, a Start menu entry
+#     and an entry in Add/Remove Programs; the installed tarnwell-cli.exe starts; the
+#     silent uninstall takes all of it away again.
+# BUILT_FILE are the files the packages must carry, as built (exes, README.txt).
+set -euo pipefail
+kind=$1 package=$2 version=$3
+shift 3
+here=$(dirname "$0")
+: "${WINEPREFIX:?run through scripts/test-windows}"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Each built file at DIR under its own name, unchanged.
+expect_files() {
+  local dir=$1 file
+  for file in "${built[@]}"; do
+    cmp -s "$file" "$dir/$(basename "$file")" || fail "$(basename "$file") missing or not as built in $dir"
+  done
+}
+
+# The installed or unpacked tarnwell-cli.exe runs and tells the version it was built as.
+expect_cli_starts() {
+  local exe=$1 printed
+  printed=$("$here/wine-run" "$exe" --version 2>&1 | tr -d '\r') || fail "$exe --version failed: $printed"
+  [ "$printed" = "tarnwell-cli $version" ] || fail "$exe --version printed '$printed'"
+  echo "started: $printed"
+}
+
+built=("$@")
+work=$(mktemp -d "$WINEPREFIX/drive_c/tarnwell-package-test-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+winWork="C:\\$(basename "$work")"
+
+case $kind in
+zip)
+  folder=tarnwell-$version
+  expected=$(for file in "${built[@]}"; do echo "$folder/$(basename "$file")"; done | sort)
+  listed=$(cmake -E tar tf "$package" | grep -v '/$' | sort)
+  [ "$listed" = "$expected" ] || fail "the zip holds"$'\n'"$listed"$'\n'"instead of"$'\n'"$expected"
+  (cd "$work" && cmake -E tar xf "$package")
+  expect_files "$work/$folder"
+  expect_cli_starts "$winWork\\$folder\\tarnwell-cli.exe"
+  ;;
+installer)
+  key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarnwell'
+  startMenu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarnwell"
+  target="$work/Tarnwell"
+  winTarget="$winWork\\Tarnwell"
+  # /D= comes last and unquoted, as NSIS wants it.
+  "$here/wine-run" "$package" /S "/D=$winTarget" || fail "the silent install ended with status $?"
+  expect_files "$target"
+  [ -f "$target/Uninstall.exe" ] || fail "no Uninstall.exe in $target"
+  [ -f "$startMenu/Tarnwell command line.lnk" ] || fail "no Start menu entry in $startMenu"
+  registered=$("$here/wine-run" reg query "$key" 2>&1 | tr -d '\r')
+  grep -qF "$winTarget\\Uninstall.exe" <<<"$registered" || fail "Add/Remove Programs has no uninstaller: $registered"
+  grep -qF "$version" <<<"$registered" || fail "Add/Remove Programs shows no version $version: $registered"
+  expect_cli_starts "$winTarget\\tarnwell-cli.exe"
+
+  # The uninstaller runs a copy of itself from the temporary folder, so that it can delete
+  # itself, and returns at once: what it removes is waited for.
+  "$here/wine-run" "$winTarget\\Uninstall.exe" /S || fail "the silent uninstall ended with status $?"
+  for _ in $(seq 300); do
+    [ -e "$target" ] || [ -e "$startMenu" ] || break
+    sleep 0.1
+  done
+  [ ! -e "$target" ] || fail "left behind after the uninstall: $(ls -A "$target")"
+  [ ! -e "$startMenu" ] || fail "the Start menu entries are left behind"
+  if "$here/wine-run" reg query "$key" >/dev/null 2>&1; then
+    fail "Add/Remove Programs still lists Tarnwell"
+  fi
+  ;;
+*)
+  fail "unknown kind $kind"
+  ;;
+esac
+echo "ok"
