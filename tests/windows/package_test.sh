@@ -4,8 +4,8 @@
 #     the zip holds one folder, tarnwell-VERSION, with exactly the built files, byte for
 #     byte, and its tarnwell-cli.exe starts from where the zip was unpacked;
 #   package_test.sh installer SETUP_EXE VERSION BUILT_FILE...
-#     a silent install to a folder of the prefix puts the files there, a Start menu entry
-#     and an entry in Add/Remove Programs; the installed tarnwell-cli.exe starts; the
+#     a silent install to a folder of the prefix puts the files there, the Start menu
+#     entries (the window's when it is built) and an entry in Add/Remove Programs; the installed tarnwell-cli.exe starts; the
 #     silent uninstall takes all of it away again.
 # BUILT_FILE are the files the packages must carry, as built (exes, README.txt).
 set -euo pipefail
@@ -56,7 +56,13 @@ installer)
   "$here/wine-run" "$package" /S "/D=$winTarget" || fail "the silent install ended with status $?"
   expect_files "$target"
   [ -f "$target/Uninstall.exe" ] || fail "no Uninstall.exe in $target"
-  [ -f "$startMenu/Tarnwell command line.lnk" ] || fail "no Start menu entry in $startMenu"
+  entries=("Tarnwell command line.lnk")
+  for file in "${built[@]}"; do
+    [ "$(basename "$file")" = tarnwell.exe ] && entries+=("Tarnwell.lnk")
+  done
+  for entry in "${entries[@]}"; do
+    [ -f "$startMenu/$entry" ] || fail "no Start menu entry $entry in $startMenu"
+  done
   registered=$("$here/wine-run" reg query "$key" 2>&1 | tr -d '\r')
   grep -qF "$winTarget\\Uninstall.exe" <<<"$registered" || fail "Add/Remove Programs has no uninstaller: $registered"
   grep -qF "$version" <<<"$registered" || fail "Add/Remove Programs shows no version $version: $registered"
