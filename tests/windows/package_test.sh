@@ -4,9 +4,9 @@
 #     the zip holds one folder, tarnwell-VERSION, with exactly the built files, byte for
 #     byte, and its tarnwell-cli.exe starts from where the zip was unpacked;
 #   package_test.sh installer SETUP_EXE VERSION BUILT_FILE...
-#     a silent install to a folder of the prefix puts the files there, the Start menu
-#     entries (the window's when it is built) and an entry in Add/Remove Programs; the installed tarnwell-cli.exe starts; the
-#     silent uninstall takes all of it away again.
+#     a silent install puts the files into the prefix's Program Files, the Start menu
+#     entries (the window's when it is built) and an entry in Add/Remove Programs; the
+#     installed tarnwell-cli.exe starts; the silent uninstall takes all of it away again.
 # BUILT_FILE are the files the packages must carry, as built (exes, README.txt).
 set -euo pipefail
 kind=$1 package=$2 version=$3
@@ -33,27 +33,34 @@ expect_cli_starts() {
 }
 
 built=("$@")
-work=$(mktemp -d "$WINEPREFIX/drive_c/tarnwell-package-test-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-winWork="C:\\$(basename "$work")"
-
 case $kind in
 zip)
+  work=$(mktemp -d "$WINEPREFIX/drive_c/tarnwell-zip-test-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
   folder=tarnwell-$version
   expected=$(for file in "${built[@]}"; do echo "$folder/$(basename "$file")"; done | sort)
   listed=$(cmake -E tar tf "$package" | grep -v '/$' | sort)
   [ "$listed" = "$expected" ] || fail "the zip holds"$'\n'"$listed"$'\n'"instead of"$'\n'"$expected"
   (cd "$work" && cmake -E tar xf "$package")
   expect_files "$work/$folder"
-  expect_cli_starts "$winWork\\$folder\\tarnwell-cli.exe"
+  expect_cli_starts "C:\\$(basename "$work")\\$folder\\tarnwell-cli.exe"
   ;;
 installer)
   key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarnwell'
   startMenu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarnwell"
-  target="$work/Tarnwell"
-  winTarget="$winWork\\Tarnwell"
-  # /D= comes last and unquoted, as NSIS wants it.
-  "$here/wine-run" "$package" /S "/D=$winTarget" || fail "the silent install ended with status $?"
+  # Where a technician's install goes, with the space in "Program Files" that the
+  # uninstaller's registered command line has to survive. (Wine quotes an argument with a
+  # space, and NSIS then takes no /D= for another folder.)
+  target="$WINEPREFIX/drive_c/Program Files/Tarnwell"
+  winTarget='C:\Program Files\Tarnwell'
+  # The prefix is the tests' own: what a failed run left in it goes, before and after.
+  remove_installation() {
+    rm -rf "$target" "$startMenu"
+    "$here/wine-run" reg delete "$key" /f >/dev/null 2>&1 || true
+  }
+  remove_installation
+  trap remove_installation EXIT
+  "$here/wine-run" "$package" /S || fail "the silent install ended with status $?"
   expect_files "$target"
   [ -f "$target/Uninstall.exe" ] || fail "no Uninstall.exe in $target"
   entries=("Tarnwell command line.lnk")
@@ -64,8 +71,11 @@ installer)
     [ -f "$startMenu/$entry" ] || fail "no Start menu entry $entry in $startMenu"
   done
   registered=$("$here/wine-run" reg query "$key" 2>&1 | tr -d '\r')
-  grep -qF "$winTarget\\Uninstall.exe" <<<"$registered" || fail "Add/Remove Programs has no uninstaller: $registered"
-  grep -qF "$version" <<<"$registered" || fail "Add/Remove Programs shows no version $version: $registered"
+  registered_value() { sed -n "s/^ *$1 *REG_SZ *//p" <<<"$registered"; }
+  [ "$(registered_value UninstallString)" = "\"$winTarget\\Uninstall.exe\"" ] ||
+    fail "Add/Remove Programs has no uninstaller, quoted: $registered"
+  [ "$(registered_value DisplayVersion)" = "$version" ] ||
+    fail "Add/Remove Programs shows no version $version: $registered"
   expect_cli_starts "$winTarget\\tarnwell-cli.exe"
 
   # The uninstaller runs a copy of itself from the temporary folder, so that it can delete
