@@ -88,8 +88,19 @@ void FormMonitor::Pull()
         AddLostRow(lost);
     for (const FrameRing::Entry& entry : pulled)
         AddRow(entry);
+    DropOldestRows();
     if (!pulled.empty())
         ListMonitorFrames->scrollToBottom();
+}
+
+void FormMonitor::DropOldestRows()
+{
+    const int excess = ListMonitorFrames->topLevelItemCount() - MaxRows;
+    if (excess <= 0)
+        return;
+    for (int i = 0; i < excess; ++i)
+        delete ListMonitorFrames->takeTopLevelItem(0);
+    lines.erase(lines.begin(), lines.begin() + excess);
 }
 
 void FormMonitor::AddRow(const FrameRing::Entry& entry)

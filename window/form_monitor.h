@@ -29,6 +29,9 @@ public:
 
     // How often the rows catch up with the line.
     static constexpr int RefreshMilliseconds = 100;
+    // The rows kept, the newest: a monitor left open for a day on a busy line would otherwise
+    // hold every frame in memory twice over (row and text) and grow slower to scroll.
+    static constexpr int MaxRows = 20000;
 
 private:
     void CreateControls(double scale);
@@ -36,6 +39,7 @@ private:
     void Pull();
     void AddRow(const FrameRing::Entry& entry);
     void AddLostRow(uint64_t lost);
+    void DropOldestRows();
     void PauseClick();
     void ClearClick();
     void CopyClick();
