@@ -11,6 +11,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -18,7 +19,8 @@
 namespace {
 
 constexpr wchar_t ClassName[] = L"TarnwellMain";
-constexpr DWORD FrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+// Without WS_CLIPCHILDREN: a group box leaves its inside to the window to paint.
+constexpr DWORD FrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr int FirstControlId = 100;
 // Drawn over its frame: the text is raised to the top when it is created.
 constexpr char MeasurementFrameName[] = "sEditMeasurement";
@@ -66,6 +68,19 @@ bool Shown(const LayoutControl& control)
 {
     const std::string name = control.name;
     return name != "sButtonFind" && name != "sButtonMonitor";
+}
+
+int TextWidth(HWND control, HFONT font)
+{
+    std::wstring shown(GetWindowTextLengthW(control) + 1, L'\0');
+    shown.resize(GetWindowTextW(control, shown.data(), static_cast<int>(shown.size())));
+    const HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
 }
 
 int Scale(int pixels, UINT dpi)
@@ -168,10 +183,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         Command(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_CTLCOLORSTATIC:
-        if (HBRUSH brush = StaticColours(reinterpret_cast<HWND>(lParam),
-                                         reinterpret_cast<HDC>(wParam)))
-            return reinterpret_cast<LRESULT>(brush);
-        break;
+        return reinterpret_cast<LRESULT>(
+            StaticColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
     case WM_DPICHANGED: {
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         SetWindowPos(window, nullptr, suggested->left, suggested->top,
@@ -250,8 +263,13 @@ void MainWindow::LayOut(UINT dpi)
         if (laidOut.kind == ControlKind::PortList || laidOut.kind == ControlKind::ChoiceList)
             height += Scale(ListRowHeight, dpi) * ListRowsShown + 2;
         const HWND control = Control(laidOut.name);
-        SetWindowPos(control, nullptr, Scale(left, dpi), Scale(top, dpi),
-                     Scale(laidOut.width, dpi), height, SWP_NOZORDER | SWP_NOACTIVATE);
+        int width = Scale(laidOut.width, dpi);
+        // The table's sizes are Tahoma's; a wider message font widens the label instead of
+        // cutting its text, and the layout leaves room to the right of every label.
+        if (laidOut.kind == ControlKind::Label)
+            width = std::max(width, TextWidth(control, font));
+        SetWindowPos(control, nullptr, Scale(left, dpi), Scale(top, dpi), width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(control, WM_SETFONT,
                      reinterpret_cast<WPARAM>(laidOut.kind == ControlKind::MeasurementText
                                                   ? measurementFont
@@ -324,11 +342,13 @@ void MainWindow::Command(int id, int notification)
 HBRUSH MainWindow::StaticColours(HWND control, HDC dc)
 {
     const bool text = control == Control("StaticTextMeasurement");
-    if (!text && control != Control(MeasurementFrameName))
-        return nullptr;
+    const bool field = text || control == Control(MeasurementFrameName);
+    // Labels and group boxes on the window's button face: left to the system, Wine fills a
+    // group box's inside in black.
+    const int background = field ? COLOR_WINDOW : COLOR_BTNFACE;
     SetTextColor(dc, text ? measurementColour : GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    return GetSysColorBrush(COLOR_WINDOW);
+    SetBkColor(dc, GetSysColor(background));
+    return GetSysColorBrush(background);
 }
 
 HWND MainWindow::Control(const char* name) const

@@ -54,7 +54,7 @@ private:
     void LayOut(UINT dpi);
     void FillLists();
     void Command(int id, int notification);
-    // The brush and colours of the measurement and its frame; none for other statics.
+    // The brush and colours of a static control, the measurement's green or red among them.
     HBRUSH StaticColours(HWND control, HDC dc);
     HWND Control(const char* name) const;
     int SelectedIndex(const char* name) const;
@@ -71,7 +71,6 @@ private:
     std::map<std::string, HWND> controls;
     HFONT font = nullptr;
     HFONT measurementFont = nullptr;
-    HBRUSH fieldBrush = nullptr;
     COLORREF measurementColour;
 
     CycleMailbox mailbox;
