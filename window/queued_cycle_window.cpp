@@ -9,7 +9,7 @@ WindowSelections WindowSelections::Of(CycleWindow& window)
             window.AddressNewValue()};
 }
 
-QueuedCycleWindow::QueuedCycleWindow(CycleWindow& window, WindowThreadCalls& calls)
+QueuedCycleWindow::QueuedCycleWindow(CycleWindow& window, ThreadCalls& calls)
     : window(window)
     , calls(calls)
 {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cycle_window.h"
-#include "window_thread_calls.h"
+#include "thread_calls.h"
 
 #include <string>
 
@@ -23,7 +23,7 @@ struct WindowSelections {
 class QueuedCycleWindow : public CycleWindow {
 public:
     // window is the real one, used only on the window's thread through calls.
-    QueuedCycleWindow(CycleWindow& window, WindowThreadCalls& calls);
+    QueuedCycleWindow(CycleWindow& window, ThreadCalls& calls);
 
     // On the line's thread, before the tick reads anything.
     void Take(const WindowSelections& taken) { selections = taken; }
@@ -49,6 +49,6 @@ public:
 
 private:
     CycleWindow& window;
-    WindowThreadCalls& calls;
+    ThreadCalls& calls;
     WindowSelections selections;  // the line's thread's own copy
 };

@@ -6,9 +6,10 @@
 #include "drop_down_rows.h"
 #include "fit_font.h"
 #include "layout_scale.h"
+#include "mailbox_tick.h"
+#include "main_layout.h"
 #include "message_box.h"
 #include "port_combo_box.h"
-#include "sensor_profiles.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -27,13 +28,8 @@
 namespace {
 
 constexpr std::chrono::milliseconds TickInterval{100};
-constexpr int FirstAddress = 1;
-constexpr int LastAddress = 247;
-constexpr int ListRowsShown = 16;
-constexpr int ListRowHeight = 13;
 // Smaller than this, the words beneath the measurement would no longer be read at a glance.
 constexpr double MinimumDiagnosisPoints = 6.0;
-const char* const WebAddress = "tarnwell.example";
 
 QComboBox* AddList(QWidget* parent, const char* name, QRect geometry)
 {
@@ -60,13 +56,6 @@ QSpinBox* AddAddressField(QWidget* parent, const char* name, QRect geometry)
     return field;
 }
 
-QGroupBox* AddGroup(QWidget* parent, const char* name, const QString& title, QRect geometry)
-{
-    auto* group = new QGroupBox(title, parent);
-    group->setObjectName(name);
-    group->setGeometry(geometry);
-    return group;
-}
 
 }  // namespace
 
@@ -85,26 +74,39 @@ TFormMain::~TFormMain()
     FormDestroy();
 }
 
-QRect TFormMain::Scaled(int left, int top, int width, int height) const
+QRect TFormMain::Placed(const char* name) const
 {
-    return ::Scaled(scale, left, top, width, height);
+    const LayoutControl& c = *MainControl(name);
+    return ::Scaled(scale, c.left, c.top, c.width, c.height);
 }
 
-void TFormMain::AddLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                         int width, int height)
+QString TFormMain::LaidOutText(const char* name)
 {
-    auto* label = new QLabel(text, parent);
+    return QString::fromUtf8(MainControl(name)->text);
+}
+
+void TFormMain::AddLabel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(LaidOutText(name), parent);
     label->setObjectName(name);
     // The table's sizes are Tahoma's; a wider stand-in font widens the label instead of
     // cutting its text, and the layout leaves room to the right of every label.
-    const QRect geometry = Scaled(left, top, width, height);
+    const QRect geometry = Placed(name);
     label->setGeometry(geometry.united(QRect(geometry.topLeft(), label->sizeHint())));
+}
+
+QGroupBox* TFormMain::AddGroup(QWidget* parent, const char* name)
+{
+    auto* group = new QGroupBox(LaidOutText(name), parent);
+    group->setObjectName(name);
+    group->setGeometry(Placed(name));
+    return group;
 }
 
 void TFormMain::CreateControls()
 {
     setObjectName("FormMain");
-    setWindowTitle("Tarnwell");
+    setWindowTitle(MainCaption);
     // Points already follow the screen's resolution; positions and sizes follow it here.
     scale = LayoutScale(*this);
     QFont font(QStringLiteral("Tahoma"), 8);
@@ -112,46 +114,44 @@ void TFormMain::CreateControls()
     setFont(font);
     // Taller than the layout's 320 by the line that says why there is no sensor and the
     // button that opens the line monitor.
-    setFixedSize(Scaled(0, 0, 322, 356).size());
+    setFixedSize(::Scaled(scale, 0, 0, MainClientWidth, MainClientHeight).size());
     CentreFrameOnScreen(this);
 
-    AddLabel(this, "sLabelSerialPort", "Serial Port", 24, 8, 49, 13);
+    AddLabel(this, "sLabelSerialPort");
     sComboBoxPortName = new PortComboBox(this);
     sComboBoxPortName->setObjectName("sComboBoxPortName");
-    sComboBoxPortName->setGeometry(Scaled(24, 24, 85, 21));
-    sButtonFind = new QPushButton("Find sensor...", this);
+    sComboBoxPortName->setGeometry(Placed("sComboBoxPortName"));
+    sButtonFind = new QPushButton(LaidOutText("sButtonFind"), this);
     sButtonFind->setObjectName("sButtonFind");
-    sButtonFind->setGeometry(Scaled(216, 20, 89, 25));
+    sButtonFind->setGeometry(Placed("sButtonFind"));
     connect(sButtonFind, &QPushButton::clicked, this, &TFormMain::sButtonFindClick);
 
-    auto* current =
-        AddGroup(this, "sGroupBoxCurrentParameters", "Current Parameters", Scaled(8, 56, 305, 73));
-    AddLabel(current, "sLabelBaudrate", "Baudrate", 16, 24, 44, 13);
-    AddLabel(current, "sLabelParity", "Parity", 112, 24, 28, 13);
-    AddLabel(current, "sLabelAddress", "Address", 208, 24, 39, 13);
-    sComboBoxBaudrate = AddList(current, "sComboBoxBaudrate", Scaled(16, 40, 85, 21));
-    sComboBoxParity = AddList(current, "sComboBoxParity", Scaled(112, 40, 85, 21));
-    sSpinEditAddress = AddAddressField(current, "sSpinEditAddress", Scaled(208, 40, 86, 21));
+    auto* current = AddGroup(this, "sGroupBoxCurrentParameters");
+    AddLabel(current, "sLabelBaudrate");
+    AddLabel(current, "sLabelParity");
+    AddLabel(current, "sLabelAddress");
+    sComboBoxBaudrate = AddList(current, "sComboBoxBaudrate", Placed("sComboBoxBaudrate"));
+    sComboBoxParity = AddList(current, "sComboBoxParity", Placed("sComboBoxParity"));
+    sSpinEditAddress = AddAddressField(current, "sSpinEditAddress", Placed("sSpinEditAddress"));
 
-    auto* update =
-        AddGroup(this, "sGroupBoxUpdateParameters", "Update Parameters", Scaled(8, 136, 305, 113));
-    AddLabel(update, "sLabelBaudrate_new", "New Baudrate", 16, 24, 68, 13);
-    AddLabel(update, "sLabelParity_new", "New Parity", 112, 24, 52, 13);
-    AddLabel(update, "sLabelAddress_new", "New Address", 208, 24, 63, 13);
-    sComboBoxBaudrate_new = AddList(update, "sComboBoxBaudrate_new", Scaled(16, 40, 85, 21));
-    sComboBoxParity_new = AddList(update, "sComboBoxParity_new", Scaled(112, 40, 85, 21));
-    sSpinEditAddress_new = AddAddressField(update, "sSpinEditAddress_new", Scaled(208, 40, 86, 21));
-    sButtonSet = new QPushButton("Set", update);
+    auto* update = AddGroup(this, "sGroupBoxUpdateParameters");
+    AddLabel(update, "sLabelBaudrate_new");
+    AddLabel(update, "sLabelParity_new");
+    AddLabel(update, "sLabelAddress_new");
+    sComboBoxBaudrate_new = AddList(update, "sComboBoxBaudrate_new", Placed("sComboBoxBaudrate_new"));
+    sComboBoxParity_new = AddList(update, "sComboBoxParity_new", Placed("sComboBoxParity_new"));
+    sSpinEditAddress_new = AddAddressField(update, "sSpinEditAddress_new", Placed("sSpinEditAddress_new"));
+    sButtonSet = new QPushButton(LaidOutText("sButtonSet"), update);
     sButtonSet->setObjectName("sButtonSet");
-    sButtonSet->setGeometry(Scaled(208, 80, 89, 25));
+    sButtonSet->setGeometry(Placed("sButtonSet"));
     connect(sButtonSet, &QPushButton::clicked, this, &TFormMain::sButtonSetClick);
 
-    AddLabel(this, "sLabelMeasurement", "Measurement", 24, 264, 65, 13);
+    AddLabel(this, "sLabelMeasurement");
     // Only a frame behind the measurement text: disabled so it takes no input, yet drawn
     // with the colours of an enabled field rather than greyed out.
     auto* frame = new QLineEdit(this);
     frame->setObjectName("sEditMeasurement");
-    frame->setGeometry(Scaled(16, 280, 161, 21));
+    frame->setGeometry(Placed("sEditMeasurement"));
     frame->setEnabled(false);
     QPalette framePalette = frame->palette();
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
@@ -163,7 +163,7 @@ void TFormMain::CreateControls()
 
     StaticTextMeasurement = new QLabel(this);
     StaticTextMeasurement->setObjectName("StaticTextMeasurement");
-    StaticTextMeasurement->setGeometry(Scaled(24, 283, 145, 17));
+    StaticTextMeasurement->setGeometry(Placed("StaticTextMeasurement"));
     StaticTextMeasurement->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Field colours, as the frame behind it, so the text reads in light and dark themes.
     StaticTextMeasurement->setAutoFillBackground(true);
@@ -178,33 +178,28 @@ void TFormMain::CreateControls()
     // lines beside the monitor's button.
     sLabelDiagnosis = new QLabel(this);
     sLabelDiagnosis->setObjectName("sLabelDiagnosis");
-    sLabelDiagnosis->setGeometry(Scaled(16, 310, 192, 44));
+    sLabelDiagnosis->setGeometry(Placed("sLabelDiagnosis"));
     sLabelDiagnosis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     sLabelDiagnosis->setWordWrap(true);
 
     // Out of the tab order, which stays as laid out; Alt+L reaches it from the keyboard.
-    sButtonMonitor = new QPushButton("&Line monitor...", this);
+    sButtonMonitor = new QPushButton(LaidOutText("sButtonMonitor"), this);
     sButtonMonitor->setObjectName("sButtonMonitor");
-    sButtonMonitor->setGeometry(Scaled(216, 316, 89, 25));
+    sButtonMonitor->setGeometry(Placed("sButtonMonitor"));
     sButtonMonitor->setFocusPolicy(Qt::ClickFocus);
     connect(sButtonMonitor, &QPushButton::clicked, this, &TFormMain::sButtonMonitorClick);
 
     sLabelInfo = new QLabel(this);
     sLabelInfo->setObjectName("sLabelInfo");
-    sLabelInfo->setGeometry(Scaled(208, 264, 105, 41));
+    sLabelInfo->setGeometry(Placed("sLabelInfo"));
     sLabelInfo->setAlignment(Qt::AlignCenter);
 
     for (QComboBox* list : findChildren<QComboBox*>())
         SetDropDownRows(list, ListRowsShown, qRound(ListRowHeight * scale));
 
-    setTabOrder(sComboBoxPortName, sButtonFind);
-    setTabOrder(sButtonFind, sComboBoxBaudrate);
-    setTabOrder(sComboBoxBaudrate, sComboBoxParity);
-    setTabOrder(sComboBoxParity, sSpinEditAddress);
-    setTabOrder(sSpinEditAddress, sComboBoxBaudrate_new);
-    setTabOrder(sComboBoxBaudrate_new, sComboBoxParity_new);
-    setTabOrder(sComboBoxParity_new, sSpinEditAddress_new);
-    setTabOrder(sSpinEditAddress_new, sButtonSet);
+    const std::vector<const LayoutControl*> chain = MainTabChain();
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        setTabOrder(findChild<QWidget*>(chain[i - 1]->name), findChild<QWidget*>(chain[i]->name));
 
     TimerComand = new QTimer(this);
     TimerComand->setObjectName("TimerComand");
@@ -235,20 +230,18 @@ void TFormMain::FormCreate()
     if (sComboBoxPortName->count() > 0)
         sComboBoxPortName->setCurrentIndex(0);
 
-    for (QComboBox* list : {sComboBoxBaudrate, sComboBoxBaudrate_new}) {
-        for (uint32_t baud : BaudRates)
-            list->addItem(QString::number(baud));
-        if (list->count() > 3)
-            list->setCurrentIndex(3);
-    }
-    for (QComboBox* list : {sComboBoxParity, sComboBoxParity_new}) {
-        for (const char* name : ParityNames)
-            list->addItem(name);
-        if (list->count() > 1)
-            list->setCurrentIndex(1);
+    for (QComboBox* list :
+         {sComboBoxBaudrate, sComboBoxBaudrate_new, sComboBoxParity, sComboBoxParity_new}) {
+        const LayoutControl& laidOut = *MainControl(list->objectName().toStdString());
+        for (const std::string& item : ListItems(laidOut.items))
+            list->addItem(QString::fromStdString(item));
+        if (list->count() > laidOut.selected)
+            list->setCurrentIndex(laidOut.selected);
     }
 
-    const QStringList info{"Modbus RTU", "Setup Tool", WebAddress};
+    QStringList info;
+    for (const std::string& line : InfoLines())
+        info << QString::fromStdString(line);
     sLabelInfo->setFont(FontToFit(font(), info, sLabelInfo->contentsRect().size()));
     sLabelInfo->setText(info.join('\n'));
 
@@ -296,23 +289,12 @@ void TFormMain::TimerComandTimer()
 
 void TFormMain::RunTick()
 {
-    const CycleMailbox::TickStart start = mailbox.Take();
-    queuedWindow.Take(start.selections);
-    if (start.setRequested)
-        cycle->RequestSet();
-    try {
-        cycle->TimerComandTimer();
-    } catch (...) {
-        ReportCycleState();
-        throw;
-    }
-    ReportCycleState();
+    RunMailboxTick(mailbox, queuedWindow, *cycle);
 }
 
 void TFormMain::ReportCycleState()
 {
-    mailbox.Report(
-        {cycle->commandFlags, cycle->sensorProfile, cycle->presenceCount, cycle->tickCount});
+    ::ReportCycleState(mailbox, *cycle);
 }
 
 void TFormMain::sButtonFindClick()

@@ -22,6 +22,7 @@
 
 class PortComboBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -69,8 +70,10 @@ private:
     void FormCreate();
     void FormDestroy();
 
-    // A rectangle of the 96 dpi layout on this screen.
-    QRect Scaled(int left, int top, int width, int height) const;
+    // A control's rectangle of the 96 dpi layout on this screen, and its text there.
+    QRect Placed(const char* name) const;
+    static QString LaidOutText(const char* name);
+    QGroupBox* AddGroup(QWidget* parent, const char* name);
     void FindClosed(int result);
     // Both groups take the device's settings, and the detector its profile.
     void UseFoundDevice(const FoundDevice& device);
@@ -79,8 +82,7 @@ private:
     void RunTick();
     // On the line's thread, after anything that moved the cycle's state.
     void ReportCycleState();
-    void AddLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  int width, int height);
+    void AddLabel(QWidget* parent, const char* name);
 
     double scale = 1.0;
     QFont measurementFont;

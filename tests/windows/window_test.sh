@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The Win32 window under Wine on a virtual X display, against the broker's sensor on a COM
+# port, driven as a technician would: type the port into "Serial Port", wait for an answered
+# poll, set a new address and find the power-cycle prompt, then close the window with Escape:
+# it must exit 0 within 0.5 s. Controls inside a Wine window are not X windows; they are
+# reached as a technician reaches them from the keyboard, through the tab order, which the
+# test checks on the way. Runs beside the Windows tests, with the broker, the Wine server
+# and the display they use.
+#   window_test.sh TARNWELL_EXE
+set -euo pipefail
+program=$1
+
+exec 3<>"/dev/tcp/127.0.0.1/${TARNWELL_SENSOR_BROKER:?run through scripts/test-windows}"
+echo "" >&3
+read -r port <&3
+[[ $port == COM* ]] || { echo "no sensor from the broker: $port"; exit 1; }
+
+# The Wine server's desktop took its display when scripts/test-windows started it.
+[ -n "${DISPLAY:-}" ] || { echo "no display: run through scripts/test-windows"; exit 1; }
+window_pid=
+output=$(mktemp)
+cleanup() {
+  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
+  rm -f "$output"
+}
+trap cleanup EXIT
+
+"$(dirname "$0")/wine-run" "$program" >"$output" 2>&1 &
+window_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Tarnwell$' | head -1 || true)
+[ -n "$window" ] || { echo "the window did not appear:"; cat "$output"; exit 1; }
+xdotool windowfocus --sync "$window"
+
+# The keyboard is in the port list when the window opens. Parity None in both groups, as
+# the other Windows tests use: under Wine a pty's Even parity is now and then refused.
+xdotool key End BackSpace BackSpace BackSpace BackSpace
+xdotool type "$port"
+xdotool key Tab Tab Home
+
+answered=
+while read -r -t 10 request <&3; do
+  if [[ $request == "fc=4 slave=247"* ]]; then
+    answered=$request
+    break
+  fi
+done
+[ -n "$answered" ] || { echo "no poll reached the sensor on $port"; exit 1; }
+
+# From the current parity: the address, the new baud rate, the new parity, the new address.
+xdotool key Tab Tab Tab Home Tab
+xdotool key End BackSpace BackSpace BackSpace
+xdotool type 17
+xdotool key Tab space
+prompt=$(timeout 10 xdotool search --sync --onlyvisible --name '^Parameters updated$' | head -1 || true)
+[ -n "$prompt" ] || { echo "no power-cycle prompt after Set"; exit 1; }
+written=
+while read -r -t 1 request <&3; do
+  [[ $request == "fc=16 "* ]] && written=$request
+done
+[ -n "$written" ] || { echo "Set wrote nothing to the sensor"; exit 1; }
+xdotool windowfocus --sync "$prompt" key Return
+timeout 5 sh -c "while xdotool search --onlyvisible --name '^Parameters updated$' >/dev/null; do sleep 0.05; done"
+
+xdotool windowfocus --sync "$window"
+start=$(date +%s%N)
+xdotool key Escape
+status=0
+wait "$window_pid" || status=$?
+window_pid=
+took=$(( ($(date +%s%N) - start) / 1000000 ))
+echo "poll: '$answered', Set: '$written', Escape to exit: $took ms, exit status $status"
+[ "$status" -eq 0 ] && [ "$took" -lt 500 ]

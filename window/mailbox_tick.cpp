@@ -1,0 +1,23 @@
+// Shared by the Qt and the Win32 window, which differ only in how the results are drawn.
+#include "mailbox_tick.h"
+
+void RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle& cycle)
+{
+    const CycleMailbox::TickStart start = mailbox.Take();
+    queued.Take(start.selections);
+    if (start.setRequested)
+        cycle.RequestSet();
+    try {
+        cycle.TimerComandTimer();
+    } catch (...) {
+        ReportCycleState(mailbox, cycle);
+        throw;
+    }
+    ReportCycleState(mailbox, cycle);
+}
+
+void ReportCycleState(CycleMailbox& mailbox, const TickCycle& cycle)
+{
+    mailbox.Report(
+        {cycle.commandFlags, cycle.sensorProfile, cycle.presenceCount, cycle.tickCount});
+}

@@ -1,0 +1,12 @@
+// A tick as both windows run it on the line's thread: the selections and the Set request
+// the window left in the mailbox at its start, and the cycle's state reported back.
+#pragma once
+
+#include "cycle_mailbox.h"
+#include "queued_cycle_window.h"
+#include "tick_cycle.h"
+
+// The state is reported also when the tick throws, before the exception goes on.
+void RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle& cycle);
+// On the line's thread, after anything that moved the cycle's state.
+void ReportCycleState(CycleMailbox& mailbox, const TickCycle& cycle);

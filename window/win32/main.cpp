@@ -1,0 +1,27 @@
+// Start-up on Windows: the common controls, the one window, the message loop with the
+// dialog keys (Tab between controls, Escape to close); 0 in every case.
+#include "main_window.h"
+#include "system_text.h"
+
+#include <commctrl.h>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
+{
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&classes);
+    try {
+        MainWindow FormMain;
+        FormMain.Show(showCommand);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (FormMain.Handle() && IsDialogMessageW(FormMain.Handle(), &message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    } catch (...) {
+        MessageBoxW(nullptr, Wide(ExceptionWhat(std::current_exception())).c_str(), L"Tarnwell",
+                    MB_OK | MB_ICONERROR);
+    }
+    return 0;
+}

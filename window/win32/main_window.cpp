@@ -1,0 +1,482 @@
+// The Win32 window: every control of the layout table as a child of the one window (group
+// boxes are drawn frames, not parents, so their controls' notifications reach the window
+// procedure), scaled by the window's DPI, in the system's message font.
+#include "main_window.h"
+
+#include "address_text.h"
+#include "mailbox_tick.h"
+#include "main_layout.h"
+#include "message_box.h"
+#include "system_text.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr wchar_t ClassName[] = L"TarnwellMain";
+// Without WS_CLIPCHILDREN: a group box leaves its inside to the window to paint.
+constexpr DWORD FrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+constexpr int FirstControlId = 100;
+// Drawn over its frame: the text is raised to the top when it is created.
+constexpr char MeasurementFrameName[] = "sEditMeasurement";
+constexpr char SpinSuffix[] = "#spin";
+// Posted to itself: a list's text is its new selection's only once its notification is over.
+constexpr UINT PublishMessage = WM_APP + 2;
+
+struct ControlClass {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
+};
+
+ControlClass ClassOf(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Label:
+        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::GroupBox:
+        return {WC_BUTTONW, BS_GROUPBOX, 0};
+    case ControlKind::PortList:
+        return {WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
+    case ControlKind::ChoiceList:
+        // Not editable: the cycle uses their index unchecked, so they always keep one.
+        return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
+    case ControlKind::AddressField:
+        return {WC_EDITW, ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case ControlKind::Button:
+        return {WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0};
+    case ControlKind::MeasurementFrame:
+        // Disabled, so it takes no input; WM_CTLCOLORSTATIC draws it as an enabled one.
+        return {WC_EDITW, ES_READONLY | WS_DISABLED | WS_CLIPSIBLINGS, WS_EX_CLIENTEDGE};
+    case ControlKind::MeasurementText:
+        return {WC_STATICW, SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX, 0};
+    case ControlKind::DiagnosisText:
+        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::InfoText:
+        return {WC_STATICW, SS_CENTER | SS_NOPREFIX, 0};
+    }
+    return {WC_STATICW, 0, 0};
+}
+
+// The "Find sensor" dialog and the line monitor are not in the Win32 window yet.
+bool Shown(const LayoutControl& control)
+{
+    const std::string name = control.name;
+    return name != "sButtonFind" && name != "sButtonMonitor";
+}
+
+int TextWidth(HWND control, HFONT font)
+{
+    std::wstring shown(GetWindowTextLengthW(control) + 1, L'\0');
+    shown.resize(GetWindowTextW(control, shown.data(), static_cast<int>(shown.size())));
+    const HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+int Scale(int pixels, UINT dpi)
+{
+    return MulDiv(pixels, static_cast<int>(dpi), 96);
+}
+
+}  // namespace
+
+MainWindow::MainWindow()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = ClassName;
+    RegisterClassExW(&windowClass);
+
+    measurementColour = GetSysColor(COLOR_WINDOWTEXT);
+    if (!CreateWindowExW(0, ClassName, Wide(MainCaption).c_str(), FrameStyle, CW_USEDEFAULT,
+                         CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this))
+        throw std::runtime_error("The window cannot be created.");
+    calls.Attach(window);
+    CreateControls();
+    LayOut(GetDpiForWindow(window));
+    FillLists();
+
+    cycle = std::make_unique<TickCycle>(queuedWindow);
+    worker = std::make_unique<LineWorker>([this](std::exception_ptr e) {
+        calls.PostAndWait([this, e] {
+            ShowMessage(ExceptionWhat(e), MainCaption, MessageIcon::Error, {});
+        });
+    });
+    cycle->UseInterrupt(worker->Interrupt());
+    worker->SetCadence([this] { RunTick(); }, std::chrono::milliseconds(100));
+    PublishSelections();
+    SetTimerEnabled(true);
+}
+
+MainWindow::~MainWindow()
+{
+    if (window)
+        DestroyWindow(window);
+}
+
+void MainWindow::Show(int showCommand)
+{
+    // Centred on the work area of the screen it opens on, frame included.
+    RECT frame;
+    GetWindowRect(window, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(window, nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
+    // First in the tab order: the technician types the COM port at once.
+    SetFocus(Control("sComboBoxPortName"));
+}
+
+LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    // Nothing may unwind through the system's frames: a failure is shown, and the loop goes on.
+    try {
+        return self->Handle(message, wParam, lParam);
+    } catch (...) {
+        MessageBoxW(window, Wide(ExceptionWhat(std::current_exception())).c_str(),
+                    Wide(MainCaption).c_str(), MB_OK | MB_ICONERROR);
+        return 0;
+    }
+}
+
+LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case MessageQueueCalls::WakeMessage:
+        calls.RunPosted();
+        return 0;
+    case PublishMessage:
+        PublishSelections();
+        return 0;
+    case WM_COMMAND:
+        Command(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(
+            StaticColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+    case WM_DPICHANGED: {
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        LayOut(HIWORD(wParam));
+        return 0;
+    }
+    case WM_DESTROY:
+        Destroy();
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void MainWindow::CreateControls()
+{
+    const auto layout = MainLayout();
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const LayoutControl& laidOut = layout[i];
+        if (!Shown(laidOut))
+            continue;
+        const ControlClass c = ClassOf(laidOut.kind);
+        const HWND control = CreateWindowExW(
+            c.exStyle, c.className, Wide(laidOut.text).c_str(), WS_CHILD | WS_VISIBLE | c.style,
+            0, 0, 0, 0, window, reinterpret_cast<HMENU>(FirstControlId + i),
+            GetModuleHandleW(nullptr), nullptr);
+        controls[laidOut.name] = control;
+        if (laidOut.kind == ControlKind::AddressField) {
+            const HWND spin = CreateWindowExW(
+                0, UPDOWN_CLASSW, nullptr,
+                WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_SETBUDDYINT |
+                    UDS_NOTHOUSANDS,
+                0, 0, 0, 0, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+            SendMessageW(spin, UDM_SETRANGE32, FirstAddress, LastAddress);
+            controls[laidOut.name + std::string(SpinSuffix)] = spin;
+        }
+        if (laidOut.kind == ControlKind::MeasurementText)
+            SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    std::wstring info;
+    for (const std::string& line : InfoLines())
+        info += (info.empty() ? L"" : L"\r\n") + Wide(line);
+    SetWindowTextW(Control("sLabelInfo"), info.c_str());
+}
+
+void MainWindow::LayOut(UINT dpi)
+{
+    RECT frame{0, 0, Scale(MainClientWidth, dpi), Scale(MainClientHeight, dpi)};
+    AdjustWindowRectExForDpi(&frame, FrameStyle, FALSE, 0, dpi);
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&metrics.lfMessageFont));
+    metrics.lfMessageFont.lfWeight = FW_BOLD;
+    const HFONT oldBold =
+        std::exchange(measurementFont, CreateFontIndirectW(&metrics.lfMessageFont));
+
+    for (const LayoutControl& laidOut : MainLayout()) {
+        if (!Shown(laidOut))
+            continue;
+        // Group boxes only frame their controls: the layout's group-relative places become
+        // places in the window.
+        int left = laidOut.left;
+        int top = laidOut.top;
+        if (*laidOut.parent) {
+            left += MainControl(laidOut.parent)->left;
+            top += MainControl(laidOut.parent)->top;
+        }
+        int height = Scale(laidOut.height, dpi);
+        // A drop-down list's height is that of its open list.
+        if (laidOut.kind == ControlKind::PortList || laidOut.kind == ControlKind::ChoiceList)
+            height += Scale(ListRowHeight, dpi) * ListRowsShown + 2;
+        const HWND control = Control(laidOut.name);
+        int width = Scale(laidOut.width, dpi);
+        // The table's sizes are Tahoma's; a wider message font widens the label instead of
+        // cutting its text, and the layout leaves room to the right of every label.
+        if (laidOut.kind == ControlKind::Label)
+            width = std::max(width, TextWidth(control, font));
+        SetWindowPos(control, nullptr, Scale(left, dpi), Scale(top, dpi), width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(control, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(laidOut.kind == ControlKind::MeasurementText
+                                                  ? measurementFont
+                                                  : font),
+                     TRUE);
+        if (laidOut.kind == ControlKind::PortList || laidOut.kind == ControlKind::ChoiceList)
+            SendMessageW(control, CB_SETMINVISIBLE, ListRowsShown, 0);
+        // The arrows take their room from the field, again at each new size.
+        if (laidOut.kind == ControlKind::AddressField)
+            SendMessageW(Control((laidOut.name + std::string(SpinSuffix)).c_str()), UDM_SETBUDDY,
+                         reinterpret_cast<WPARAM>(control), 0);
+    }
+    if (oldFont)
+        DeleteObject(oldFont);
+    if (oldBold)
+        DeleteObject(oldBold);
+}
+
+void MainWindow::FillLists()
+{
+    const HWND ports = Control("sComboBoxPortName");
+    for (int number = 1; number <= 255; ++number)
+        SendMessageW(ports, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>((L"COM" + std::to_wstring(number)).c_str()));
+    SendMessageW(ports, CB_SETCURSEL, 0, 0);
+    for (const LayoutControl& laidOut : MainLayout()) {
+        if (laidOut.kind == ControlKind::AddressField)
+            SetWindowTextW(Control(laidOut.name), Wide(laidOut.text).c_str());
+        if (laidOut.items == ListContent::None)
+            continue;
+        const HWND list = Control(laidOut.name);
+        for (const std::string& item : ListItems(laidOut.items))
+            SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+        SendMessageW(list, CB_SETCURSEL, laidOut.selected, 0);
+    }
+}
+
+void MainWindow::Command(int id, int notification)
+{
+    if (id == IDCANCEL) {  // Escape, through the message loop's dialog keys
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return;
+    }
+    const auto layout = MainLayout();
+    const int index = id - FirstControlId;
+    if (index < 0 || index >= static_cast<int>(layout.size()))
+        return;
+    const LayoutControl& laidOut = layout[index];
+    switch (laidOut.kind) {
+    case ControlKind::Button:
+        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonSet")
+            sButtonSetClick();
+        break;
+    case ControlKind::PortList:
+    case ControlKind::ChoiceList:
+        if (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE)
+            PostMessageW(window, PublishMessage, 0, 0);
+        break;
+    case ControlKind::AddressField:
+        if (notification == EN_KILLFOCUS)
+            SettleAddress(laidOut.name);
+        if (notification == EN_CHANGE)
+            PublishSelections();
+        break;
+    default:
+        break;
+    }
+}
+
+HBRUSH MainWindow::StaticColours(HWND control, HDC dc)
+{
+    const bool text = control == Control("StaticTextMeasurement");
+    const bool field = text || control == Control(MeasurementFrameName);
+    // Labels and group boxes on the window's button face: left to the system, Wine fills a
+    // group box's inside in black.
+    const int background = field ? COLOR_WINDOW : COLOR_BTNFACE;
+    SetTextColor(dc, text ? measurementColour : GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(background));
+    return GetSysColorBrush(background);
+}
+
+HWND MainWindow::Control(const char* name) const
+{
+    const auto found = controls.find(name);
+    return found == controls.end() ? nullptr : found->second;
+}
+
+int MainWindow::SelectedIndex(const char* name) const
+{
+    return static_cast<int>(SendMessageW(Control(name), CB_GETCURSEL, 0, 0));
+}
+
+int MainWindow::AddressOf(const char* name) const
+{
+    return AddressRead(WindowText(Control(name)));
+}
+
+void MainWindow::SettleAddress(const char* name)
+{
+    if (const std::optional<int> settled = AddressSettled(WindowText(Control(name))))
+        if (WindowText(Control(name)) != std::to_string(*settled))
+            SetWindowTextW(Control(name), std::to_wstring(*settled).c_str());
+}
+
+void MainWindow::PublishSelections()
+{
+    mailbox.Publish(WindowSelections::Of(*this));
+}
+
+void MainWindow::sButtonSetClick()
+{
+    // Leaving an address field settles what was typed into it before the request counts.
+    SetFocus(Control("sButtonSet"));
+    PublishSelections();
+    mailbox.RequestSet();
+}
+
+void MainWindow::RunTick()
+{
+    RunMailboxTick(mailbox, queuedWindow, *cycle);
+}
+
+void MainWindow::Destroy()
+{
+    if (!worker)
+        return;
+    // In this order: the line's waits end first, so a tick held in a message box goes on
+    // without sending anything more, then the box's wait ends, then the thread is joined.
+    worker->Interrupt().Raise();
+    calls.Abandon();
+    worker.reset();
+    cycle.reset();
+    DeleteObject(font);
+    DeleteObject(measurementFont);
+    window = nullptr;
+}
+
+std::string MainWindow::PortNameText()
+{
+    return WindowText(Control("sComboBoxPortName"));
+}
+int MainWindow::BaudrateIndex()
+{
+    return SelectedIndex("sComboBoxBaudrate");
+}
+int MainWindow::BaudrateNewIndex()
+{
+    return SelectedIndex("sComboBoxBaudrate_new");
+}
+int MainWindow::ParityIndex()
+{
+    return SelectedIndex("sComboBoxParity");
+}
+int MainWindow::ParityNewIndex()
+{
+    return SelectedIndex("sComboBoxParity_new");
+}
+int MainWindow::AddressValue()
+{
+    return AddressOf("sSpinEditAddress");
+}
+int MainWindow::AddressNewValue()
+{
+    return AddressOf("sSpinEditAddress_new");
+}
+
+void MainWindow::SetMeasurement(const std::string& text, TextColour colour)
+{
+    measurementColour = RGB(colour.red, colour.green, colour.blue);
+    const HWND control = Control("StaticTextMeasurement");
+    SetWindowTextW(control, Wide(text).c_str());
+    InvalidateRect(control, nullptr, TRUE);
+}
+
+void MainWindow::SetDiagnosis(const std::string& words)
+{
+    SetWindowTextW(Control("sLabelDiagnosis"), Wide(words).c_str());
+}
+
+void MainWindow::SetAddressValue(int address)
+{
+    const int settled = AddressSettled(std::to_string(address)).value_or(FirstAddress);
+    SetWindowTextW(Control("sSpinEditAddress"), std::to_wstring(settled).c_str());
+}
+
+void MainWindow::SelectBaudrateIndex(int index)
+{
+    SendMessageW(Control("sComboBoxBaudrate"), CB_SETCURSEL, index, 0);
+    PublishSelections();
+}
+
+void MainWindow::SelectParityIndex(int index)
+{
+    SendMessageW(Control("sComboBoxParity"), CB_SETCURSEL, index, 0);
+    PublishSelections();
+}
+
+void MainWindow::ShowMessage(const std::string& text, const std::string& caption,
+                             MessageIcon icon, const std::string& details)
+{
+    ShowModalMessage(window, text, caption, icon, details);
+}
+
+void MainWindow::SetTimerEnabled(bool enabled)
+{
+    if (enabled)
+        worker->ResumeCadence();
+    else
+        worker->PauseCadence();
+}

@@ -1,0 +1,13 @@
+// Modal message boxes for the cycle's outcomes on Windows.
+#pragma once
+
+#include "cycle_window.h"
+
+#include <windows.h>
+
+#include <string>
+
+// OK only, owned by parent. The operating system's reason, when there is one, is the box's
+// expandable details where the system has task dialogs, and follows the text otherwise.
+void ShowModalMessage(HWND parent, const std::string& text, const std::string& caption,
+                      MessageIcon icon, const std::string& details);
