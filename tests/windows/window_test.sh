@@ -10,26 +10,7 @@
 set -euo pipefail
 program=$1
 
-exec 3<>"/dev/tcp/127.0.0.1/${TARNWELL_SENSOR_BROKER:?run through scripts/test-windows}"
-echo "" >&3
-read -r port <&3
-[[ $port == COM* ]] || { echo "no sensor from the broker: $port"; exit 1; }
-
-# The Wine server's desktop took its display when scripts/test-windows started it.
-[ -n "${DISPLAY:-}" ] || { echo "no display: run through scripts/test-windows"; exit 1; }
-window_pid=
-output=$(mktemp)
-cleanup() {
-  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
-  rm -f "$output"
-}
-trap cleanup EXIT
-
-"$(dirname "$0")/wine-run" "$program" >"$output" 2>&1 &
-window_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Tarnwell$' | head -1 || true)
-[ -n "$window" ] || { echo "the window did not appear:"; cat "$output"; exit 1; }
-xdotool windowfocus --sync "$window"
+source "$(dirname "$0")/window_session.sh" "$program"
 
 # The keyboard is in the port list when the window opens. Parity None in both groups, as
 # the other Windows tests use: under Wine a pty's Even parity is now and then refused.

@@ -7,14 +7,16 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
 {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&classes);
     try {
         MainWindow FormMain;
         FormMain.Show(showCommand);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            if (FormMain.Handle() && IsDialogMessageW(FormMain.Handle(), &message))
+            // The keys go to the window they were typed in: the main window or the monitor.
+            const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+            if (root && IsDialogMessageW(root, &message))
                 continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);

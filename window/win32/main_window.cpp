@@ -8,6 +8,7 @@
 #include "main_layout.h"
 #include "message_box.h"
 #include "system_text.h"
+#include "window_class.h"
 
 #include <commctrl.h>
 
@@ -63,11 +64,11 @@ ControlClass ClassOf(ControlKind kind)
     return {WC_STATICW, 0, 0};
 }
 
-// The "Find sensor" dialog and the line monitor are not in the Win32 window yet.
+// The "Find sensor" dialog is not in the Win32 window yet.
 bool Shown(const LayoutControl& control)
 {
     const std::string name = control.name;
-    return name != "sButtonFind" && name != "sButtonMonitor";
+    return name != "sButtonFind";
 }
 
 int TextWidth(HWND control, HFONT font)
@@ -93,15 +94,7 @@ int Scale(int pixels, UINT dpi)
 MainWindow::MainWindow()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = ClassName;
-    RegisterClassExW(&windowClass);
+    RegisterWindowClass(ClassName, Procedure);
 
     measurementColour = GetSysColor(COLOR_WINDOWTEXT);
     if (!CreateWindowExW(0, ClassName, Wide(MainCaption).c_str(), FrameStyle, CW_USEDEFAULT,
@@ -113,6 +106,8 @@ MainWindow::MainWindow()
     FillLists();
 
     cycle = std::make_unique<TickCycle>(queuedWindow);
+    // Before the line's thread exists: from then on only that thread touches the port.
+    cycle->port.SetTap(&frameRing);
     worker = std::make_unique<LineWorker>([this](std::exception_ptr e) {
         calls.PostAndWait([this, e] {
             ShowMessage(ExceptionWhat(e), MainCaption, MessageIcon::Error, {});
@@ -152,14 +147,11 @@ void MainWindow::Show(int showCommand)
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowOwner<MainWindow>(window, message, lParam);
     if (!self)
         return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE)
+        self->window = window;
     // Nothing may unwind through the system's frames: a failure is shown, and the loop goes on.
     try {
         return self->Handle(message, wParam, lParam);
@@ -209,8 +201,11 @@ void MainWindow::CreateControls()
         if (!Shown(laidOut))
             continue;
         const ControlClass c = ClassOf(laidOut.kind);
+        // Out of the table's tab order, as the monitor's button: its accelerator reaches it.
+        const DWORD tabStop = laidOut.tabPosition < 0 ? WS_TABSTOP : 0;
         const HWND control = CreateWindowExW(
-            c.exStyle, c.className, Wide(laidOut.text).c_str(), WS_CHILD | WS_VISIBLE | c.style,
+            c.exStyle, c.className, Wide(laidOut.text).c_str(),
+            WS_CHILD | WS_VISIBLE | (c.style & ~tabStop),
             0, 0, 0, 0, window, reinterpret_cast<HMENU>(FirstControlId + i),
             GetModuleHandleW(nullptr), nullptr);
         controls[laidOut.name] = control;
@@ -322,6 +317,8 @@ void MainWindow::Command(int id, int notification)
     case ControlKind::Button:
         if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonSet")
             sButtonSetClick();
+        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonMonitor")
+            sButtonMonitorClick();
         break;
     case ControlKind::PortList:
     case ControlKind::ChoiceList:
@@ -387,6 +384,15 @@ void MainWindow::sButtonSetClick()
     mailbox.RequestSet();
 }
 
+void MainWindow::sButtonMonitorClick()
+{
+    // One monitor at a time: a second click brings the open one to the front.
+    if (monitor && monitor->IsOpen())
+        monitor->Raise();
+    else
+        monitor = std::make_unique<MonitorWindow>(window, frameRing);
+}
+
 void MainWindow::RunTick()
 {
     RunMailboxTick(mailbox, queuedWindow, *cycle);
@@ -402,6 +408,7 @@ void MainWindow::Destroy()
     calls.Abandon();
     worker.reset();
     cycle.reset();
+    monitor.reset();  // its window went before this one, as an owned window does
     DeleteObject(font);
     DeleteObject(measurementFont);
     window = nullptr;

@@ -5,8 +5,10 @@
 
 #include "cycle_mailbox.h"
 #include "cycle_window.h"
+#include "frame_ring.h"
 #include "line_worker.h"
 #include "message_queue_calls.h"
+#include "monitor_window.h"
 #include "queued_cycle_window.h"
 #include "tick_cycle.h"
 
@@ -62,6 +64,7 @@ private:
     void SettleAddress(const char* name);
     void PublishSelections();
     void sButtonSetClick();
+    void sButtonMonitorClick();
     // On the line's thread: one tick with the selections as they stand at its start.
     void RunTick();
     void ReportCycleState();
@@ -73,6 +76,10 @@ private:
     HFONT measurementFont = nullptr;
     COLORREF measurementColour;
 
+    // The line's recent frames, which the monitor shows; filled on the line's thread, so it
+    // outlives the thread.
+    FrameRing frameRing;
+    std::unique_ptr<MonitorWindow> monitor;  // since the monitor was first opened
     CycleMailbox mailbox;
     MessageQueueCalls calls;
     QueuedCycleWindow queuedWindow{*this, calls};
