@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "address_text.h"
+#include "fitted_font.h"
 #include "mailbox_tick.h"
 #include "main_layout.h"
 #include "message_box.h"
@@ -238,9 +239,8 @@ void MainWindow::LayOut(UINT dpi)
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
     const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&metrics.lfMessageFont));
-    metrics.lfMessageFont.lfWeight = FW_BOLD;
-    const HFONT oldBold =
-        std::exchange(measurementFont, CreateFontIndirectW(&metrics.lfMessageFont));
+    layoutDpi = dpi;
+    measurementFace = MeasurementFont(dpi);
 
     for (const LayoutControl& laidOut : MainLayout()) {
         if (!Shown(laidOut))
@@ -265,11 +265,8 @@ void MainWindow::LayOut(UINT dpi)
             width = std::max(width, TextWidth(control, font));
         SetWindowPos(control, nullptr, Scale(left, dpi), Scale(top, dpi), width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(control, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(laidOut.kind == ControlKind::MeasurementText
-                                                  ? measurementFont
-                                                  : font),
-                     TRUE);
+        if (laidOut.kind != ControlKind::MeasurementText)
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         if (laidOut.kind == ControlKind::PortList || laidOut.kind == ControlKind::ChoiceList)
             SendMessageW(control, CB_SETMINVISIBLE, ListRowsShown, 0);
         // The arrows take their room from the field, again at each new size.
@@ -277,10 +274,22 @@ void MainWindow::LayOut(UINT dpi)
             SendMessageW(Control((laidOut.name + std::string(SpinSuffix)).c_str()), UDM_SETBUDDY,
                          reinterpret_cast<WPARAM>(control), 0);
     }
+    FitMeasurement();
     if (oldFont)
         DeleteObject(oldFont);
-    if (oldBold)
-        DeleteObject(oldBold);
+}
+
+void MainWindow::FitMeasurement()
+{
+    const HWND text = Control("StaticTextMeasurement");
+    RECT room;
+    GetClientRect(text, &room);
+    const HFONT old = std::exchange(
+        measurementFont,
+        FittedFont(measurementFace, layoutDpi, Wide(WindowText(text)), {room.right, room.bottom}));
+    SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(measurementFont), TRUE);
+    if (old)
+        DeleteObject(old);
 }
 
 void MainWindow::FillLists()
@@ -448,6 +457,8 @@ void MainWindow::SetMeasurement(const std::string& text, TextColour colour)
     measurementColour = RGB(colour.red, colour.green, colour.blue);
     const HWND control = Control("StaticTextMeasurement");
     SetWindowTextW(control, Wide(text).c_str());
+    // A stand-in for Tahoma, or another resolution, may run wider than the box was made for.
+    FitMeasurement();
     InvalidateRect(control, nullptr, TRUE);
 }
 

@@ -54,6 +54,8 @@ private:
     // Places and fonts for the window's present DPI; again whenever it moves to a screen
     // of another.
     void LayOut(UINT dpi);
+    // The measurement's font, smaller where its text would not fit whole.
+    void FitMeasurement();
     void FillLists();
     void Command(int id, int notification);
     // The brush and colours of a static control, the measurement's green or red among them.
@@ -73,7 +75,9 @@ private:
     HWND window = nullptr;
     std::map<std::string, HWND> controls;
     HFONT font = nullptr;
-    HFONT measurementFont = nullptr;
+    HFONT measurementFont = nullptr;  // fitted to the text shown
+    LOGFONTW measurementFace{};       // the measurement's font at full size
+    UINT layoutDpi = 96;
     COLORREF measurementColour;
 
     // The line's recent frames, which the monitor shows; filled on the line's thread, so it

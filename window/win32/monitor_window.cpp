@@ -121,9 +121,7 @@ MonitorWindow::MonitorWindow(HWND owner, const FrameRing& ring)
         return;
     CreateControls();
     LayOut(dpi);
-    RECT client;
-    GetClientRect(window, &client);
-    Arrange(client.right, client.bottom);
+    Arrange();
     SetTimer(window, RefreshTimer, MonitorRows::RefreshMilliseconds, nullptr);
     ShowWindow(window, SW_SHOW);
     SetFocus(list);
@@ -170,7 +168,7 @@ LRESULT MonitorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         Command(LOWORD(wParam));
         return 0;
     case WM_SIZE:
-        Arrange(LOWORD(lParam), HIWORD(lParam));
+        Arrange();
         return 0;
     case WM_GETMINMAXINFO: {
         // The buttons side by side and a few rows above them.
@@ -189,6 +187,7 @@ LRESULT MonitorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowPos(window, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+        Arrange();
         return 0;
     }
     case WM_ACTIVATE:
@@ -269,19 +268,23 @@ void MonitorWindow::LayOut(UINT newDpi)
     SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(fixedFont), TRUE);
     for (HWND button : buttons)
         SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    const int character = AverageCharWidth(list, fixedFont);
-    const int padding = Scale(2 * Spacing, dpi);
-    for (int column = 0; column < MonitorColumnCount; ++column)
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, column,
-                     ColumnCharacters[column] * character + padding);
+    characterWidth = AverageCharWidth(list, fixedFont);
+    for (int column = 0; column + 1 < MonitorColumnCount; ++column)
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, ColumnWidth(column));
     if (oldFont)
         DeleteObject(oldFont);
     if (oldFixed)
         DeleteObject(oldFixed);
 }
 
-void MonitorWindow::Arrange(int width, int height)
+void MonitorWindow::Arrange()
 {
+    if (!list)
+        return;  // sized while it is created, before its controls
+    RECT client;
+    GetClientRect(window, &client);
+    const int width = client.right;
+    const int height = client.bottom;
     const int margin = Scale(Margin, dpi);
     const int spacing = Scale(Spacing, dpi);
     const int buttonHeight = Scale(ButtonHeight, dpi);
@@ -297,6 +300,19 @@ void MonitorWindow::Arrange(int width, int height)
     }
     SetWindowPos(list, nullptr, margin, margin, std::max(0, width - 2 * margin),
                  std::max(0, buttonsTop - spacing - margin), SWP_NOZORDER | SWP_NOACTIVATE);
+
+    RECT inside{};
+    GetClientRect(list, &inside);
+    int rest = inside.right;
+    for (int column = 0; column + 1 < MonitorColumnCount; ++column)
+        rest -= ColumnWidth(column);
+    const int last = MonitorColumnCount - 1;
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, last, std::max(ColumnWidth(last), rest));
+}
+
+int MonitorWindow::ColumnWidth(int column) const
+{
+    return ColumnCharacters[column] * characterWidth + Scale(2 * Spacing, dpi);
 }
 
 void MonitorWindow::Pull()
@@ -357,9 +373,7 @@ void MonitorWindow::PauseClick()
         Pull();
         SetTimer(window, RefreshTimer, MonitorRows::RefreshMilliseconds, nullptr);
     }
-    RECT client;
-    GetClientRect(window, &client);
-    Arrange(client.right, client.bottom);
+    Arrange();
 }
 
 void MonitorWindow::ClearClick()

@@ -34,8 +34,11 @@ private:
     void CreateControls();
     // Fonts, column widths and the window's smallest size for dpi.
     void LayOut(UINT dpi);
-    // The list takes what the buttons beneath it leave of the window.
-    void Arrange(int width, int height);
+    // The list takes what the buttons beneath it leave of the window, its last column what
+    // the others leave of the list.
+    void Arrange();
+    // A column's least width at the present dpi.
+    int ColumnWidth(int column) const;
     void Pull();
     void ShowRowCount();
     void CellText(NMLVDISPINFOW& info);
@@ -55,6 +58,7 @@ private:
     HFONT font = nullptr;
     HFONT fixedFont = nullptr;
     UINT dpi = 96;
+    int characterWidth = 0;  // of the fixed font, which the columns are measured in
     std::unique_ptr<MonitorRows> rows;  // none once closed
     std::wstring cell;                  // the text of the cell the list last asked for
 };
