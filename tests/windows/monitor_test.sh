@@ -2,8 +2,8 @@
 # The Win32 line monitor under Wine on a virtual X display, against the broker's sensor on a
 # COM port, from the keyboard as a technician would: type the port, open the monitor with
 # Alt+L, let it catch a few polls, Copy all, and find the poll's request and reply in hex on
-# the clipboard; close the monitor with Escape, and the window still polls; Escape again and
-# the window exits 0.
+# the clipboard; close the monitor with Escape, and the window still polls; open it twice and
+# find one monitor; Escape in the window, and it exits 0, the monitor gone with it.
 #   monitor_test.sh TARNWELL_EXE
 # Where Wine differs from Windows: Wine hands its clipboard to X, so the test reads it with
 # xclip as any X program would; its X clipboard has lines ending in a line feed alone, where
@@ -61,7 +61,27 @@ timeout 5 sh -c "while xdotool search --onlyvisible --name '^Line monitor$' >/de
 forget_polls
 await_poll || { echo "no poll after the monitor closed"; exit 1; }
 
-xdotool windowfocus --sync "$window" key Escape
+# One monitor at a time: Alt+L again brings the open one forward. The window closes with
+# the monitor open, and takes it along.
+xdotool windowfocus --sync "$window" key alt+l
+monitor=$(timeout 10 xdotool search --sync --onlyvisible --name '^Line monitor$' | head -1 || true)
+[ -n "$monitor" ] || { echo "Alt+L opened no monitor the second time"; exit 1; }
+xdotool windowfocus --sync "$window" key alt+l
+sleep 0.3
+monitors=$(xdotool search --onlyvisible --name '^Line monitor$' | wc -l)
+[ "$monitors" -eq 1 ] || { echo "$monitors monitors open at once"; exit 1; }
+
+# The monitor is Wine's active window now. Wine draws its windows itself here and takes no
+# activation from the X focus, so a click on the window's caption makes it the active one.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH / 2)) 8 click 1
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 100); do
+  kill -0 "$window_pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$window_pid" 2>/dev/null && { echo "Escape left the window open"; exit 1; }
 status=0
 wait "$window_pid" || status=$?
 window_pid=
