@@ -317,17 +317,21 @@ int MonitorWindow::ColumnWidth(int column) const
 
 void MonitorWindow::Pull()
 {
-    if (rows->Pull() == 0)
+    const std::size_t before = rows->Count();
+    const std::size_t added = rows->Pull();
+    if (added == 0)
         return;
-    ShowRowCount();
+    // Rows only added leave those in sight where they were: the list draws just the new
+    // ones. Dropping the oldest rows moves every row up: all in sight are drawn again.
+    const bool moved = before + added > rows->Count();
+    ShowRowCount(moved ? 0 : LVSICF_NOINVALIDATEALL);
     // The newest row in sight, as a frame dump scrolls.
     SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(rows->Count() - 1), FALSE);
 }
 
-void MonitorWindow::ShowRowCount()
+void MonitorWindow::ShowRowCount(LPARAM drawing)
 {
-    // Dropping the oldest rows moves every row up one place or more: all are drawn again.
-    SendMessageW(list, LVM_SETITEMCOUNT, rows->Count(), LVSICF_NOSCROLL);
+    SendMessageW(list, LVM_SETITEMCOUNT, rows->Count(), LVSICF_NOSCROLL | drawing);
 }
 
 void MonitorWindow::CellText(NMLVDISPINFOW& info)
@@ -379,7 +383,7 @@ void MonitorWindow::PauseClick()
 void MonitorWindow::ClearClick()
 {
     rows->Clear();
-    ShowRowCount();
+    ShowRowCount(0);
 }
 
 void MonitorWindow::CopyClick()

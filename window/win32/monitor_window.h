@@ -40,7 +40,8 @@ private:
     // A column's least width at the present dpi.
     int ColumnWidth(int column) const;
     void Pull();
-    void ShowRowCount();
+    // drawing: 0 to draw every row in sight again, or LVSICF_NOINVALIDATEALL.
+    void ShowRowCount(LPARAM drawing);
     void CellText(NMLVDISPINFOW& info);
     void Command(int id);
     void PauseClick();
