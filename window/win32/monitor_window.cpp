@@ -160,7 +160,8 @@ LRESULT MonitorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header->hwndFrom == list && header->code == LVN_GETDISPINFOW)
+        // The rows go before the list does: it is told nothing more of them then.
+        if (rows && header->hwndFrom == list && header->code == LVN_GETDISPINFOW)
             CellText(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
         return 0;
     }
