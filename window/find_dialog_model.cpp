@@ -4,6 +4,7 @@
 #include "find_dialog_model.h"
 
 #include "sensor_profiles.h"
+#include "tick_cycle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,12 @@ int AnswerTimeTyped(const std::string& text, int previous)
         return previous;
     const int typed = std::stoi(text);
     return typed >= ShortestAnswerMs && typed <= LongestAnswerMs ? typed : previous;
+}
+
+SearchSettings SearchSettingsOf(const WindowSelections& shown)
+{
+    return {TickCycle::PortPath(shown.portName), shown.baudIndex, shown.parityIndex,
+            shown.address};
 }
 
 FindDialogModel::FindDialogModel(FindDialogView& view, const SearchSettings& settings,

@@ -4,6 +4,7 @@
 // what it sets on their view.
 #pragma once
 
+#include "queued_cycle_window.h"
 #include "sensor_search.h"
 
 #include <memory>
@@ -27,6 +28,10 @@ std::string FindProgressText(const SearchProgress& progress);
 // A typed answer time: Latin digits within the range, or the previous value, as a spin
 // field keeps it.
 int AnswerTimeTyped(const std::string& text, int previous);
+
+// What a search started from the main window tries: its port, and first the current group's
+// settings.
+SearchSettings SearchSettingsOf(const WindowSelections& shown);
 
 struct FindButtons {
     std::string stopText;
