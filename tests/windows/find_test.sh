@@ -15,25 +15,13 @@
 #   find_test.sh TARNWELL_EXE
 set -euo pipefail
 program=$1
-broker=${TARNWELL_SENSOR_BROKER:?run through scripts/test-windows}
-[ -n "${DISPLAY:-}" ] || { echo "no display: run through scripts/test-windows"; exit 1; }
+source "$(dirname "$0")/window_driving.sh"
 
 # A sensor at the tool's defaults (address 247, 9600 baud) and a silent one.
-exec 3<>"/dev/tcp/127.0.0.1/$broker"
-echo "" >&3
-read -r port <&3
-exec 4<>"/dev/tcp/127.0.0.1/$broker"
-echo "--fault silent" >&4
-read -r silentPort <&4
-[[ $port == COM* && $silentPort == COM* ]] || { echo "no sensors: $port $silentPort"; exit 1; }
-
-window_pid=
-output=$(mktemp)
-cleanup() {
-  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
-  rm -f "$output"
-}
-trap cleanup EXIT
+borrow_sensor 3
+port=$sensor_port
+borrow_sensor 4 --fault silent
+silentPort=$sensor_port
 
 # Waits up to $2 s for a request on descriptor $1 that starts with $3; prints it.
 await_request() {
@@ -53,15 +41,12 @@ await_quiet() {
     [ "$(date +%s)" -lt "$until" ] || return 1
   done
 }
-dialog_shown() {
-  xdotool search --onlyvisible --name '^Find sensor$' 2>/dev/null | head -1
+# Waits up to 5 s until no "Find sensor" dialog is shown.
+await_dialog_gone() {
+  timeout 5 sh -c "while xdotool search --onlyvisible --name '^Find sensor\$' >/dev/null; do sleep 0.01; done"
 }
 
-"$(dirname "$0")/wine-run" "$program" >"$output" 2>&1 &
-window_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Tarnwell$' | head -1 || true)
-[ -n "$window" ] || { echo "the window did not appear:"; cat "$output"; exit 1; }
-xdotool windowfocus --sync "$window"
+start_window "$program"
 
 # The port, then parity None in the current group (port list, Find, baud rate, parity).
 xdotool key End BackSpace BackSpace BackSpace BackSpace
@@ -83,8 +68,7 @@ await_quiet 3 1.5 10 || { echo "the line did not fall quiet with the dialog open
 
 # From the answer time: "Keep searching", the list, "Search again", Use.
 xdotool key Tab Tab Tab Tab space
-timeout 5 sh -c "while xdotool search --onlyvisible --name '^Find sensor$' >/dev/null; do sleep 0.05; done" ||
-  { echo "Use did not close the dialog"; exit 1; }
+await_dialog_gone || { echo "Use did not close the dialog"; exit 1; }
 polled=$(await_request 3 5 "fc=4 slave=247 start=104") ||
   { echo "no answered poll after Use"; exit 1; }
 
@@ -106,18 +90,12 @@ xdotool key Tab Tab Tab space
 await_request 4 5 "fc=4 slave=247" >/dev/null || { echo "Search again sent no probe"; exit 1; }
 start=$(date +%s%N)
 xdotool key Escape
-timeout 5 sh -c "while xdotool search --onlyvisible --name '^Find sensor$' >/dev/null; do sleep 0.01; done" ||
-  { echo "Escape did not close the dialog"; exit 1; }
+await_dialog_gone || { echo "Escape did not close the dialog"; exit 1; }
 closed=$(( ($(date +%s%N) - start) / 1000000 ))
 
-xdotool windowfocus --sync "$window"
-start=$(date +%s%N)
-xdotool key Escape
-status=0
-wait "$window_pid" || status=$?
-window_pid=
-took=$(( ($(date +%s%N) - start) / 1000000 ))
+escape_window
 echo "dialog $size at 96 dpi; found: '$identified', poll after Use: '$polled';" \
-     "Escape mid-probe closed the dialog in $closed ms; Escape to exit: $took ms, exit status $status"
+     "Escape mid-probe closed the dialog in $closed ms;" \
+     "Escape to exit: $exit_ms ms, exit status $exit_status"
 # Within a 1000 ms answer time, so only the search's own cancellation ends it so soon.
-[ "$closed" -lt 500 ] && [ "$status" -eq 0 ] && [ "$took" -lt 500 ]
+[ "$closed" -lt 500 ] && [ "$exit_status" -eq 0 ] && [ "$exit_ms" -lt 500 ]

@@ -76,14 +76,7 @@ FindDialog::FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& s
     , model(*this, settings, std::make_unique<FindSearchJob>(worker, calls, port))
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = ObjectProcedure<FindDialog>;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = ClassName;
-    RegisterClassExW(&windowClass);  // fails harmlessly when the class is there already
+    RegisterObjectClass<FindDialog>(ClassName, nullptr);
 
     if (!CreateWindowExW(FrameExStyle, ClassName, Wide(FindCaption).c_str(), FrameStyle,
                          CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this))

@@ -1,6 +1,6 @@
-// The window procedure of a window that is a C++ object: the object comes with WM_NCCREATE
-// (CreateWindowExW's last argument) and takes every message after it; it lets go of the
-// window at WM_NCDESTROY. Nothing may unwind through the system's frames: a failure is
+// The window procedure and class of a window that is a C++ object: the object comes with
+// WM_NCCREATE (CreateWindowExW's last argument) and takes every message after it; it lets go
+// of the window at WM_NCDESTROY. Nothing may unwind through the system's frames: a failure is
 // shown in a box titled as the window, and the message loop goes on.
 //   The object: a member `HWND window` and `LRESULT Handle(UINT, WPARAM, LPARAM)`, both
 //   reachable by this function (a friend).
@@ -36,4 +36,20 @@ LRESULT CALLBACK ObjectProcedure(HWND window, UINT message, WPARAM wParam, LPARA
                     Wide(WindowText(window)).c_str(), MB_OK | MB_ICONERROR);
         return 0;
     }
+}
+
+// Registers the class of Object's windows on the button face, with icon (may be null) in
+// their title bars. Again for a class already there fails harmlessly.
+template <class Object>
+void RegisterObjectClass(const wchar_t* name, HICON icon)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = ObjectProcedure<Object>;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hIcon = icon;
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = name;
+    RegisterClassExW(&windowClass);
 }
