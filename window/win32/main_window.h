@@ -29,8 +29,12 @@ public:
     void Show(int showCommand);
     HWND Handle() const { return window; }
     // The window whose dialog keys (Tab, Escape) the message loop handles: the Find dialog
-    // while it is open.
-    HWND DialogKeysWindow() const { return findDialog ? findDialog->Handle() : window; }
+    // while it is shown.
+    HWND DialogKeysWindow() const
+    {
+        return findDialog && IsWindowVisible(findDialog->Handle()) ? findDialog->Handle()
+                                                                   : window;
+    }
 
     std::string PortNameText() override;
     int BaudrateIndex() override;
