@@ -36,7 +36,7 @@ start_virtual_display() {
 }
 
 # Takes the prefix for this script alone and readies it on the display in DISPLAY: Wine's
-# DPI (LogPixels), whether a window manager places its windows (Managed Y or N; without one
+# DPI (LogPixels; Wine's own without one), whether a window manager places its windows (Managed Y or N; without one
 # Wine freezes about 2 s whenever a window closes unless it draws its windows itself), and
 # Wine's fonts in the prefix, where alone Debian's Wine finds its Tahoma. One Wine server
 # for the script, ended by end_wine_window.
@@ -53,7 +53,11 @@ open_wine_prefix() {
   [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1
   # One left by a run that was cut short holds another display or DPI.
   wineserver --kill >/dev/null 2>&1 || true
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  if [ -n "$dpi" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  else
+    wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+  fi
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f >/dev/null 2>&1
   cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   # The settings take effect in a server started after them; it stays for every program
@@ -117,7 +121,9 @@ find_wine_window() {
 # the second SetCommState on), then the keyboard back in the port list. The way runs
 # backwards from the port list, so it is the same with or without "Find sensor..." after it.
 choose_parity_none() {
-  xdotool windowfocus --sync "$wine_window"
+  # A window manager hands the keyboard over on activation; without one, focus is taken.
+  timeout 5 xdotool windowactivate --sync "$wine_window" 2>/dev/null ||
+    xdotool windowfocus --sync "$wine_window"
   xdotool key --delay 20 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Home
   xdotool key --delay 20 Tab Tab Tab Tab Tab Tab
 }
