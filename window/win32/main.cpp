@@ -7,14 +7,15 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
 {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&classes);
     try {
         MainWindow FormMain;
         FormMain.Show(showCommand);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            if (FormMain.Handle() && IsDialogMessageW(FormMain.Handle(), &message))
+            const HWND keys = FormMain.DialogKeysWindow();
+            if (keys && IsDialogMessageW(keys, &message))
                 continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);

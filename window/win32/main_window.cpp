@@ -4,9 +4,12 @@
 #include "main_window.h"
 
 #include "address_text.h"
+#include "dpi_scale.h"
+#include "find_dialog.h"
 #include "mailbox_tick.h"
 #include "main_layout.h"
 #include "message_box.h"
+#include "object_procedure.h"
 #include "system_text.h"
 
 #include <commctrl.h>
@@ -27,6 +30,8 @@ constexpr char MeasurementFrameName[] = "sEditMeasurement";
 constexpr char SpinSuffix[] = "#spin";
 // Posted to itself: a list's text is its new selection's only once its notification is over.
 constexpr UINT PublishMessage = WM_APP + 2;
+// Posted by the Find dialog when it is done, so it is deleted outside its own procedure.
+constexpr UINT FindClosedMessage = WM_APP + 3;
 
 struct ControlClass {
     const wchar_t* className;
@@ -63,29 +68,11 @@ ControlClass ClassOf(ControlKind kind)
     return {WC_STATICW, 0, 0};
 }
 
-// The "Find sensor" dialog and the line monitor are not in the Win32 window yet.
+// The line monitor is not in the Win32 window yet.
 bool Shown(const LayoutControl& control)
 {
     const std::string name = control.name;
-    return name != "sButtonFind" && name != "sButtonMonitor";
-}
-
-int TextWidth(HWND control, HFONT font)
-{
-    std::wstring shown(GetWindowTextLengthW(control) + 1, L'\0');
-    shown.resize(GetWindowTextW(control, shown.data(), static_cast<int>(shown.size())));
-    const HDC dc = GetDC(control);
-    const HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return size.cx;
-}
-
-int Scale(int pixels, UINT dpi)
-{
-    return MulDiv(pixels, static_cast<int>(dpi), 96);
+    return name != "sButtonMonitor";
 }
 
 }  // namespace
@@ -93,15 +80,7 @@ int Scale(int pixels, UINT dpi)
 MainWindow::MainWindow()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = ClassName;
-    RegisterClassExW(&windowClass);
+    RegisterObjectClass<MainWindow>(ClassName, LoadIconW(instance, MAKEINTRESOURCEW(1)));
 
     measurementColour = GetSysColor(COLOR_WINDOWTEXT);
     if (!CreateWindowExW(0, ClassName, Wide(MainCaption).c_str(), FrameStyle, CW_USEDEFAULT,
@@ -150,26 +129,6 @@ void MainWindow::Show(int showCommand)
     SetFocus(Control("sComboBoxPortName"));
 }
 
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    // Nothing may unwind through the system's frames: a failure is shown, and the loop goes on.
-    try {
-        return self->Handle(message, wParam, lParam);
-    } catch (...) {
-        MessageBoxW(window, Wide(ExceptionWhat(std::current_exception())).c_str(),
-                    Wide(MainCaption).c_str(), MB_OK | MB_ICONERROR);
-        return 0;
-    }
-}
-
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -179,20 +138,19 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case PublishMessage:
         PublishSelections();
         return 0;
+    case FindClosedMessage:
+        FindClosed();
+        return 0;
     case WM_COMMAND:
         Command(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(
             StaticColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
-    case WM_DPICHANGED: {
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+        TakeSuggestedPlace(window, lParam);
         LayOut(HIWORD(wParam));
         return 0;
-    }
     case WM_DESTROY:
         Destroy();
         PostQuitMessage(0);
@@ -239,13 +197,10 @@ void MainWindow::LayOut(UINT dpi)
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
-    const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&metrics.lfMessageFont));
-    metrics.lfMessageFont.lfWeight = FW_BOLD;
-    const HFONT oldBold =
-        std::exchange(measurementFont, CreateFontIndirectW(&metrics.lfMessageFont));
+    LOGFONTW message = MessageFont(dpi);
+    const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&message));
+    message.lfWeight = FW_BOLD;
+    const HFONT oldBold = std::exchange(measurementFont, CreateFontIndirectW(&message));
 
     for (const LayoutControl& laidOut : MainLayout()) {
         if (!Shown(laidOut))
@@ -322,6 +277,8 @@ void MainWindow::Command(int id, int notification)
     case ControlKind::Button:
         if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonSet")
             sButtonSetClick();
+        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonFind")
+            sButtonFindClick();
         break;
     case ControlKind::PortList:
     case ControlKind::ChoiceList:
@@ -387,15 +344,63 @@ void MainWindow::sButtonSetClick()
     mailbox.RequestSet();
 }
 
+void MainWindow::sButtonFindClick()
+{
+    if (findDialog)
+        return;
+    // A tick under way finishes first: the search is the next job on the line's thread.
+    SetTimerEnabled(false);
+    const SearchSettings settings = SearchSettingsOf(WindowSelections::Of(*this));
+    findDialog = std::make_unique<FindDialog>(window, FindClosedMessage, settings, *worker, calls,
+                                              cycle->port);
+}
+
+void MainWindow::FindClosed()
+{
+    const std::unique_ptr<FindDialog> dialog = std::move(findDialog);
+    if (!dialog)
+        return;
+    SetFocus(Control("sButtonFind"));
+    if (dialog->Used())
+        UseFoundDevice(dialog->Chosen());
+    // After the device is taken over, so the next tick polls with it.
+    SetTimerEnabled(true);
+}
+
+void MainWindow::UseFoundDevice(const FoundDevice& device)
+{
+    for (const char* name : {"sComboBoxBaudrate", "sComboBoxBaudrate_new"})
+        SendMessageW(Control(name), CB_SETCURSEL, device.baudIndex, 0);
+    for (const char* name : {"sComboBoxParity", "sComboBoxParity_new"})
+        SendMessageW(Control(name), CB_SETCURSEL, device.parityIndex, 0);
+    for (const char* name : {"sSpinEditAddress", "sSpinEditAddress_new"})
+        SetWindowTextW(Control(name), std::to_wstring(device.address).c_str());
+    PublishSelections();
+    // Posted before the cadence resumes, and jobs go before ticks: the next tick already
+    // polls with it.
+    const auto profile = static_cast<uint8_t>(device.profile);
+    worker->Post([this, profile] {
+        cycle->UseProfile(profile);
+        ReportCycleState();
+    });
+}
+
 void MainWindow::RunTick()
 {
     RunMailboxTick(mailbox, queuedWindow, *cycle);
+}
+
+void MainWindow::ReportCycleState()
+{
+    ::ReportCycleState(mailbox, *cycle);
 }
 
 void MainWindow::Destroy()
 {
     if (!worker)
         return;
+    // The dialog first, while the worker, the calls and the port its search uses still exist.
+    findDialog.reset();
     // In this order: the line's waits end first, so a tick held in a message box goes on
     // without sending anything more, then the box's wait ends, then the thread is joined.
     worker->Interrupt().Raise();
@@ -475,7 +480,8 @@ void MainWindow::ShowMessage(const std::string& text, const std::string& caption
 
 void MainWindow::SetTimerEnabled(bool enabled)
 {
-    if (enabled)
+    // The dialog holds the line for its search; the ticks come back when it closes.
+    if (enabled && !findDialog)
         worker->ResumeCadence();
     else
         worker->PauseCadence();

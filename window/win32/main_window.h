@@ -5,6 +5,7 @@
 
 #include "cycle_mailbox.h"
 #include "cycle_window.h"
+#include "find_dialog.h"
 #include "line_worker.h"
 #include "message_queue_calls.h"
 #include "queued_cycle_window.h"
@@ -27,6 +28,9 @@ public:
     // Shows the window with the keyboard in the port list.
     void Show(int showCommand);
     HWND Handle() const { return window; }
+    // The window whose dialog keys (Tab, Escape) the message loop handles: the Find dialog
+    // while it is open.
+    HWND DialogKeysWindow() const { return findDialog ? findDialog->Handle() : window; }
 
     std::string PortNameText() override;
     int BaudrateIndex() override;
@@ -45,7 +49,8 @@ public:
     void SetTimerEnabled(bool enabled) override;
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <class Object>
+    friend LRESULT CALLBACK ObjectProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
@@ -62,6 +67,11 @@ private:
     void SettleAddress(const char* name);
     void PublishSelections();
     void sButtonSetClick();
+    // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
+    // the line.
+    void sButtonFindClick();
+    void FindClosed();
+    void UseFoundDevice(const FoundDevice& device);
     // On the line's thread: one tick with the selections as they stand at its start.
     void RunTick();
     void ReportCycleState();
@@ -78,4 +88,5 @@ private:
     QueuedCycleWindow queuedWindow{*this, calls};
     std::unique_ptr<TickCycle> cycle;
     std::unique_ptr<LineWorker> worker;
+    std::unique_ptr<FindDialog> findDialog;  // while it is open
 };
