@@ -80,6 +80,7 @@ map_com1() {
 start_sensor_on_com1() {
   local log=$1 device="" _
   shift
+  : >"$log"  # before the sensor's own redirection, which the reads below may overtake
   build/tools/virtual-sensor "$@" >"$log" 2>&1 &
   sensor_pid=$!
   for _ in $(seq 100); do
