@@ -36,16 +36,18 @@ start_virtual_display() {
 }
 
 # Takes the prefix for this script alone and readies it on the display in DISPLAY: Wine's
-# DPI (LogPixels; Wine's own without one), whether a window manager places its windows (Managed Y or N; without one
-# Wine freezes about 2 s whenever a window closes unless it draws its windows itself), and
-# Wine's fonts in the prefix, where alone Debian's Wine finds its Tahoma. One Wine server
-# for the script, ended by end_wine_window.
+# DPI (LogPixels; Wine's own where none is given), whether a window manager places its
+# windows (Managed Y or N; without one Wine freezes about 2 s whenever a window closes
+# unless it draws its windows itself), and Wine's fonts in the prefix, where alone Debian's
+# Wine finds its Tahoma. One Wine server for the script, ended by end_wine_window; it holds
+# the lock too, so one left by a script that was killed keeps the prefix until it is ended.
 open_wine_prefix() {
   local dpi=$1 managed=$2
   mkdir -p build-windows
   exec {wine_window_lock}>"$wine_window_prefix.lock"
   if ! flock -n "$wine_window_lock"; then
-    echo "Another demo, screenshot or bench uses the Wine prefix $wine_window_prefix." >&2
+    echo "Another demo, screenshot or bench uses the Wine prefix $wine_window_prefix;" \
+      "if none runs, end what is left of one: WINEPREFIX=$wine_window_prefix wineserver --kill" >&2
     return 1
   fi
   export WINEPREFIX=$wine_window_prefix WINEDEBUG=-all
