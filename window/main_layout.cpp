@@ -2,9 +2,9 @@
 // "Find sensor..." and "Line monitor..." buttons and the diagnosis line this tool adds.
 #include "main_layout.h"
 
+#include "layout_table.h"
 #include "sensor_profiles.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -61,19 +61,12 @@ std::span<const LayoutControl> MainLayout()
 
 const LayoutControl* MainControl(std::string_view name)
 {
-    const auto* found = std::ranges::find_if(
-        Controls, [name](const LayoutControl& c) { return name == c.name; });
-    return found == Controls.end() ? nullptr : found;
+    return RowNamed(MainLayout(), name);
 }
 
 std::vector<const LayoutControl*> MainTabChain()
 {
-    std::vector<const LayoutControl*> chain;
-    for (const LayoutControl& control : Controls)
-        if (control.tabPosition >= 0)
-            chain.push_back(&control);
-    std::ranges::sort(chain, {}, &LayoutControl::tabPosition);
-    return chain;
+    return TabChainOf(MainLayout());
 }
 
 std::vector<std::string> ListItems(ListContent content)
@@ -94,9 +87,13 @@ std::vector<std::string> InfoLines()
 
 LayoutRect ScaledRect(const LayoutControl& control, int dpi)
 {
+    return ScaledRect(LayoutRect{control.left, control.top, control.width, control.height}, dpi);
+}
+
+LayoutRect ScaledRect(const LayoutRect& at96, int dpi)
+{
     const auto scaled = [dpi](int pixels) {
         return static_cast<int>(std::lround(pixels * dpi / 96.0));
     };
-    return {scaled(control.left), scaled(control.top), scaled(control.width),
-            scaled(control.height)};
+    return {scaled(at96.left), scaled(at96.top), scaled(at96.width), scaled(at96.height)};
 }

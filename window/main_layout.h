@@ -61,3 +61,5 @@ struct LayoutRect {
 };
 // A control's place at dpi, relative to its parent, rounded as both windows round it.
 LayoutRect ScaledRect(const LayoutControl& control, int dpi);
+// A place of the 96 dpi layout at dpi; the dialogs' tables round the same way.
+LayoutRect ScaledRect(const LayoutRect& at96, int dpi);

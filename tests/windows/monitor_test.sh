@@ -11,7 +11,11 @@
 set -euo pipefail
 program=$1
 
-source "$(dirname "$0")/window_session.sh" "$program"
+source "$(dirname "$0")/window_driving.sh"
+
+borrow_sensor 3
+port=$sensor_port
+start_window "$program"
 
 # Reads the broker's lines until a poll reaches the sensor; false after 10 s without one.
 await_poll() {
@@ -29,10 +33,11 @@ forget_polls() {
 }
 
 # Parity None, as the other Windows tests use: under Wine a pty's Even parity is now and then
-# refused.
+# refused. The current parity is the third stop after the port list ("Find sensor...", the
+# baud rate).
 xdotool key End BackSpace BackSpace BackSpace BackSpace
 xdotool type "$port"
-xdotool key Tab Tab Home
+xdotool key Tab Tab Tab Home
 await_poll || { echo "no poll reached the sensor on $port"; exit 1; }
 
 # The monitor's button is out of the tab order; its accelerator opens it.

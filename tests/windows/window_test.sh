@@ -9,14 +9,19 @@
 #   window_test.sh TARNWELL_EXE
 set -euo pipefail
 program=$1
+# The Wine server's desktop took its display when scripts/test-windows started it.
+source "$(dirname "$0")/window_driving.sh"
 
-source "$(dirname "$0")/window_session.sh" "$program"
+borrow_sensor 3
+port=$sensor_port
+start_window "$program"
 
 # The keyboard is in the port list when the window opens. Parity None in both groups, as
-# the other Windows tests use: under Wine a pty's Even parity is now and then refused.
+# the other Windows tests use: under Wine a pty's Even parity is now and then refused. The
+# current parity is the third stop after the port list ("Find sensor...", the baud rate).
 xdotool key End BackSpace BackSpace BackSpace BackSpace
 xdotool type "$port"
-xdotool key Tab Tab Home
+xdotool key Tab Tab Tab Home
 
 answered=
 while read -r -t 10 request <&3; do
@@ -42,12 +47,6 @@ done
 xdotool windowfocus --sync "$prompt" key Return
 timeout 5 sh -c "while xdotool search --onlyvisible --name '^Parameters updated$' >/dev/null; do sleep 0.05; done"
 
-xdotool windowfocus --sync "$window"
-start=$(date +%s%N)
-xdotool key Escape
-status=0
-wait "$window_pid" || status=$?
-window_pid=
-took=$(( ($(date +%s%N) - start) / 1000000 ))
-echo "poll: '$answered', Set: '$written', Escape to exit: $took ms, exit status $status"
-[ "$status" -eq 0 ] && [ "$took" -lt 500 ]
+escape_window
+echo "poll: '$answered', Set: '$written', Escape to exit: $exit_ms ms, exit status $exit_status"
+[ "$exit_status" -eq 0 ] && [ "$exit_ms" -lt 500 ]

@@ -1,26 +1,24 @@
-// The "Find sensor" dialog: runs the sensor search on the line's thread and shows what it
-// tries, how long is left and every device it finds, so the technician can take one over
-// into the main window.
+// The "Find sensor" dialog in Qt: its controls from the shared table, its events handed to
+// the shared model, and what the model says shown on the controls.
 #pragma once
 
+#include "find_dialog_model.h"
 #include "line_worker.h"
-#include "sensor_search.h"
 #include "window_thread_calls.h"
 
 #include <QDialog>
 
-#include <atomic>
 #include <memory>
-#include <vector>
 
 class QCheckBox;
-class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QLabel;
+struct FindControl;
 
-class FormFind : public QDialog {
+class FormFind : public QDialog, private FindDialogView {
     Q_OBJECT
 
 public:
@@ -29,28 +27,28 @@ public:
     // used only in jobs on worker.
     FormFind(QWidget* parent, double scale, const SearchSettings& settings, LineWorker& worker,
              WindowThreadCalls& calls, MyRs232Port& port);
-    // A dialog that goes while its search runs ends the search.
     ~FormFind() override;
 
     // The device the technician chose with "Use"; meaningful once the dialog was accepted.
-    const FoundDevice& Chosen() const { return chosen; }
+    const FoundDevice& Chosen() const { return model.Chosen(); }
 
     // Close, the close box and Escape: the search stops, and the dialog closes once its job
-    // has ended, so the port is free and the cycle may poll again. A tick the search still
-    // waits behind runs to its end untouched.
+    // has ended. A tick the search still waits behind runs to its end untouched.
     void reject() override;
 
 private:
     void CreateControls(double scale);
-    void StartSearch();
-    void StopOrSearchAgain();
-    void UseClick();
-    // Stops the search, and closes with result once it has ended.
-    void CloseAfterSearch(int result);
-    void ShowProgress(const SearchProgress& progress);
-    void AddFound(const FoundDevice& device);
-    void SearchEnded(SearchEnd end, const QString& text);
-    void SelectionChanged();
+    QPushButton* AddButton(const FindControl& laidOut, double scale);
+
+    int AnswerMilliseconds() override;
+    bool KeepSearching() override;
+    void ShowButtons(const FindButtons& buttons) override;
+    void ShowStatus(const std::string& text) override;
+    void ShowProgress(int maximum, int value) override;
+    void ClearFound() override;
+    void AddFound(const std::string& text) override;
+    void SelectFound(int row) override;
+    void Finish(bool used) override;
 
     QSpinBox* sSpinEditFindWait = nullptr;
     QCheckBox* sCheckBoxFindAll = nullptr;
@@ -61,16 +59,5 @@ private:
     QPushButton* sButtonFindUse = nullptr;
     QPushButton* sButtonFindClose = nullptr;
 
-    SearchSettings settings;
-    LineWorker& worker;
-    WindowThreadCalls& calls;
-    MyRs232Port& port;
-    // Shared with the search's job, which reads them on the line's thread: stop ends it
-    // after the probe under way, cancel at once, and only it.
-    std::shared_ptr<std::atomic<bool>> stop;
-    std::shared_ptr<LineInterrupt> cancel;
-    bool searching = false;
-    int resultWhenEnded = -1;  // a result to close with once the search has ended
-    std::vector<FoundDevice> found;
-    FoundDevice chosen{};
+    FindDialogModel model;
 };

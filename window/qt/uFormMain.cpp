@@ -303,9 +303,7 @@ void TFormMain::sButtonFindClick()
         return;
     // A tick under way finishes first: the search is the next job on the line's thread.
     SetTimerEnabled(false);
-    const WindowSelections s = WindowSelections::Of(*this);
-    const SearchSettings settings{TickCycle::PortPath(s.portName), s.baudIndex, s.parityIndex,
-                                  s.address};
+    const SearchSettings settings = SearchSettingsOf(WindowSelections::Of(*this));
     formFind = new FormFind(this, scale, settings, *worker, calls, cycle->port);
     connect(formFind, &QDialog::finished, this, &TFormMain::FindClosed);
     formFind->open();

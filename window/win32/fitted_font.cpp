@@ -2,6 +2,7 @@
 // nearest pixel height to its points at the window's resolution.
 #include "fitted_font.h"
 
+#include "dpi_scale.h"
 #include "fit_size.h"
 
 #include <cmath>
@@ -88,10 +89,7 @@ bool DrawsBold(const LOGFONTW& font)
 
 LOGFONTW MeasurementFont(UINT dpi)
 {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
-    LOGFONTW bold = metrics.lfMessageFont;
+    LOGFONTW bold = MessageFont(dpi);
     bold.lfWeight = FW_BOLD;
     // Wine's Tahoma Bold is bold only in its small bitmap sizes: from about 16 pixels, 144
     // dpi and up, it draws as the regular face does.

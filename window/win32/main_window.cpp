@@ -4,12 +4,15 @@
 #include "main_window.h"
 
 #include "address_text.h"
+#include "dpi_scale.h"
+#include "find_dialog.h"
 #include "fitted_font.h"
 #include "mailbox_tick.h"
 #include "main_layout.h"
 #include "message_box.h"
+#include "object_procedure.h"
+#include "placement.h"
 #include "system_text.h"
-#include "window_class.h"
 
 #include <commctrl.h>
 
@@ -29,6 +32,8 @@ constexpr char MeasurementFrameName[] = "sEditMeasurement";
 constexpr char SpinSuffix[] = "#spin";
 // Posted to itself: a list's text is its new selection's only once its notification is over.
 constexpr UINT PublishMessage = WM_APP + 2;
+// Posted by the Find dialog when it is done, so it is deleted outside its own procedure.
+constexpr UINT FindClosedMessage = WM_APP + 3;
 
 struct ControlClass {
     const wchar_t* className;
@@ -65,37 +70,12 @@ ControlClass ClassOf(ControlKind kind)
     return {WC_STATICW, 0, 0};
 }
 
-// The "Find sensor" dialog is not in the Win32 window yet.
-bool Shown(const LayoutControl& control)
-{
-    const std::string name = control.name;
-    return name != "sButtonFind";
-}
-
-int TextWidth(HWND control, HFONT font)
-{
-    std::wstring shown(GetWindowTextLengthW(control) + 1, L'\0');
-    shown.resize(GetWindowTextW(control, shown.data(), static_cast<int>(shown.size())));
-    const HDC dc = GetDC(control);
-    const HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return size.cx;
-}
-
-int Scale(int pixels, UINT dpi)
-{
-    return MulDiv(pixels, static_cast<int>(dpi), 96);
-}
-
 }  // namespace
 
 MainWindow::MainWindow()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    RegisterWindowClass(ClassName, Procedure);
+    RegisterObjectClass<MainWindow>(ClassName, LoadIconW(instance, MAKEINTRESOURCEW(1)));
 
     measurementColour = GetSysColor(COLOR_WINDOWTEXT);
     if (!CreateWindowExW(0, ClassName, Wide(MainCaption).c_str(), FrameStyle, CW_USEDEFAULT,
@@ -131,36 +111,14 @@ void MainWindow::Show(int showCommand)
     // Centred on the work area of the screen it opens on, frame included.
     RECT frame;
     GetWindowRect(window, &frame);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& work = monitor.rcWork;
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    SetWindowPos(window, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT work = WorkArea(window);
+    const POINT at =
+        CentredOver(work, {frame.right - frame.left, frame.bottom - frame.top}, work);
+    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window, showCommand);
     UpdateWindow(window);
     // First in the tab order: the technician types the COM port at once.
     SetFocus(Control("sComboBoxPortName"));
-}
-
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = WindowOwner<MainWindow>(window, message, lParam);
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCCREATE)
-        self->window = window;
-    // Nothing may unwind through the system's frames: a failure is shown, and the loop goes on.
-    try {
-        return self->Handle(message, wParam, lParam);
-    } catch (...) {
-        MessageBoxW(window, Wide(ExceptionWhat(std::current_exception())).c_str(),
-                    Wide(MainCaption).c_str(), MB_OK | MB_ICONERROR);
-        return 0;
-    }
 }
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -172,20 +130,19 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case PublishMessage:
         PublishSelections();
         return 0;
+    case FindClosedMessage:
+        FindClosed();
+        return 0;
     case WM_COMMAND:
         Command(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(
             StaticColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
-    case WM_DPICHANGED: {
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+        TakeSuggestedPlace(window, lParam);
         LayOut(HIWORD(wParam));
         return 0;
-    }
     case WM_DESTROY:
         Destroy();
         PostQuitMessage(0);
@@ -199,8 +156,6 @@ void MainWindow::CreateControls()
     const auto layout = MainLayout();
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const LayoutControl& laidOut = layout[i];
-        if (!Shown(laidOut))
-            continue;
         const ControlClass c = ClassOf(laidOut.kind);
         // Out of the table's tab order, as the monitor's button: its accelerator reaches it.
         const DWORD tabStop = laidOut.tabPosition < 0 ? WS_TABSTOP : 0;
@@ -235,16 +190,12 @@ void MainWindow::LayOut(UINT dpi)
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
-    const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&metrics.lfMessageFont));
+    const LOGFONTW message = MessageFont(dpi);
+    const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&message));
     layoutDpi = dpi;
     measurementFace = MeasurementFont(dpi);
 
     for (const LayoutControl& laidOut : MainLayout()) {
-        if (!Shown(laidOut))
-            continue;
         // Group boxes only frame their controls: the layout's group-relative places become
         // places in the window.
         int left = laidOut.left;
@@ -328,6 +279,8 @@ void MainWindow::Command(int id, int notification)
             sButtonSetClick();
         if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonMonitor")
             sButtonMonitorClick();
+        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonFind")
+            sButtonFindClick();
         break;
     case ControlKind::PortList:
     case ControlKind::ChoiceList:
@@ -402,15 +355,63 @@ void MainWindow::sButtonMonitorClick()
         monitor = std::make_unique<MonitorWindow>(window, frameRing);
 }
 
+void MainWindow::sButtonFindClick()
+{
+    if (findDialog)
+        return;
+    // A tick under way finishes first: the search is the next job on the line's thread.
+    SetTimerEnabled(false);
+    const SearchSettings settings = SearchSettingsOf(WindowSelections::Of(*this));
+    findDialog = std::make_unique<FindDialog>(window, FindClosedMessage, settings, *worker, calls,
+                                              cycle->port);
+}
+
+void MainWindow::FindClosed()
+{
+    const std::unique_ptr<FindDialog> dialog = std::move(findDialog);
+    if (!dialog)
+        return;
+    SetFocus(Control("sButtonFind"));
+    if (dialog->Used())
+        UseFoundDevice(dialog->Chosen());
+    // After the device is taken over, so the next tick polls with it.
+    SetTimerEnabled(true);
+}
+
+void MainWindow::UseFoundDevice(const FoundDevice& device)
+{
+    for (const char* name : {"sComboBoxBaudrate", "sComboBoxBaudrate_new"})
+        SendMessageW(Control(name), CB_SETCURSEL, device.baudIndex, 0);
+    for (const char* name : {"sComboBoxParity", "sComboBoxParity_new"})
+        SendMessageW(Control(name), CB_SETCURSEL, device.parityIndex, 0);
+    for (const char* name : {"sSpinEditAddress", "sSpinEditAddress_new"})
+        SetWindowTextW(Control(name), std::to_wstring(device.address).c_str());
+    PublishSelections();
+    // Posted before the cadence resumes, and jobs go before ticks: the next tick already
+    // polls with it.
+    const auto profile = static_cast<uint8_t>(device.profile);
+    worker->Post([this, profile] {
+        cycle->UseProfile(profile);
+        ReportCycleState();
+    });
+}
+
 void MainWindow::RunTick()
 {
     RunMailboxTick(mailbox, queuedWindow, *cycle);
+}
+
+void MainWindow::ReportCycleState()
+{
+    ::ReportCycleState(mailbox, *cycle);
 }
 
 void MainWindow::Destroy()
 {
     if (!worker)
         return;
+    // The dialog first, while the worker, the calls and the port its search uses still exist.
+    findDialog.reset();
     // In this order: the line's waits end first, so a tick held in a message box goes on
     // without sending anything more, then the box's wait ends, then the thread is joined.
     worker->Interrupt().Raise();
@@ -493,7 +494,8 @@ void MainWindow::ShowMessage(const std::string& text, const std::string& caption
 
 void MainWindow::SetTimerEnabled(bool enabled)
 {
-    if (enabled)
+    // The dialog holds the line for its search; the ticks come back when it closes.
+    if (enabled && !findDialog)
         worker->ResumeCadence();
     else
         worker->PauseCadence();

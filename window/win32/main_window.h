@@ -5,6 +5,7 @@
 
 #include "cycle_mailbox.h"
 #include "cycle_window.h"
+#include "find_dialog.h"
 #include "frame_ring.h"
 #include "line_worker.h"
 #include "message_queue_calls.h"
@@ -47,7 +48,8 @@ public:
     void SetTimerEnabled(bool enabled) override;
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <class Object>
+    friend LRESULT CALLBACK ObjectProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
@@ -67,6 +69,11 @@ private:
     void PublishSelections();
     void sButtonSetClick();
     void sButtonMonitorClick();
+    // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
+    // the line.
+    void sButtonFindClick();
+    void FindClosed();
+    void UseFoundDevice(const FoundDevice& device);
     // On the line's thread: one tick with the selections as they stand at its start.
     void RunTick();
     void ReportCycleState();
@@ -89,4 +96,5 @@ private:
     QueuedCycleWindow queuedWindow{*this, calls};
     std::unique_ptr<TickCycle> cycle;
     std::unique_ptr<LineWorker> worker;
+    std::unique_ptr<FindDialog> findDialog;  // while it is open
 };

@@ -2,9 +2,11 @@
 // for the text of the cells it paints, so a refresh costs the rows it shows, not those it keeps.
 #include "monitor_window.h"
 
+#include "dpi_scale.h"
 #include "message_box.h"
+#include "object_procedure.h"
+#include "placement.h"
 #include "system_text.h"
-#include "window_class.h"
 
 #include <commdlg.h>
 
@@ -31,22 +33,6 @@ constexpr int LeastListHeight = 80;
 // Each column's width in characters of the fixed font: times to 100,000 s, a request or a
 // reply of a poll in hex; the meaning takes the rest.
 constexpr int ColumnCharacters[MonitorColumnCount] = {10, 9, 3, 27, 48};
-
-int Scale(int pixels, UINT dpi)
-{
-    return MulDiv(pixels, static_cast<int>(dpi), 96);
-}
-
-SIZE TextSize(HWND control, HFONT font, const std::wstring& text)
-{
-    const HDC dc = GetDC(control);
-    const HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return size;
-}
 
 int AverageCharWidth(HWND control, HFONT font)
 {
@@ -99,7 +85,8 @@ MonitorWindow::MonitorWindow(HWND owner, const FrameRing& ring)
     : dpi(GetDpiForWindow(owner))
     , rows(std::make_unique<MonitorRows>(ring, std::chrono::steady_clock::now()))
 {
-    RegisterWindowClass(ClassName, Procedure);
+    RegisterObjectClass<MonitorWindow>(ClassName,
+                                       LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
 
     // Centred over the main window, on the work area of its screen.
     RECT frame{0, 0, Scale(MonitorClientWidth, dpi), Scale(MonitorClientHeight, dpi)};
@@ -108,15 +95,8 @@ MonitorWindow::MonitorWindow(HWND owner, const FrameRing& ring)
     const int height = frame.bottom - frame.top;
     RECT ownerFrame;
     GetWindowRect(owner, &ownerFrame);
-    MONITORINFO screen{};
-    screen.cbSize = sizeof screen;
-    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &screen);
-    const RECT& work = screen.rcWork;
-    const int left = std::clamp<int>((ownerFrame.left + ownerFrame.right - width) / 2, work.left,
-                                     std::max<int>(work.left, work.right - width));
-    const int top = std::clamp<int>((ownerFrame.top + ownerFrame.bottom - height) / 2, work.top,
-                                    std::max<int>(work.top, work.bottom - height));
-    if (!CreateWindowExW(0, ClassName, Wide(MonitorCaption).c_str(), FrameStyle, left, top,
+    const POINT at = CentredOver(ownerFrame, {width, height}, WorkArea(owner));
+    if (!CreateWindowExW(0, ClassName, Wide(MonitorCaption).c_str(), FrameStyle, at.x, at.y,
                          width, height, owner, nullptr, GetModuleHandleW(nullptr), this))
         return;
     CreateControls();
@@ -139,16 +119,6 @@ void MonitorWindow::Raise()
         ShowWindow(window, SW_RESTORE);
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(window);
-}
-
-LRESULT CALLBACK MonitorWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = WindowOwner<MonitorWindow>(window, message, lParam);
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCCREATE)
-        self->window = window;
-    return self->Handle(message, wParam, lParam);
 }
 
 LRESULT MonitorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -184,10 +154,7 @@ LRESULT MonitorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_DPICHANGED: {
         LayOut(HIWORD(wParam));
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        TakeSuggestedPlace(window, lParam);
         Arrange();
         return 0;
     }
@@ -210,8 +177,6 @@ LRESULT MonitorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         // The controls are gone, and their fonts with them.
         DeleteObject(std::exchange(font, nullptr));
         DeleteObject(std::exchange(fixedFont, nullptr));
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        window = nullptr;
         list = nullptr;
         return 0;
     }
@@ -255,13 +220,11 @@ void MonitorWindow::CreateControls()
 void MonitorWindow::LayOut(UINT newDpi)
 {
     dpi = newDpi;
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
-    const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&metrics.lfMessageFont));
+    const LOGFONTW message = MessageFont(dpi);
+    const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&message));
     // The hex bytes of successive rows line up only in a fixed-pitch font; the system picks
     // its nearest where this one is missing.
-    LOGFONTW fixed = metrics.lfMessageFont;
+    LOGFONTW fixed = message;
     fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
     wcscpy(fixed.lfFaceName, L"Consolas");
     const HFONT oldFixed = std::exchange(fixedFont, CreateFontIndirectW(&fixed));
@@ -293,7 +256,7 @@ void MonitorWindow::Arrange()
     int left = margin;
     for (HWND button : buttons) {
         // As wide as its text needs, and never narrower than the others' usual width.
-        const int textWidth = TextSize(button, font, Wide(WindowText(button))).cx;
+        const int textWidth = TextWidth(button, font);
         const int buttonWidth = std::max(Scale(ButtonWidth, dpi), textWidth + 2 * spacing);
         SetWindowPos(button, nullptr, left, buttonsTop, buttonWidth, buttonHeight,
                      SWP_NOZORDER | SWP_NOACTIVATE);

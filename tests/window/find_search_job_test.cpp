@@ -1,0 +1,163 @@
+// The Find dialog's search job on a real line thread against the virtual sensor: what it
+// reports reaches the window's thread in order, its own cancellation cuts a long answer
+// time short, and reports left over after the dialog went reach nobody.
+#include "find_search_job.h"
+#include "virtual_sensor.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The test's thread as the window's: it runs the posted calls while it waits.
+class TestThreadCalls : public ThreadCalls {
+public:
+    // Runs calls until done holds or the time is up; done is checked between calls.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds within)
+    {
+        const auto until = Clock::now() + within;
+        while (!done()) {
+            Call call;
+            if (TakeNext(call)) {
+                call();
+                continue;
+            }
+            std::unique_lock lock(mutex);
+            if (!woken.wait_until(lock, until, [this] { return wakes > 0; }))
+                return done();
+            wakes = 0;
+        }
+        return true;
+    }
+
+private:
+    void Wake() override
+    {
+        std::lock_guard lock(mutex);
+        ++wakes;
+        woken.notify_one();
+    }
+
+    std::mutex mutex;
+    std::condition_variable woken;
+    int wakes = 0;  // guarded by mutex
+};
+
+struct RecordingReports : FindSearchReports {
+    std::vector<SearchProgress> progress;
+    std::vector<std::string> found;
+    bool ended = false;
+    SearchEnd end{};
+    std::string endText;
+
+    void Progress(const SearchProgress& p) override
+    {
+        EXPECT_FALSE(ended) << "progress after the end";
+        progress.push_back(p);
+    }
+    void Found(const FoundDevice& device) override
+    {
+        EXPECT_FALSE(ended) << "a device after the end";
+        found.push_back(device.text);
+    }
+    void Ended(SearchEnd e, const std::string& text) override
+    {
+        EXPECT_FALSE(ended) << "ended twice";
+        ended = true;
+        end = e;
+        endText = text;
+    }
+};
+
+struct Line {
+    TestThreadCalls calls;
+    LineWorker worker{[](std::exception_ptr) { ADD_FAILURE() << "the job threw"; }};
+    MyRs232Port port{1024, 1024};
+};
+
+TEST(FindSearchJob, ReportsWhatItTriesTheDeviceAndTheEndInOrderAndFreesThePort)
+{
+    VirtualSensor sensor({});
+    ASSERT_TRUE(sensor.Start());
+    Line line;
+    RecordingReports reports;
+    FindSearchJob job(line.worker, line.calls, line.port);
+    job.Start({sensor.DevicePath(), 3, 1, 247}, reports);
+    ASSERT_TRUE(line.calls.RunUntil([&] { return reports.ended; }, std::chrono::seconds(5)));
+
+    EXPECT_EQ(reports.end, SearchEnd::Found);
+    EXPECT_EQ(reports.endText, "");
+    ASSERT_FALSE(reports.progress.empty());
+    EXPECT_EQ(reports.progress[0].done, 0);
+    EXPECT_EQ(reports.progress[0].baudIndex, 3);
+    EXPECT_EQ(reports.progress[0].address, 247);
+    EXPECT_EQ(reports.found, (std::vector<std::string>{
+                                 "Address 247, 9600 baud, Even parity, profile 1: 21.500 1.000 "
+                                 "-2.000"}));
+    MyRs232Port other{1024, 1024};
+    EXPECT_TRUE(other.Open(sensor.DevicePath().c_str()));
+}
+
+TEST(FindSearchJob, APortThatCannotBeOpenedEndsWithWhy)
+{
+    Line line;
+    RecordingReports reports;
+    FindSearchJob job(line.worker, line.calls, line.port);
+    job.Start({"/dev/ttyMISSING9", 3, 1, 247}, reports);
+    ASSERT_TRUE(line.calls.RunUntil([&] { return reports.ended; }, std::chrono::seconds(5)));
+    EXPECT_EQ(reports.end, SearchEnd::OpenFailed);
+    EXPECT_EQ(reports.endText.rfind("Can not open serial port \"/dev/ttyMISSING9\". ", 0), 0u)
+        << reports.endText;
+    EXPECT_TRUE(reports.progress.empty());
+}
+
+// A silent line and the longest answer time: Stop alone would wait out the probe under way,
+// the job's own cancellation ends it at once.
+TEST(FindSearchJob, CancelEndsTheProbeUnderWayAtOnce)
+{
+    SensorOptions options;
+    options.fault = SensorFault::Silent;
+    VirtualSensor sensor(options);
+    ASSERT_TRUE(sensor.Start());
+    Line line;
+    RecordingReports reports;
+    FindSearchJob job(line.worker, line.calls, line.port);
+    SearchSettings settings{sensor.DevicePath(), 3, 1, 247};
+    settings.answerMilliseconds = 1000;
+    job.Start(settings, reports);
+    ASSERT_TRUE(line.calls.RunUntil([&] { return !reports.progress.empty(); },
+                                    std::chrono::seconds(5)));
+    const auto cancelled = Clock::now();
+    job.Stop();
+    job.Cancel();
+    ASSERT_TRUE(line.calls.RunUntil([&] { return reports.ended; }, std::chrono::seconds(5)));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cancelled).count();
+    EXPECT_EQ(reports.end, SearchEnd::Stopped);
+    EXPECT_LT(ms, 500);
+    EXPECT_LE(reports.progress.size(), 2u);
+}
+
+TEST(FindSearchJob, ReportsLeftWhenTheJobGoesReachNobody)
+{
+    Line line;
+    RecordingReports reports;
+    auto job = std::make_unique<FindSearchJob>(line.worker, line.calls, line.port);
+    job->Start({"/dev/ttyMISSING9", 3, 1, 247}, reports);
+    job.reset();
+    // Jobs run in order: once this one's call has run, so have the search's.
+    bool after = false;
+    line.worker.Post([&] { line.calls.Post([&] { after = true; }); });
+    ASSERT_TRUE(line.calls.RunUntil([&] { return after; }, std::chrono::seconds(5)));
+    EXPECT_FALSE(reports.ended);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+# Sourced by the Win32 window's tests under scripts/test-windows: a sensor borrowed from the
+# broker, the window started on the Wine server's display, and Escape timed until the
+# window's process has exited. Needs `set -euo pipefail` in the test.
+
+[ -n "${DISPLAY:-}" ] || { echo "no display: run through scripts/test-windows"; exit 1; }
+: "${TARNWELL_SENSOR_BROKER:?run through scripts/test-windows}"
+
+# borrow_sensor FD [OPTIONS...]: a virtual sensor with OPTIONS on a COM port, named in
+# $sensor_port; every request it hears comes as a line on descriptor FD.
+borrow_sensor() {
+  local fd=$1
+  shift
+  eval "exec $fd<>/dev/tcp/127.0.0.1/$TARNWELL_SENSOR_BROKER"
+  echo "$*" >&"$fd"
+  read -r sensor_port <&"$fd"
+  [[ $sensor_port == COM* ]] || { echo "no sensor from the broker: $sensor_port"; exit 1; }
+}
+
+window_pid=
+window_output=$(mktemp)
+stop_window() {
+  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
+  rm -f "$window_output"
+}
+trap stop_window EXIT
+
+# start_window PROGRAM: runs it, and waits until its window named "Tarnwell" is there and
+# has the keyboard; the X window in $window.
+start_window() {
+  "$(dirname "${BASH_SOURCE[0]}")/wine-run" "$1" >"$window_output" 2>&1 &
+  window_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^Tarnwell$' | head -1 || true)
+  [ -n "$window" ] || { echo "the window did not appear:"; cat "$window_output"; exit 1; }
+  xdotool windowfocus --sync "$window"
+}
+
+# escape_window: Escape in the window, then the process's exit status in $exit_status and
+# the milliseconds from the key to its exit in $exit_ms.
+escape_window() {
+  xdotool windowfocus --sync "$window"
+  local start
+  start=$(date +%s%N)
+  xdotool key Escape
+  exit_status=0
+  wait "$window_pid" || exit_status=$?
+  window_pid=
+  exit_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+}

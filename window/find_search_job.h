@@ -1,0 +1,37 @@
+// The Find dialog's search as one job on the line's thread, between the cycle's ticks, with
+// a cancellation of its own; what it tries and finds reaches the dialog's model through the
+// window's call queue, on the window's thread.
+#pragma once
+
+#include "find_dialog_model.h"
+#include "line_worker.h"
+#include "thread_calls.h"
+#include "uPort.h"
+
+#include <atomic>
+#include <memory>
+
+class FindSearchJob : public FindSearchLine {
+public:
+    // port is the line's own, used only in jobs on worker.
+    FindSearchJob(LineWorker& worker, ThreadCalls& calls, MyRs232Port& port);
+    // Reports still queued then reach nobody.
+    ~FindSearchJob() override;
+    FindSearchJob(const FindSearchJob&) = delete;
+    FindSearchJob& operator=(const FindSearchJob&) = delete;
+
+    void Start(const SearchSettings& settings, FindSearchReports& reports) override;
+    void Stop() override;
+    void Cancel() override;
+
+private:
+    LineWorker& worker;
+    ThreadCalls& calls;
+    MyRs232Port& port;
+    // Read and cleared on the window's thread only, where the reports run.
+    std::shared_ptr<FindSearchReports*> reportsTo;
+    // Shared with the running search, which reads them on the line's thread: stop ends it
+    // after the probe under way, cancel at once, and only it.
+    std::shared_ptr<std::atomic<bool>> stop;
+    std::shared_ptr<LineInterrupt> cancel;
+};

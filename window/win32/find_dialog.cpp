@@ -1,0 +1,306 @@
+// The Win32 Find dialog: a popup owned by the main window, which it disables while it is
+// open, as a window-modal Qt dialog does; its keys (Tab, Escape) come through the main
+// message loop's IsDialogMessage.
+#include "find_dialog.h"
+
+#include "find_dialog_layout.h"
+#include "dpi_scale.h"
+#include "find_search_job.h"
+#include "object_procedure.h"
+#include "placement.h"
+#include "system_text.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr wchar_t ClassName[] = L"TarnwellFind";
+constexpr DWORD FrameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD FrameExStyle = WS_EX_DLGMODALFRAME;
+constexpr int FirstControlId = 100;
+constexpr char ArrowsSuffix[] = "#arrows";
+constexpr char UnitSuffix[] = "#unit";
+// The answer time's slot holds the number with its arrows and, to their right, the unit that
+// Qt's spin field shows inside as a suffix (a Win32 number field cannot).
+constexpr int UnitWidth = 20;
+constexpr int UnitGap = 4;
+
+struct ControlClass {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
+};
+
+ControlClass ClassOf(FindControlKind kind)
+{
+    switch (kind) {
+    case FindControlKind::Label:
+        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
+    case FindControlKind::AnswerTime:
+        // Latin digits only, as everywhere in the tool.
+        return {WC_EDITW, ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case FindControlKind::CheckBox:
+        return {WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, 0};
+    case FindControlKind::ProgressBar:
+        return {PROGRESS_CLASSW, 0, 0};
+    case FindControlKind::StatusText:
+        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
+    case FindControlKind::FoundList:
+        return {WC_LISTBOXW, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+                WS_EX_CLIENTEDGE};
+    case FindControlKind::Button:
+        return {WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0};
+    }
+    return {WC_STATICW, 0, 0};
+}
+
+// The keyboard's stops first, in their order, so the z-order Tab follows is the table's.
+std::vector<const FindControl*> CreationOrder()
+{
+    std::vector<const FindControl*> order = FindTabChain();
+    for (const FindControl& control : FindLayout())
+        if (control.tabPosition < 0)
+            order.push_back(&control);
+    return order;
+}
+
+}  // namespace
+
+FindDialog::FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& settings,
+                       LineWorker& worker, ThreadCalls& calls, MyRs232Port& port)
+    : owner(owner)
+    , finishedMessage(finishedMessage)
+    , model(*this, settings, std::make_unique<FindSearchJob>(worker, calls, port))
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterObjectClass<FindDialog>(ClassName, nullptr);
+
+    if (!CreateWindowExW(FrameExStyle, ClassName, Wide(FindCaption).c_str(), FrameStyle,
+                         CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this))
+        throw std::runtime_error("The Find sensor dialog cannot be created.");
+    CreateControls();
+    LayOut(GetDpiForWindow(owner));
+
+    // Centred over the main window, as Qt places a dialog over its parent.
+    RECT over, frame;
+    GetWindowRect(owner, &over);
+    GetWindowRect(window, &frame);
+    const POINT at = CentredOver(over, {frame.right - frame.left, frame.bottom - frame.top},
+                                 WorkArea(owner));
+    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EnableWindow(owner, FALSE);
+    ShowWindow(window, SW_SHOW);
+    SetFocus(Control(FindTabChain().front()->name));
+    model.Start();
+}
+
+FindDialog::~FindDialog()
+{
+    if (!finished)
+        EnableWindow(owner, TRUE);
+    if (window)
+        DestroyWindow(window);
+    if (font)
+        DeleteObject(font);
+}
+
+LRESULT FindDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        Command(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_CLOSE:  // the close box: as Close
+        model.Close();
+        return 0;
+    case WM_CTLCOLORSTATIC: {
+        // Labels and the check box on the dialog's button face; the status line included.
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_DPICHANGED:
+        TakeSuggestedPlace(window, lParam);
+        LayOut(HIWORD(wParam));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void FindDialog::CreateControls()
+{
+    const auto layout = FindLayout();
+    for (const FindControl* laidOut : CreationOrder()) {
+        const ControlClass c = ClassOf(laidOut->kind);
+        const auto id = FirstControlId + (laidOut - layout.data());
+        const HWND control = CreateWindowExW(
+            c.exStyle, c.className, Wide(laidOut->text).c_str(), WS_CHILD | WS_VISIBLE | c.style,
+            0, 0, 0, 0, window, reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
+        controls[laidOut->name] = control;
+        if (laidOut->kind != FindControlKind::AnswerTime)
+            continue;
+        const HWND arrows = CreateWindowExW(
+            0, UPDOWN_CLASSW, nullptr,
+            WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_SETBUDDYINT |
+                UDS_NOTHOUSANDS,
+            0, 0, 0, 0, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(arrows, UDM_SETRANGE32, ShortestAnswerMs, LongestAnswerMs);
+        controls[laidOut->name + std::string(ArrowsSuffix)] = arrows;
+        const HWND unit = CreateWindowExW(0, WC_STATICW, Wide(AnswerTimeUnit).c_str(),
+                                          WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0,
+                                          0, 0, window, nullptr, GetModuleHandleW(nullptr),
+                                          nullptr);
+        controls[laidOut->name + std::string(UnitSuffix)] = unit;
+        SetWindowTextW(control, std::to_wstring(DefaultAnswerMs).c_str());
+    }
+}
+
+void FindDialog::LayOut(UINT dpi)
+{
+    RECT frame{0, 0, Scale(FindClientWidth, dpi), Scale(FindClientHeight, dpi)};
+    AdjustWindowRectExForDpi(&frame, FrameStyle, FALSE, FrameExStyle, dpi);
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    const LOGFONTW message = MessageFont(dpi);
+    const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&message));
+
+    const auto place = [this, dpi](HWND control, int left, int top, int width, int height) {
+        SetWindowPos(control, nullptr, Scale(left, dpi), Scale(top, dpi), Scale(width, dpi),
+                     Scale(height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    };
+    for (const FindControl& laidOut : FindLayout()) {
+        const HWND control = Control(laidOut.name);
+        if (laidOut.kind != FindControlKind::AnswerTime) {
+            place(control, laidOut.left, laidOut.top, laidOut.width, laidOut.height);
+        } else {
+            place(control, laidOut.left, laidOut.top, laidOut.width - UnitWidth - UnitGap,
+                  laidOut.height);
+            // The arrows take their room from the field, again at each new size.
+            SendMessageW(Control((laidOut.name + std::string(ArrowsSuffix)).c_str()),
+                         UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);
+            // On the line of the label beside the field.
+            const FindControl& label = *FindDialogControl("sLabelFindWait");
+            place(Control((laidOut.name + std::string(UnitSuffix)).c_str()),
+                  laidOut.left + laidOut.width - UnitWidth, label.top, UnitWidth, label.height);
+        }
+        // The table's sizes are Tahoma's; a wider message font widens the label instead of
+        // cutting its text, and the layout leaves room to its right.
+        if (laidOut.kind == FindControlKind::Label) {
+            const LayoutRect at = ScaledRect(laidOut, static_cast<int>(dpi));
+            SetWindowPos(control, nullptr, 0, 0, std::max(at.width, TextWidth(control, font)),
+                         at.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    if (oldFont)
+        DeleteObject(oldFont);
+}
+
+void FindDialog::Command(int id, int notification)
+{
+    if (id == IDCANCEL) {  // Escape, through the message loop's dialog keys
+        model.Close();
+        return;
+    }
+    const auto layout = FindLayout();
+    const int index = id - FirstControlId;
+    if (index < 0 || index >= static_cast<int>(layout.size()))
+        return;
+    const std::string name = layout[index].name;
+    if (notification == BN_CLICKED && name == "sButtonFindStop")
+        model.StopOrSearchAgain();
+    if (notification == BN_CLICKED && name == "sButtonFindUse")
+        model.Use(SelectedRow());
+    if (notification == BN_CLICKED && name == "sButtonFindClose")
+        model.Close();
+    if (notification == LBN_SELCHANGE && name == "sListBoxFound")
+        model.SelectionChanged(SelectedRow());
+    if (notification == LBN_DBLCLK && name == "sListBoxFound")
+        model.Use(SelectedRow());
+    if (notification == EN_KILLFOCUS && name == "sSpinEditFindWait")
+        AnswerMilliseconds();  // settles what was typed, as a spin field does on leaving
+}
+
+HWND FindDialog::Control(const char* name) const
+{
+    const auto found = controls.find(name);
+    return found == controls.end() ? nullptr : found->second;
+}
+
+int FindDialog::SelectedRow() const
+{
+    return static_cast<int>(SendMessageW(Control("sListBoxFound"), LB_GETCURSEL, 0, 0));
+}
+
+int FindDialog::AnswerMilliseconds()
+{
+    const HWND field = Control("sSpinEditFindWait");
+    const std::string typed = WindowText(field);
+    answerMs = AnswerTimeTyped(typed, answerMs);
+    if (typed != std::to_string(answerMs))
+        SetWindowTextW(field, std::to_wstring(answerMs).c_str());
+    return answerMs;
+}
+
+bool FindDialog::KeepSearching()
+{
+    return SendMessageW(Control("sCheckBoxFindAll"), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void FindDialog::ShowButtons(const FindButtons& buttons)
+{
+    const HWND stop = Control("sButtonFindStop");
+    SetWindowTextW(stop, Wide(buttons.stopText).c_str());
+    // A button that loses its use while it has the keyboard hands it to the dialog, so
+    // Escape still reaches it.
+    const HWND focus = GetFocus();
+    EnableWindow(stop, buttons.stopEnabled);
+    EnableWindow(Control("sButtonFindUse"), buttons.useEnabled);
+    EnableWindow(Control("sButtonFindClose"), buttons.closeEnabled);
+    if (focus && IsChild(window, focus) && !IsWindowEnabled(focus))
+        SetFocus(window);
+}
+
+void FindDialog::ShowStatus(const std::string& text)
+{
+    SetWindowTextW(Control("sLabelFindStatus"), Wide(text).c_str());
+}
+
+void FindDialog::ShowProgress(int maximum, int value)
+{
+    const HWND bar = Control("ProgressBarFind");
+    SendMessageW(bar, PBM_SETRANGE32, 0, maximum);
+    SendMessageW(bar, PBM_SETPOS, value, 0);
+}
+
+void FindDialog::ClearFound()
+{
+    SendMessageW(Control("sListBoxFound"), LB_RESETCONTENT, 0, 0);
+}
+
+void FindDialog::AddFound(const std::string& text)
+{
+    SendMessageW(Control("sListBoxFound"), LB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(Wide(text).c_str()));
+}
+
+void FindDialog::SelectFound(int row)
+{
+    SendMessageW(Control("sListBoxFound"), LB_SETCURSEL, row, 0);
+}
+
+void FindDialog::Finish(bool usedDevice)
+{
+    finished = true;
+    used = usedDevice;
+    // The owner first, so it takes the activation when the dialog hides.
+    EnableWindow(owner, TRUE);
+    ShowWindow(window, SW_HIDE);
+    PostMessageW(owner, finishedMessage, 0, 0);
+}
