@@ -1,13 +1,11 @@
-// Shrinking a font until its texts fit a fixed box.
+// Shrinking a font until its texts fit a fixed box, by the rule both windows share.
 #include "fit_font.h"
+
+#include "fit_size.h"
 
 #include <QFontMetricsF>
 
 namespace {
-
-// Below this a text is unreadable anyway; it is then clipped instead.
-constexpr double SmallestPointSize = 5.0;
-constexpr double PointStep = 0.25;
 
 bool Fits(const QFont& font, const QStringList& lines, QSize room)
 {
@@ -24,7 +22,12 @@ bool Fits(const QFont& font, const QStringList& lines, QSize room)
 
 QFont FontToFit(QFont font, const QStringList& lines, QSize room)
 {
-    while (!Fits(font, lines, room) && font.pointSizeF() - PointStep >= SmallestPointSize)
-        font.setPointSizeF(font.pointSizeF() - PointStep);
+    if (font.pointSizeF() <= 0)
+        return font;  // sized in pixels, which the rule does not step
+    font.setPointSizeF(PointsToFit(font.pointSizeF(), [&](double points) {
+        QFont sized = font;
+        sized.setPointSizeF(points);
+        return Fits(sized, lines, room);
+    }));
     return font;
 }

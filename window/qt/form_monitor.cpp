@@ -1,9 +1,7 @@
-// Rows are added on a timer rather than per frame, so a busy line costs the window one
-// redraw per refresh however many frames it carries; the ring keeps what arrives meanwhile,
-// and a pause only stops the pulls, so nothing the ring still holds is missed.
+// The Qt monitor only draws the rows the shared model keeps: the tree's items follow the
+// model's, appended at the end and dropped from the top.
 #include "form_monitor.h"
 
-#include "frame_text.h"
 #include "layout_scale.h"
 #include "message_box.h"
 
@@ -19,21 +17,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-double Milliseconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-}  // namespace
+#include <algorithm>
 
 FormMonitor::FormMonitor(QWidget* parent, double scale, const FrameRing& ring)
     : QDialog(parent, Qt::Window)
-    , ring(ring)
-    , next(ring.Written())
-    , opened(std::chrono::steady_clock::now())
-    , previous(opened)
+    , rows(ring, std::chrono::steady_clock::now())
 {
     CreateControls(scale);
     TimerMonitor->start();
@@ -42,21 +30,24 @@ FormMonitor::FormMonitor(QWidget* parent, double scale, const FrameRing& ring)
 void FormMonitor::CreateControls(double scale)
 {
     setObjectName("FormMonitor");
-    setWindowTitle("Line monitor");
+    setWindowTitle(MonitorCaption);
     if (parentWidget())
         setFont(parentWidget()->font());
-    resize(Scaled(scale, 0, 0, 640, 320).size());
+    resize(Scaled(scale, 0, 0, MonitorClientWidth, MonitorClientHeight).size());
 
     ListMonitorFrames = new QTreeWidget(this);
     ListMonitorFrames->setObjectName("ListMonitorFrames");
-    ListMonitorFrames->setHeaderLabels({"ms", "gap", "", "bytes", "meaning"});
+    QStringList titles;
+    for (const char* title : MonitorColumnTitles)
+        titles << title;
+    ListMonitorFrames->setHeaderLabels(titles);
     ListMonitorFrames->setRootIsDecorated(false);
     ListMonitorFrames->setUniformRowHeights(true);
     ListMonitorFrames->header()->setStretchLastSection(true);
     ListMonitorFrames->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     auto* buttons = new QHBoxLayout;
-    const auto addButton = [&](const char* name, const QString& text, void (FormMonitor::*click)()) {
+    const auto addButton = [&](const char* name, const char* text, void (FormMonitor::*click)()) {
         auto* button = new QPushButton(text, this);
         button->setObjectName(name);
         button->setAutoDefault(false);
@@ -64,10 +55,11 @@ void FormMonitor::CreateControls(double scale)
         buttons->addWidget(button);
         return button;
     };
-    sButtonMonitorPause = addButton("sButtonMonitorPause", "Pause", &FormMonitor::PauseClick);
-    addButton("sButtonMonitorClear", "Clear", &FormMonitor::ClearClick);
-    addButton("sButtonMonitorCopy", "Copy all", &FormMonitor::CopyClick);
-    addButton("sButtonMonitorSave", "Save...", &FormMonitor::SaveClick);
+    sButtonMonitorPause =
+        addButton("sButtonMonitorPause", rows.PauseButtonText(), &FormMonitor::PauseClick);
+    addButton("sButtonMonitorClear", MonitorClearText, &FormMonitor::ClearClick);
+    addButton("sButtonMonitorCopy", MonitorCopyText, &FormMonitor::CopyClick);
+    addButton("sButtonMonitorSave", MonitorSaveText, &FormMonitor::SaveClick);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -82,56 +74,27 @@ void FormMonitor::CreateControls(double scale)
 
 void FormMonitor::Pull()
 {
-    pulled.clear();
-    const uint64_t lost = ring.ReadFrom(next, pulled);
-    if (lost > 0)
-        AddLostRow(lost);
-    for (const FrameRing::Entry& entry : pulled)
-        AddRow(entry);
-    DropOldestRows();
-    if (!pulled.empty())
-        ListMonitorFrames->scrollToBottom();
-}
-
-void FormMonitor::DropOldestRows()
-{
-    const int excess = ListMonitorFrames->topLevelItemCount() - MaxRows;
-    if (excess <= 0)
-        return;
-    for (int i = 0; i < excess; ++i)
+    const std::size_t added = rows.Pull();
+    // Rows added and dropped again in the same pull never become items.
+    for (std::size_t i = rows.Count() - std::min(added, rows.Count()); i < rows.Count(); ++i) {
+        const MonitorRow& row = rows.Row(i);
+        auto* item = new QTreeWidgetItem(ListMonitorFrames);
+        for (int column = 0; column < MonitorColumnCount; ++column) {
+            item->setText(column, QString::fromStdString(row.columns[column]));
+            if (RightAligned(static_cast<MonitorColumn>(column)))
+                item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+    const auto kept = static_cast<int>(rows.Count());
+    while (ListMonitorFrames->topLevelItemCount() > kept)
         delete ListMonitorFrames->takeTopLevelItem(0);
-    lines.erase(lines.begin(), lines.begin() + excess);
-}
-
-void FormMonitor::AddRow(const FrameRing::Entry& entry)
-{
-    const double since = Milliseconds(entry.at - opened);
-    const double gap = Milliseconds(entry.at - previous);
-    previous = entry.at;
-    const bool sent = entry.direction == FrameDirection::Sent;
-    auto* row = new QTreeWidgetItem(ListMonitorFrames);
-    row->setText(0, QString::number(since, 'f', 1));
-    row->setText(1, QString::number(gap, 'f', 1));
-    row->setText(2, sent ? "TX" : "RX");
-    row->setText(3, QString::fromStdString(HexBytes(entry.bytes, entry.count)));
-    row->setText(4, QString::fromStdString(DecodeFrame(entry.direction, entry.bytes, entry.count)));
-    for (int column : {0, 1})
-        row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-    lines << QString::fromStdString(
-        FrameLine(since, gap, entry.direction, entry.bytes, entry.count));
-}
-
-void FormMonitor::AddLostRow(uint64_t lost)
-{
-    const QString text = QString("%1 frames came and went while the monitor did not look").arg(lost);
-    auto* row = new QTreeWidgetItem(ListMonitorFrames);
-    row->setText(4, text);
-    lines << text;
+    if (added > 0)
+        ListMonitorFrames->scrollToBottom();
 }
 
 QString FormMonitor::AllText() const
 {
-    return lines.isEmpty() ? QString() : lines.join('\n') + '\n';
+    return QString::fromStdString(rows.AllText());
 }
 
 bool FormMonitor::SaveTo(const QString& path) const
@@ -144,9 +107,9 @@ bool FormMonitor::SaveTo(const QString& path) const
 
 void FormMonitor::PauseClick()
 {
-    paused = !paused;
-    sButtonMonitorPause->setText(paused ? "Resume" : "Pause");
-    if (paused) {
+    rows.SetPaused(!rows.Paused());
+    sButtonMonitorPause->setText(rows.PauseButtonText());
+    if (rows.Paused()) {
         TimerMonitor->stop();
     } else {
         Pull();
@@ -157,7 +120,7 @@ void FormMonitor::PauseClick()
 void FormMonitor::ClearClick()
 {
     ListMonitorFrames->clear();
-    lines.clear();
+    rows.Clear();
 }
 
 void FormMonitor::CopyClick()
@@ -167,9 +130,9 @@ void FormMonitor::CopyClick()
 
 void FormMonitor::SaveClick()
 {
-    const QString path = QFileDialog::getSaveFileName(this, "Save frames", "tarnwell-frames.txt",
+    const QString path = QFileDialog::getSaveFileName(this, MonitorSaveCaption, MonitorSaveFileName,
                                                       "Text files (*.txt);;All files (*)");
     if (!path.isEmpty() && !SaveTo(path))
-        ShowModalMessage(this, "The frames could not be saved.", "Save frames",
-                         MessageIcon::Error, path.toStdString());
+        ShowModalMessage(this, MonitorSaveFailed, MonitorSaveCaption, MessageIcon::Error,
+                         path.toStdString());
 }

@@ -4,13 +4,9 @@
 #pragma once
 
 #include "frame_ring.h"
+#include "monitor_rows.h"
 
 #include <QDialog>
-#include <QStringList>
-
-#include <chrono>
-#include <cstdint>
-#include <vector>
 
 class QPushButton;
 class QTimer;
@@ -27,31 +23,19 @@ public:
     // Writes AllText to path; false when the file cannot be written.
     bool SaveTo(const QString& path) const;
 
-    // How often the rows catch up with the line.
-    static constexpr int RefreshMilliseconds = 100;
-    // The rows kept, the newest: a monitor left open for a day on a busy line would otherwise
-    // hold every frame in memory twice over (row and text) and grow slower to scroll.
-    static constexpr int MaxRows = 20000;
+    static constexpr int RefreshMilliseconds = MonitorRows::RefreshMilliseconds;
+    static constexpr int MaxRows = static_cast<int>(MonitorRows::MaxRows);
 
 private:
     void CreateControls(double scale);
-    // Takes in what the line carried since the last pull.
+    // Shows what the rows took in from the line since the last pull.
     void Pull();
-    void AddRow(const FrameRing::Entry& entry);
-    void AddLostRow(uint64_t lost);
-    void DropOldestRows();
     void PauseClick();
     void ClearClick();
     void CopyClick();
     void SaveClick();
 
-    const FrameRing& ring;
-    uint64_t next;
-    const std::chrono::steady_clock::time_point opened;
-    std::chrono::steady_clock::time_point previous;
-    std::vector<FrameRing::Entry> pulled;  // reused by every pull
-    QStringList lines;                     // the rows as text, in order
-    bool paused = false;
+    MonitorRows rows;
 
     QTreeWidget* ListMonitorFrames = nullptr;
     QPushButton* sButtonMonitorPause = nullptr;

@@ -7,6 +7,7 @@
 #include "dpi_scale.h"
 #include "find_search_job.h"
 #include "object_procedure.h"
+#include "placement.h"
 #include "system_text.h"
 
 #include <commctrl.h>
@@ -88,10 +89,9 @@ FindDialog::FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& s
     RECT over, frame;
     GetWindowRect(owner, &over);
     GetWindowRect(window, &frame);
-    SetWindowPos(window, nullptr,
-                 over.left + (over.right - over.left - (frame.right - frame.left)) / 2,
-                 over.top + (over.bottom - over.top - (frame.bottom - frame.top)) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at = CentredOver(over, {frame.right - frame.left, frame.bottom - frame.top},
+                                 WorkArea(owner));
+    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     EnableWindow(owner, FALSE);
     ShowWindow(window, SW_SHOW);
     SetFocus(Control(FindTabChain().front()->name));

@@ -25,7 +25,6 @@ public:
     FindDialog(const FindDialog&) = delete;
     FindDialog& operator=(const FindDialog&) = delete;
 
-    HWND Handle() const { return window; }
     bool Used() const { return used; }
     const FoundDevice& Chosen() const { return model.Chosen(); }
 

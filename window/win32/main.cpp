@@ -7,15 +7,18 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
 {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS};
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS |
+                                                     ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&classes);
     try {
         MainWindow FormMain;
         FormMain.Show(showCommand);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            const HWND keys = FormMain.DialogKeysWindow();
-            if (keys && IsDialogMessageW(keys, &message))
+            // The keys go to the window they were typed in: the main window, the Find dialog
+            // or the monitor.
+            const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+            if (root && IsDialogMessageW(root, &message))
                 continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);

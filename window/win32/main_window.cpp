@@ -6,10 +6,12 @@
 #include "address_text.h"
 #include "dpi_scale.h"
 #include "find_dialog.h"
+#include "fitted_font.h"
 #include "mailbox_tick.h"
 #include "main_layout.h"
 #include "message_box.h"
 #include "object_procedure.h"
+#include "placement.h"
 #include "system_text.h"
 
 #include <commctrl.h>
@@ -68,13 +70,6 @@ ControlClass ClassOf(ControlKind kind)
     return {WC_STATICW, 0, 0};
 }
 
-// The line monitor is not in the Win32 window yet.
-bool Shown(const LayoutControl& control)
-{
-    const std::string name = control.name;
-    return name != "sButtonMonitor";
-}
-
 }  // namespace
 
 MainWindow::MainWindow()
@@ -92,6 +87,8 @@ MainWindow::MainWindow()
     FillLists();
 
     cycle = std::make_unique<TickCycle>(queuedWindow);
+    // Before the line's thread exists: from then on only that thread touches the port.
+    cycle->port.SetTap(&frameRing);
     worker = std::make_unique<LineWorker>([this](std::exception_ptr e) {
         calls.PostAndWait([this, e] {
             ShowMessage(ExceptionWhat(e), MainCaption, MessageIcon::Error, {});
@@ -114,15 +111,10 @@ void MainWindow::Show(int showCommand)
     // Centred on the work area of the screen it opens on, frame included.
     RECT frame;
     GetWindowRect(window, &frame);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& work = monitor.rcWork;
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    SetWindowPos(window, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT work = WorkArea(window);
+    const POINT at =
+        CentredOver(work, {frame.right - frame.left, frame.bottom - frame.top}, work);
+    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window, showCommand);
     UpdateWindow(window);
     // First in the tab order: the technician types the COM port at once.
@@ -164,11 +156,12 @@ void MainWindow::CreateControls()
     const auto layout = MainLayout();
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const LayoutControl& laidOut = layout[i];
-        if (!Shown(laidOut))
-            continue;
         const ControlClass c = ClassOf(laidOut.kind);
+        // Out of the table's tab order, as the monitor's button: its accelerator reaches it.
+        const DWORD tabStop = laidOut.tabPosition < 0 ? WS_TABSTOP : 0;
         const HWND control = CreateWindowExW(
-            c.exStyle, c.className, Wide(laidOut.text).c_str(), WS_CHILD | WS_VISIBLE | c.style,
+            c.exStyle, c.className, Wide(laidOut.text).c_str(),
+            WS_CHILD | WS_VISIBLE | (c.style & ~tabStop),
             0, 0, 0, 0, window, reinterpret_cast<HMENU>(FirstControlId + i),
             GetModuleHandleW(nullptr), nullptr);
         controls[laidOut.name] = control;
@@ -197,14 +190,12 @@ void MainWindow::LayOut(UINT dpi)
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    LOGFONTW message = MessageFont(dpi);
+    const LOGFONTW message = MessageFont(dpi);
     const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&message));
-    message.lfWeight = FW_BOLD;
-    const HFONT oldBold = std::exchange(measurementFont, CreateFontIndirectW(&message));
+    layoutDpi = dpi;
+    measurementFace = MeasurementFont(dpi);
 
     for (const LayoutControl& laidOut : MainLayout()) {
-        if (!Shown(laidOut))
-            continue;
         // Group boxes only frame their controls: the layout's group-relative places become
         // places in the window.
         int left = laidOut.left;
@@ -225,11 +216,8 @@ void MainWindow::LayOut(UINT dpi)
             width = std::max(width, TextWidth(control, font));
         SetWindowPos(control, nullptr, Scale(left, dpi), Scale(top, dpi), width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(control, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(laidOut.kind == ControlKind::MeasurementText
-                                                  ? measurementFont
-                                                  : font),
-                     TRUE);
+        if (laidOut.kind != ControlKind::MeasurementText)
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         if (laidOut.kind == ControlKind::PortList || laidOut.kind == ControlKind::ChoiceList)
             SendMessageW(control, CB_SETMINVISIBLE, ListRowsShown, 0);
         // The arrows take their room from the field, again at each new size.
@@ -237,10 +225,22 @@ void MainWindow::LayOut(UINT dpi)
             SendMessageW(Control((laidOut.name + std::string(SpinSuffix)).c_str()), UDM_SETBUDDY,
                          reinterpret_cast<WPARAM>(control), 0);
     }
+    FitMeasurement();
     if (oldFont)
         DeleteObject(oldFont);
-    if (oldBold)
-        DeleteObject(oldBold);
+}
+
+void MainWindow::FitMeasurement()
+{
+    const HWND text = Control("StaticTextMeasurement");
+    RECT room;
+    GetClientRect(text, &room);
+    const HFONT old = std::exchange(
+        measurementFont,
+        FittedFont(measurementFace, layoutDpi, Wide(WindowText(text)), {room.right, room.bottom}));
+    SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(measurementFont), TRUE);
+    if (old)
+        DeleteObject(old);
 }
 
 void MainWindow::FillLists()
@@ -277,6 +277,8 @@ void MainWindow::Command(int id, int notification)
     case ControlKind::Button:
         if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonSet")
             sButtonSetClick();
+        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonMonitor")
+            sButtonMonitorClick();
         if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonFind")
             sButtonFindClick();
         break;
@@ -344,6 +346,15 @@ void MainWindow::sButtonSetClick()
     mailbox.RequestSet();
 }
 
+void MainWindow::sButtonMonitorClick()
+{
+    // One monitor at a time: a second click brings the open one to the front.
+    if (monitor && monitor->IsOpen())
+        monitor->Raise();
+    else
+        monitor = std::make_unique<MonitorWindow>(window, frameRing);
+}
+
 void MainWindow::sButtonFindClick()
 {
     if (findDialog)
@@ -407,6 +418,7 @@ void MainWindow::Destroy()
     calls.Abandon();
     worker.reset();
     cycle.reset();
+    monitor.reset();  // its window went before this one, as an owned window does
     DeleteObject(font);
     DeleteObject(measurementFont);
     window = nullptr;
@@ -446,6 +458,8 @@ void MainWindow::SetMeasurement(const std::string& text, TextColour colour)
     measurementColour = RGB(colour.red, colour.green, colour.blue);
     const HWND control = Control("StaticTextMeasurement");
     SetWindowTextW(control, Wide(text).c_str());
+    // A stand-in for Tahoma, or another resolution, may run wider than the box was made for.
+    FitMeasurement();
     InvalidateRect(control, nullptr, TRUE);
 }
 

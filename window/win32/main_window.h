@@ -6,8 +6,10 @@
 #include "cycle_mailbox.h"
 #include "cycle_window.h"
 #include "find_dialog.h"
+#include "frame_ring.h"
 #include "line_worker.h"
 #include "message_queue_calls.h"
+#include "monitor_window.h"
 #include "queued_cycle_window.h"
 #include "tick_cycle.h"
 
@@ -28,13 +30,6 @@ public:
     // Shows the window with the keyboard in the port list.
     void Show(int showCommand);
     HWND Handle() const { return window; }
-    // The window whose dialog keys (Tab, Escape) the message loop handles: the Find dialog
-    // while it is shown.
-    HWND DialogKeysWindow() const
-    {
-        return findDialog && IsWindowVisible(findDialog->Handle()) ? findDialog->Handle()
-                                                                   : window;
-    }
 
     std::string PortNameText() override;
     int BaudrateIndex() override;
@@ -61,6 +56,8 @@ private:
     // Places and fonts for the window's present DPI; again whenever it moves to a screen
     // of another.
     void LayOut(UINT dpi);
+    // The measurement's font, smaller where its text would not fit whole.
+    void FitMeasurement();
     void FillLists();
     void Command(int id, int notification);
     // The brush and colours of a static control, the measurement's green or red among them.
@@ -71,6 +68,7 @@ private:
     void SettleAddress(const char* name);
     void PublishSelections();
     void sButtonSetClick();
+    void sButtonMonitorClick();
     // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
     // the line.
     void sButtonFindClick();
@@ -84,9 +82,15 @@ private:
     HWND window = nullptr;
     std::map<std::string, HWND> controls;
     HFONT font = nullptr;
-    HFONT measurementFont = nullptr;
+    HFONT measurementFont = nullptr;  // fitted to the text shown
+    LOGFONTW measurementFace{};       // the measurement's font at full size
+    UINT layoutDpi = 96;
     COLORREF measurementColour;
 
+    // The line's recent frames, which the monitor shows; filled on the line's thread, so it
+    // outlives the thread.
+    FrameRing frameRing;
+    std::unique_ptr<MonitorWindow> monitor;  // since the monitor was first opened
     CycleMailbox mailbox;
     MessageQueueCalls calls;
     QueuedCycleWindow queuedWindow{*this, calls};

@@ -1,7 +1,8 @@
 // The window procedure and class of a window that is a C++ object: the object comes with
-// WM_NCCREATE (CreateWindowExW's last argument) and takes every message after it; it lets go
-// of the window at WM_NCDESTROY. Nothing may unwind through the system's frames: a failure is
-// shown in a box titled as the window, and the message loop goes on.
+// WM_NCCREATE (CreateWindowExW's last argument) and takes every message after it, WM_NCDESTROY
+// the last, once the window's controls are gone; then it lets go of the window. Nothing may
+// unwind through the system's frames: a failure is shown in a box titled as the window, and
+// the message loop goes on.
 //   The object: a member `HWND window` and `LRESULT Handle(UINT, WPARAM, LPARAM)`, both
 //   reachable by this function (a friend).
 #pragma once
@@ -24,18 +25,18 @@ LRESULT CALLBACK ObjectProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     auto* self = reinterpret_cast<Object*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->window = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
+    LRESULT result = 0;
     try {
-        return self->Handle(message, wParam, lParam);
+        result = self->Handle(message, wParam, lParam);
     } catch (...) {
         MessageBoxW(window, Wide(ExceptionWhat(std::current_exception())).c_str(),
                     Wide(WindowText(window)).c_str(), MB_OK | MB_ICONERROR);
-        return 0;
     }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->window = nullptr;
+    }
+    return result;
 }
 
 // Registers the class of Object's windows on the button face, with icon (may be null) in

@@ -16,18 +16,23 @@ std::wstring Wide(const std::string& text)
     return wide;
 }
 
+std::string Narrow(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string narrow(length, '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                        length, nullptr, nullptr);
+    return narrow;
+}
+
 std::string WindowText(HWND control)
 {
     std::wstring wide(GetWindowTextLengthW(control) + 1, L'\0');
     wide.resize(GetWindowTextW(control, wide.data(), static_cast<int>(wide.size())));
-    if (wide.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string text(length, '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
-                        length, nullptr, nullptr);
-    return text;
+    return Narrow(wide);
 }
 
 std::string ExceptionWhat(std::exception_ptr exception)

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The Win32 line monitor under Wine on a virtual X display, against the broker's sensor on a
+# COM port, from the keyboard as a technician would: type the port, open the monitor with
+# Alt+L, let it catch a few polls, Copy all, and find the poll's request and reply in hex on
+# the clipboard; close the monitor with Escape, and the window still polls; open it twice and
+# find one monitor; Escape in the window, and it exits 0, the monitor gone with it.
+#   monitor_test.sh TARNWELL_EXE
+# Where Wine differs from Windows: Wine hands its clipboard to X, so the test reads it with
+# xclip as any X program would; its X clipboard has lines ending in a line feed alone, where
+# Windows' has a carriage return before each.
+set -euo pipefail
+program=$1
+
+source "$(dirname "$0")/window_driving.sh"
+
+borrow_sensor 3
+port=$sensor_port
+start_window "$program"
+
+# Reads the broker's lines until a poll reaches the sensor; false after 10 s without one.
+await_poll() {
+  local request
+  while read -r -t 10 request <&3; do
+    [[ $request == "fc=4 slave=247"* ]] && return 0
+  done
+  return 1
+}
+
+# Forgets the requests the sensor has heard so far, so the next poll read is a new one.
+forget_polls() {
+  local request
+  while read -r -t 0 <&3; do read -r request <&3; done
+}
+
+# Parity None, as the other Windows tests use: under Wine a pty's Even parity is now and then
+# refused. The current parity is the third stop after the port list ("Find sensor...", the
+# baud rate).
+xdotool key End BackSpace BackSpace BackSpace BackSpace
+xdotool type "$port"
+xdotool key Tab Tab Tab Home
+await_poll || { echo "no poll reached the sensor on $port"; exit 1; }
+
+# The monitor's button is out of the tab order; its accelerator opens it.
+xdotool key alt+l
+monitor=$(timeout 10 xdotool search --sync --onlyvisible --name '^Line monitor$' | head -1 || true)
+[ -n "$monitor" ] || { echo "Alt+L opened no monitor"; exit 1; }
+# The keyboard is in the list when the monitor opens: Pause, Clear, then Copy all, pressed
+# again until the monitor has caught a whole poll, its request and its reply.
+xdotool windowfocus --sync "$monitor" key Tab Tab Tab
+request='TX  F7 04 00 64 00 02 24 82   slave 247 read input registers 100-101, CRC good'
+reply='^ +[0-9]+\.[0-9] ms +\+[0-9]+\.[0-9]  RX  F7 04 04 .*slave 247 reply, input registers: .*, CRC good$'
+copied=
+for _ in $(seq 50); do
+  sleep 0.1
+  xdotool key space
+  copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+  grep -qF -- "$request" <<<"$copied" && grep -qE -- "$reply" <<<"$copied" && break
+done
+grep -qF -- "$request" <<<"$copied" || { echo "no poll's request on the clipboard:"; echo "$copied"; exit 1; }
+grep -qE -- "$reply" <<<"$copied" || { echo "no poll's reply on the clipboard:"; echo "$copied"; exit 1; }
+
+# Escape closes the monitor alone; the line goes on as before.
+xdotool key Escape
+timeout 5 sh -c "while xdotool search --onlyvisible --name '^Line monitor$' >/dev/null; do sleep 0.05; done" ||
+  { echo "Escape left the monitor open"; exit 1; }
+forget_polls
+await_poll || { echo "no poll after the monitor closed"; exit 1; }
+
+# One monitor at a time: Alt+L again brings the open one forward. The window closes with
+# the monitor open, and takes it along.
+xdotool windowfocus --sync "$window" key alt+l
+monitor=$(timeout 10 xdotool search --sync --onlyvisible --name '^Line monitor$' | head -1 || true)
+[ -n "$monitor" ] || { echo "Alt+L opened no monitor the second time"; exit 1; }
+xdotool windowfocus --sync "$window" key alt+l
+sleep 0.3
+monitors=$(xdotool search --onlyvisible --name '^Line monitor$' | wc -l)
+[ "$monitors" -eq 1 ] || { echo "$monitors monitors open at once"; exit 1; }
+
+# The monitor is Wine's active window now. Wine draws its windows itself here and takes no
+# activation from the X focus, so a click on the window's caption makes it the active one.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH / 2)) 8 click 1
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 100); do
+  kill -0 "$window_pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$window_pid" 2>/dev/null && { echo "Escape left the window open"; exit 1; }
+status=0
+wait "$window_pid" || status=$?
+window_pid=
+echo "copied $(wc -l <<<"$copied") rows, exit status $status"
+[ "$status" -eq 0 ]
