@@ -3,7 +3,8 @@
 # COM port, from the keyboard as a technician would: type the port, open the monitor with
 # Alt+L, let it catch a few polls, Copy all, and find the poll's request and reply in hex on
 # the clipboard; close the monitor with Escape, and the window still polls; open it twice and
-# find one monitor; Escape in the window, and it exits 0, the monitor gone with it.
+# find one monitor; back in the window, the keyboard is where it was left; Escape in the
+# window, and it exits 0, the monitor gone with it.
 #   monitor_test.sh TARNWELL_EXE
 # Where Wine differs from Windows: Wine hands its clipboard to X, so the test reads it with
 # xclip as any X program would; its X clipboard has lines ending in a line feed alone, where
@@ -79,12 +80,31 @@ monitors=$(xdotool search --onlyvisible --name '^Line monitor$' | wc -l)
 # The monitor is Wine's active window now. Wine draws its windows itself here and takes no
 # activation from the X focus, so a click on the window's caption makes it the active one.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH / 2)) 8 click 1
-sleep 0.3
-xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$window_pid" 2>/dev/null || break
-  sleep 0.05
+activate_window() {
+  xdotool mousemove --window "$window" $((WIDTH / 2)) 8 click 1
+  sleep 0.3
+}
+
+# Back in the window, the keyboard is where it was left: on the button Alt+L pressed, as a
+# click would leave it, so Space opens the monitor again. Had it gone to the window itself,
+# Space would do nothing.
+xdotool windowfocus --sync "$monitor" key Escape
+timeout 5 sh -c "while xdotool search --onlyvisible --name '^Line monitor$' >/dev/null; do sleep 0.05; done" ||
+  { echo "Escape left the monitor open"; exit 1; }
+activate_window
+xdotool key space
+monitor=$(timeout 5 xdotool search --sync --onlyvisible --name '^Line monitor$' | head -1 || true)
+[ -n "$monitor" ] || { echo "back in the window, the keyboard was not where it was left"; exit 1; }
+
+# The monitor just opened may take Wine's activation after the click: the click and Escape
+# go again until the window has gone.
+for _ in 1 2 3; do
+  activate_window
+  xdotool key Escape
+  for _ in $(seq 20); do
+    kill -0 "$window_pid" 2>/dev/null || break 2
+    sleep 0.05
+  done
 done
 kill -0 "$window_pid" 2>/dev/null && { echo "Escape left the window open"; exit 1; }
 status=0

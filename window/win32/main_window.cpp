@@ -143,6 +143,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         TakeSuggestedPlace(window, lParam);
         LayOut(HIWORD(wParam));
         return 0;
+    case WM_ACTIVATE:
+        // Back from the monitor or another program, the keyboard is where the technician
+        // left it; the port list when the window first opens.
+        focus.Activated(window, wParam, Control("sComboBoxPortName"));
+        return 0;
     case WM_DESTROY:
         Destroy();
         PostQuitMessage(0);

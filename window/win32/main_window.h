@@ -5,6 +5,7 @@
 
 #include "cycle_mailbox.h"
 #include "cycle_window.h"
+#include "focus_memory.h"
 #include "find_dialog.h"
 #include "frame_ring.h"
 #include "line_worker.h"
@@ -80,6 +81,7 @@ private:
     void Destroy();
 
     HWND window = nullptr;
+    FocusMemory focus;
     std::map<std::string, HWND> controls;
     HFONT font = nullptr;
     HFONT measurementFont = nullptr;  // fitted to the text shown

@@ -159,11 +159,7 @@ LRESULT MonitorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_ACTIVATE:
-        // As a dialog does: the keyboard goes back to the control it left.
-        if (LOWORD(wParam) == WA_INACTIVE)
-            focused = GetFocus();
-        else
-            SetFocus(focused && IsChild(window, focused) ? focused : list);
+        focus.Activated(window, wParam, list);
         return 0;
     case WM_CLOSE:
         DestroyWindow(window);

@@ -3,6 +3,7 @@
 // draw than twenty; closed, it has no timer and no rows, and the line never notices it.
 #pragma once
 
+#include "focus_memory.h"
 #include "frame_ring.h"
 #include "monitor_rows.h"
 
@@ -56,7 +57,7 @@ private:
     HWND window = nullptr;
     HWND list = nullptr;
     HWND buttons[4] = {};
-    HWND focused = nullptr;  // where the keyboard goes back to when the monitor is activated
+    FocusMemory focus;
     HFONT font = nullptr;
     HFONT fixedFont = nullptr;
     UINT dpi = 96;
