@@ -16,6 +16,14 @@ void RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle&
     ReportCycleState(mailbox, cycle);
 }
 
+void PostFoundProfile(LineWorker& worker, CycleMailbox& mailbox, TickCycle& cycle, int profile)
+{
+    worker.Post([&mailbox, &cycle, profile = static_cast<uint8_t>(profile)] {
+        cycle.UseProfile(profile);
+        ReportCycleState(mailbox, cycle);
+    });
+}
+
 void ReportCycleState(CycleMailbox& mailbox, const TickCycle& cycle)
 {
     mailbox.Report(

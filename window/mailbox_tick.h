@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cycle_mailbox.h"
+#include "line_worker.h"
 #include "queued_cycle_window.h"
 #include "tick_cycle.h"
 
@@ -10,3 +11,7 @@
 void RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle& cycle);
 // On the line's thread, after anything that moved the cycle's state.
 void ReportCycleState(CycleMailbox& mailbox, const TickCycle& cycle);
+// A device the search found becomes the cycle's sensor through a job of its own on the
+// line's thread. Jobs go before ticks: posted before the ticks resume, the next tick already
+// polls with its profile.
+void PostFoundProfile(LineWorker& worker, CycleMailbox& mailbox, TickCycle& cycle, int profile);

@@ -56,7 +56,6 @@ QSpinBox* AddAddressField(QWidget* parent, const char* name, QRect geometry)
     return field;
 }
 
-
 }  // namespace
 
 TFormMain::TFormMain(QWidget* parent)
@@ -292,11 +291,6 @@ void TFormMain::RunTick()
     RunMailboxTick(mailbox, queuedWindow, *cycle);
 }
 
-void TFormMain::ReportCycleState()
-{
-    ::ReportCycleState(mailbox, *cycle);
-}
-
 void TFormMain::sButtonFindClick()
 {
     if (formFind)
@@ -339,13 +333,7 @@ void TFormMain::UseFoundDevice(const FoundDevice& device)
         list->setCurrentIndex(device.parityIndex);
     for (QSpinBox* field : {sSpinEditAddress, sSpinEditAddress_new})
         field->setValue(device.address);
-    // Posted before the cadence resumes, and jobs go before ticks: the next tick already
-    // polls with it.
-    const auto profile = static_cast<uint8_t>(device.profile);
-    worker->Post([this, profile] {
-        cycle->UseProfile(profile);
-        ReportCycleState();
-    });
+    PostFoundProfile(*worker, mailbox, *cycle, device.profile);
 }
 
 void TFormMain::sButtonSetClick()

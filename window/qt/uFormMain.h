@@ -80,8 +80,6 @@ private:
     void PublishSelections();
     // On the line's thread: one tick with the selections as they stand at its start.
     void RunTick();
-    // On the line's thread, after anything that moved the cycle's state.
-    void ReportCycleState();
     void AddLabel(QWidget* parent, const char* name);
 
     double scale = 1.0;

@@ -392,23 +392,12 @@ void MainWindow::UseFoundDevice(const FoundDevice& device)
     for (const char* name : {"sSpinEditAddress", "sSpinEditAddress_new"})
         SetWindowTextW(Control(name), std::to_wstring(device.address).c_str());
     PublishSelections();
-    // Posted before the cadence resumes, and jobs go before ticks: the next tick already
-    // polls with it.
-    const auto profile = static_cast<uint8_t>(device.profile);
-    worker->Post([this, profile] {
-        cycle->UseProfile(profile);
-        ReportCycleState();
-    });
+    PostFoundProfile(*worker, mailbox, *cycle, device.profile);
 }
 
 void MainWindow::RunTick()
 {
     RunMailboxTick(mailbox, queuedWindow, *cycle);
-}
-
-void MainWindow::ReportCycleState()
-{
-    ::ReportCycleState(mailbox, *cycle);
 }
 
 void MainWindow::Destroy()

@@ -77,7 +77,6 @@ private:
     void UseFoundDevice(const FoundDevice& device);
     // On the line's thread: one tick with the selections as they stand at its start.
     void RunTick();
-    void ReportCycleState();
     void Destroy();
 
     HWND window = nullptr;
