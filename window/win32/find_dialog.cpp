@@ -6,6 +6,7 @@
 #include "find_dialog_layout.h"
 #include "dpi_scale.h"
 #include "find_search_job.h"
+#include "number_arrows.h"
 #include "object_procedure.h"
 #include "placement.h"
 #include "system_text.h"
@@ -144,13 +145,8 @@ void FindDialog::CreateControls()
         controls[laidOut->name] = control;
         if (laidOut->kind != FindControlKind::AnswerTime)
             continue;
-        const HWND arrows = CreateWindowExW(
-            0, UPDOWN_CLASSW, nullptr,
-            WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_SETBUDDYINT |
-                UDS_NOTHOUSANDS,
-            0, 0, 0, 0, window, nullptr, GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(arrows, UDM_SETRANGE32, ShortestAnswerMs, LongestAnswerMs);
-        controls[laidOut->name + std::string(ArrowsSuffix)] = arrows;
+        controls[laidOut->name + std::string(ArrowsSuffix)] =
+            CreateNumberArrows(window, ShortestAnswerMs, LongestAnswerMs);
         const HWND unit = CreateWindowExW(0, WC_STATICW, Wide(AnswerTimeUnit).c_str(),
                                           WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0,
                                           0, 0, window, nullptr, GetModuleHandleW(nullptr),

@@ -10,6 +10,7 @@
 #include "mailbox_tick.h"
 #include "main_layout.h"
 #include "message_box.h"
+#include "number_arrows.h"
 #include "object_procedure.h"
 #include "placement.h"
 #include "system_text.h"
@@ -170,15 +171,9 @@ void MainWindow::CreateControls()
             0, 0, 0, 0, window, reinterpret_cast<HMENU>(FirstControlId + i),
             GetModuleHandleW(nullptr), nullptr);
         controls[laidOut.name] = control;
-        if (laidOut.kind == ControlKind::AddressField) {
-            const HWND spin = CreateWindowExW(
-                0, UPDOWN_CLASSW, nullptr,
-                WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_SETBUDDYINT |
-                    UDS_NOTHOUSANDS,
-                0, 0, 0, 0, window, nullptr, GetModuleHandleW(nullptr), nullptr);
-            SendMessageW(spin, UDM_SETRANGE32, FirstAddress, LastAddress);
-            controls[laidOut.name + std::string(SpinSuffix)] = spin;
-        }
+        if (laidOut.kind == ControlKind::AddressField)
+            controls[laidOut.name + std::string(SpinSuffix)] =
+                CreateNumberArrows(window, FirstAddress, LastAddress);
         if (laidOut.kind == ControlKind::MeasurementText)
             SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
