@@ -6,7 +6,7 @@
 
 #include "cycle_window.h"
 #include "line_interrupt.h"
-#include "uPort.h"
+#include "modbus_master.h"
 
 #include <cstdint>
 #include <functional>
