@@ -9,6 +9,7 @@
 #include "poll_report.h"
 #include "sensor_look.h"
 #include "signal_interrupt.h"
+#include "tick_cycle.h"
 
 #include <chrono>
 #include <cmath>
@@ -17,8 +18,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr unsigned TickInterval = 100;  // milliseconds, the window's timer
 
 int ExitOf(LookOutcome outcome, const ArgumentWindow& window)
 {
@@ -57,7 +56,7 @@ LookOutcome NextPollOfTheWindow(TickCycle& cycle, const ArgumentWindow& window)
 {
     const unsigned polls = window.polls;
     while (window.polls == polls) {
-        SignalInterrupt().Sleep(TickInterval);
+        SignalInterrupt().Sleep(static_cast<unsigned>(TickCycle::Interval.count()));
         EndIfInterrupted();
         cycle.TimerComandTimer();
     }

@@ -8,6 +8,7 @@
 #include "line_interrupt.h"
 #include "modbus_master.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,6 +37,10 @@ public:
     // profile's registers): the detector as after a good poll, so the next poll uses that
     // profile at once. Profile 0, neither map answered, starts the detector afresh.
     void UseProfile(uint8_t profile);
+
+    // From the end of one tick to the start of the next: the window's timer, and the command
+    // line's ticks between its polls.
+    static constexpr std::chrono::milliseconds Interval{100};
 
     // The failed ticks a good poll lets the profile survive.
     static constexpr uint8_t PresenceAfterGoodPoll = 5;

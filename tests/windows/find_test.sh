@@ -4,7 +4,7 @@
 # the broker's sensor and the line has fallen quiet (the polls wait while the dialog is
 # open), Use it, and find the main window polling it again. Then, against a silent sensor,
 # Stop, a 1000 ms answer time and "Search again", and Escape while its first probe waits:
-# the dialog closes at once; Escape closes the window with exit status 0.
+# the dialog closes at once; Alt+F4 closes the window with exit status 0, Escape does not.
 #
 # Where Wine differs: a pty's Even parity is now and then refused, so the window runs at
 # parity None, which the search then tries first. Controls inside a Wine window are not X
@@ -93,9 +93,9 @@ xdotool key Escape
 await_dialog_gone || { echo "Escape did not close the dialog"; exit 1; }
 closed=$(( ($(date +%s%N) - start) / 1000000 ))
 
-escape_window
+close_window
 echo "dialog $size at 96 dpi; found: '$identified', poll after Use: '$polled';" \
      "Escape mid-probe closed the dialog in $closed ms;" \
-     "Escape to exit: $exit_ms ms, exit status $exit_status"
+     "Alt+F4 to exit: $exit_ms ms, exit status $exit_status"
 # Within a 1000 ms answer time, so only the search's own cancellation ends it so soon.
 [ "$closed" -lt 500 ] && [ "$exit_status" -eq 0 ] && [ "$exit_ms" -lt 500 ]

@@ -3,7 +3,7 @@
 # COM port, from the keyboard as a technician would: type the port, open the monitor with
 # Alt+L, let it catch a few polls, Copy all, and find the poll's request and reply in hex on
 # the clipboard; close the monitor with Escape, and the window still polls; open it twice and
-# find one monitor; back in the window, the keyboard is where it was left; Escape in the
+# find one monitor; back in the window, the keyboard is where it was left; Alt+F4 in the
 # window, and it exits 0, the monitor gone with it.
 #   monitor_test.sh TARNWELL_EXE
 # Where Wine differs from Windows: Wine hands its clipboard to X, so the test reads it with
@@ -96,17 +96,17 @@ xdotool key space
 monitor=$(timeout 5 xdotool search --sync --onlyvisible --name '^Line monitor$' | head -1 || true)
 [ -n "$monitor" ] || { echo "back in the window, the keyboard was not where it was left"; exit 1; }
 
-# The monitor just opened may take Wine's activation after the click: the click and Escape
+# The monitor just opened may take Wine's activation after the click: the click and Alt+F4
 # go again until the window has gone.
 for _ in 1 2 3; do
   activate_window
-  xdotool key Escape
+  xdotool key alt+F4
   for _ in $(seq 20); do
     kill -0 "$window_pid" 2>/dev/null || break 2
     sleep 0.05
   done
 done
-kill -0 "$window_pid" 2>/dev/null && { echo "Escape left the window open"; exit 1; }
+kill -0 "$window_pid" 2>/dev/null && { echo "Alt+F4 left the window open"; exit 1; }
 status=0
 wait "$window_pid" || status=$?
 window_pid=

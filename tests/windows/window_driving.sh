@@ -1,5 +1,5 @@
 # Sourced by the Win32 window's tests under scripts/test-windows: a sensor borrowed from the
-# broker, the window started on the Wine server's display, and Escape timed until the
+# broker, the window started on the Wine server's display, and Alt+F4 timed until the
 # window's process has exited. Needs `set -euo pipefail` in the test.
 
 [ -n "${DISPLAY:-}" ] || { echo "no display: run through scripts/test-windows"; exit 1; }
@@ -34,13 +34,18 @@ start_window() {
   xdotool windowfocus --sync "$window"
 }
 
-# escape_window: Escape in the window, then the process's exit status in $exit_status and
-# the milliseconds from the key to its exit in $exit_ms.
-escape_window() {
+# close_window: Escape in the window, which leaves a main window open, then Alt+F4, and the
+# process's exit status in $exit_status and the milliseconds from Alt+F4 to its exit in
+# $exit_ms.
+close_window() {
+  xdotool windowfocus --sync "$window"
+  xdotool key Escape
+  sleep 0.3
+  kill -0 "$window_pid" 2>/dev/null || { echo "Escape closed the main window"; exit 1; }
   xdotool windowfocus --sync "$window"
   local start
   start=$(date +%s%N)
-  xdotool key Escape
+  xdotool key alt+F4
   exit_status=0
   wait "$window_pid" || exit_status=$?
   window_pid=

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Win32 window under Wine on a virtual X display, against the broker's sensor on a COM
 # port, driven as a technician would: type the port into "Serial Port", wait for an answered
-# poll, set a new address and find the power-cycle prompt, then close the window with Escape:
-# it must exit 0 within 0.5 s. Controls inside a Wine window are not X windows; they are
+# poll, set a new address and find the power-cycle prompt, then press Escape, which leaves
+# the window open, and close it with Alt+F4: it must exit 0 within 0.5 s. Controls inside a Wine window are not X windows; they are
 # reached as a technician reaches them from the keyboard, through the tab order, which the
 # test checks on the way. Runs beside the Windows tests, with the broker, the Wine server
 # and the display they use.
@@ -47,6 +47,6 @@ done
 xdotool windowfocus --sync "$prompt" key Return
 timeout 5 sh -c "while xdotool search --onlyvisible --name '^Parameters updated$' >/dev/null; do sleep 0.05; done"
 
-escape_window
-echo "poll: '$answered', Set: '$written', Escape to exit: $exit_ms ms, exit status $exit_status"
+close_window
+echo "poll: '$answered', Set: '$written', Alt+F4 to exit: $exit_ms ms, exit status $exit_status"
 [ "$exit_status" -eq 0 ] && [ "$exit_ms" -lt 500 ]

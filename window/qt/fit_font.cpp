@@ -5,9 +5,7 @@
 
 #include <QFontMetricsF>
 
-namespace {
-
-bool Fits(const QFont& font, const QStringList& lines, QSize room)
+bool LinesFit(const QFont& font, const QStringList& lines, QSize room)
 {
     const QFontMetricsF metrics(font);
     if (metrics.height() + metrics.lineSpacing() * (lines.size() - 1) > room.height() + 0.5)
@@ -18,8 +16,6 @@ bool Fits(const QFont& font, const QStringList& lines, QSize room)
     return true;
 }
 
-}  // namespace
-
 QFont FontToFit(QFont font, const QStringList& lines, QSize room)
 {
     if (font.pointSizeF() <= 0)
@@ -27,7 +23,7 @@ QFont FontToFit(QFont font, const QStringList& lines, QSize room)
     font.setPointSizeF(PointsToFit(font.pointSizeF(), [&](double points) {
         QFont sized = font;
         sized.setPointSizeF(points);
-        return Fits(sized, lines, room);
+        return LinesFit(sized, lines, room);
     }));
     return font;
 }

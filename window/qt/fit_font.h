@@ -6,6 +6,9 @@
 #include <QSize>
 #include <QStringList>
 
+// Whether every line fits side by side in room's width and all of them one under another in
+// its height.
+bool LinesFit(const QFont& font, const QStringList& lines, QSize room);
 // The font, made smaller in small steps until every line fits side by side in room's
 // width and all of them one under another in its height.
 QFont FontToFit(QFont font, const QStringList& lines, QSize room);

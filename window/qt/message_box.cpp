@@ -8,7 +8,7 @@ void ShowModalMessage(QWidget* parent, const std::string& text, const std::strin
 {
     QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
                     QString::fromStdString(caption),
-                    QString::fromStdString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                    QString::fromStdString(text),
                     QMessageBox::Ok, parent);
     // The text can hold a typed port name; it must never be read as markup.
     box.setTextFormat(Qt::PlainText);

@@ -2,11 +2,11 @@
 // to this one, the handlers that feed the tick cycle, and what the cycle reads and writes.
 #include "uFormMain.h"
 
+#include "application.h"
 #include "centred_frame.h"
 #include "drop_down_rows.h"
 #include "fit_font.h"
 #include "layout_scale.h"
-#include "mailbox_tick.h"
 #include "main_layout.h"
 #include "message_box.h"
 #include "port_combo_box.h"
@@ -18,18 +18,12 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
 
-#include <chrono>
 #include <utility>
 
 namespace {
-
-constexpr std::chrono::milliseconds TickInterval{100};
-// Smaller than this, the words beneath the measurement would no longer be read at a glance.
-constexpr double MinimumDiagnosisPoints = 6.0;
 
 QComboBox* AddList(QWidget* parent, const char* name, QRect geometry)
 {
@@ -205,25 +199,13 @@ void TFormMain::CreateControls()
     // The cadence's figures: the line's thread takes the interval from here and keeps the
     // time, to the millisecond, itself.
     TimerComand->setTimerType(Qt::PreciseTimer);
-    TimerComand->setInterval(TickInterval);
+    TimerComand->setInterval(TickCycle::Interval);
 }
 
 void TFormMain::FormCreate()
 {
-    cycle = std::make_unique<TickCycle>(queuedWindow);
-    // Before the line's thread exists: from then on only that thread touches the port.
-    cycle->port.SetTap(&frameRing);
-    // The line's thread waits until the technician has closed the box: the next tick,
-    // which may well fail the same way, comes only then, and never stacks a box on a box.
-    worker = std::make_unique<LineWorker>([this](std::exception_ptr e) { calls.Rethrow(e); });
-    cycle->UseInterrupt(worker->Interrupt());
-    worker->SetCadence([this] { RunTick(); }, TimerComand->intervalAsDuration());
-    cadenceSwitch = TimerComand->bindableActive().addNotifier([this] {
-        if (TimerComand->isActive())
-            worker->ResumeCadence();
-        else
-            worker->PauseCadence();
-    });
+    cadenceSwitch = TimerComand->bindableActive().addNotifier(
+        [this] { model.TicksSwitched(TimerComand->isActive()); });
 
     sComboBoxPortName->AddPortsPresent();
     if (sComboBoxPortName->count() > 0)
@@ -244,22 +226,14 @@ void TFormMain::FormCreate()
     sLabelInfo->setFont(FontToFit(font(), info, sLabelInfo->contentsRect().size()));
     sLabelInfo->setText(info.join('\n'));
 
-    // Handed over as they change, so a tick reads them at its start without asking the
-    // window's thread.
-    PublishSelections();
-    connect(sComboBoxPortName, &QComboBox::currentTextChanged, this, &TFormMain::PublishSelections);
+    const auto changed = [this] { model.SelectionsChanged(); };
+    connect(sComboBoxPortName, &QComboBox::currentTextChanged, this, changed);
     for (QComboBox* list :
          {sComboBoxBaudrate, sComboBoxBaudrate_new, sComboBoxParity, sComboBoxParity_new})
-        connect(list, &QComboBox::currentIndexChanged, this, &TFormMain::PublishSelections);
+        connect(list, &QComboBox::currentIndexChanged, this, changed);
     for (QSpinBox* field : {sSpinEditAddress, sSpinEditAddress_new})
-        connect(field, &QSpinBox::valueChanged, this, &TFormMain::PublishSelections);
-    // The first tick 100 ms from now.
-    SetTimerEnabled(true);
-}
-
-void TFormMain::PublishSelections()
-{
-    mailbox.Publish(WindowSelections::Of(*this));
+        connect(field, &QSpinBox::valueChanged, this, changed);
+    model.Start();
 }
 
 void TFormMain::FormDestroy()
@@ -271,34 +245,16 @@ void TFormMain::FormDestroy()
         delete dialog;
     }
     cadenceSwitch = QPropertyNotifier();
-    // In this order: the line's waits end first, so a tick held in a message box goes on
-    // without sending anything more, then the box's wait ends, then the thread is joined.
-    worker->Interrupt().Raise();
-    calls.Abandon();
-    worker.reset();
-    cycle.reset();
+    model.Shutdown();
     delete formMonitor;  // reads the ring, which goes before the window's children do
-}
-
-void TFormMain::TimerComandTimer()
-{
-    SetTimerEnabled(true);
-    worker->TickNow();
-}
-
-void TFormMain::RunTick()
-{
-    RunMailboxTick(mailbox, queuedWindow, *cycle);
 }
 
 void TFormMain::sButtonFindClick()
 {
-    if (formFind)
+    const std::optional<SearchSettings> settings = model.FindOpening();
+    if (!settings)
         return;
-    // A tick under way finishes first: the search is the next job on the line's thread.
-    SetTimerEnabled(false);
-    const SearchSettings settings = SearchSettingsOf(WindowSelections::Of(*this));
-    formFind = new FormFind(this, scale, settings, *worker, calls, cycle->port);
+    formFind = new FormFind(this, scale, *settings, model.Worker(), calls, model.Port());
     connect(formFind, &QDialog::finished, this, &TFormMain::FindClosed);
     formFind->open();
 }
@@ -306,7 +262,7 @@ void TFormMain::sButtonFindClick()
 void TFormMain::sButtonMonitorClick()
 {
     if (!formMonitor) {
-        formMonitor = new FormMonitor(this, scale, frameRing);
+        formMonitor = new FormMonitor(this, scale, model.Frames());
         formMonitor->setAttribute(Qt::WA_DeleteOnClose);
     }
     formMonitor->show();
@@ -318,29 +274,48 @@ void TFormMain::FindClosed(int result)
 {
     FormFind* dialog = std::exchange(formFind, nullptr);
     dialog->deleteLater();
-    // After the device is taken over, so the next tick polls with it; and whatever fails
-    // meanwhile, the ticks come back.
-    const auto resume = qScopeGuard([this] { SetTimerEnabled(true); });
-    if (result == QDialog::Accepted)
-        UseFoundDevice(dialog->Chosen());
-}
-
-void TFormMain::UseFoundDevice(const FoundDevice& device)
-{
-    for (QComboBox* list : {sComboBoxBaudrate, sComboBoxBaudrate_new})
-        list->setCurrentIndex(device.baudIndex);
-    for (QComboBox* list : {sComboBoxParity, sComboBoxParity_new})
-        list->setCurrentIndex(device.parityIndex);
-    for (QSpinBox* field : {sSpinEditAddress, sSpinEditAddress_new})
-        field->setValue(device.address);
-    PostFoundProfile(*worker, mailbox, *cycle, device.profile);
+    model.FindClosed(result == QDialog::Accepted ? &dialog->Chosen() : nullptr);
 }
 
 void TFormMain::sButtonSetClick()
 {
     // Leaving an address field settles what was typed into it before the request counts.
     sButtonSet->setFocus(Qt::OtherFocusReason);
-    mailbox.RequestSet();
+    model.SetClicked();
+}
+
+QComboBox* TFormMain::List(MainList list) const
+{
+    switch (list) {
+    case MainList::Baudrate:
+        return sComboBoxBaudrate;
+    case MainList::BaudrateNew:
+        return sComboBoxBaudrate_new;
+    case MainList::Parity:
+        return sComboBoxParity;
+    case MainList::ParityNew:
+        break;
+    }
+    return sComboBoxParity_new;
+}
+
+QSpinBox* TFormMain::Field(MainAddress field) const
+{
+    return field == MainAddress::Current ? sSpinEditAddress : sSpinEditAddress_new;
+}
+
+QLabel* TFormMain::TextLabel(MainText box) const
+{
+    return box == MainText::Measurement ? StaticTextMeasurement : sLabelDiagnosis;
+}
+
+QFont TFormMain::TextFont(MainText box, double points) const
+{
+    QFont sized = box == MainText::Measurement ? measurementFont : font();
+    // A font sized in pixels has no points to step; it stays as it is.
+    if (points > 0)
+        sized.setPointSizeF(points);
+    return sized;
 }
 
 std::string TFormMain::PortNameText()
@@ -348,67 +323,53 @@ std::string TFormMain::PortNameText()
     return QFile::encodeName(sComboBoxPortName->currentText()).toStdString();
 }
 
-int TFormMain::BaudrateIndex()
+int TFormMain::ListIndex(MainList list)
 {
-    return sComboBoxBaudrate->currentIndex();
-}
-int TFormMain::BaudrateNewIndex()
-{
-    return sComboBoxBaudrate_new->currentIndex();
-}
-int TFormMain::ParityIndex()
-{
-    return sComboBoxParity->currentIndex();
-}
-int TFormMain::ParityNewIndex()
-{
-    return sComboBoxParity_new->currentIndex();
-}
-int TFormMain::AddressValue()
-{
-    return sSpinEditAddress->value();
-}
-int TFormMain::AddressNewValue()
-{
-    return sSpinEditAddress_new->value();
+    return List(list)->currentIndex();
 }
 
-void TFormMain::SetMeasurement(const std::string& text, TextColour colour)
+int TFormMain::AddressValue(MainAddress field)
 {
-    const QString shown = QString::fromStdString(text);
-    StaticTextMeasurement->setFont(
-        FontToFit(measurementFont, {shown}, StaticTextMeasurement->contentsRect().size()));
-    QPalette palette = StaticTextMeasurement->palette();
-    palette.setColor(QPalette::Text, QColor(colour.red, colour.green, colour.blue));
-    StaticTextMeasurement->setPalette(palette);
-    StaticTextMeasurement->setText(shown);
+    return Field(field)->value();
 }
 
-void TFormMain::SetDiagnosis(const std::string& words)
+void TFormMain::SelectListIndex(MainList list, int index)
 {
-    // A stand-in for Tahoma may be wider: the font shrinks until the wrapped words fit.
-    QFont fitted = font();
-    sLabelDiagnosis->setFont(fitted);
-    sLabelDiagnosis->setText(QString::fromStdString(words));
-    while (sLabelDiagnosis->heightForWidth(sLabelDiagnosis->width()) >
-               sLabelDiagnosis->height() &&
-           fitted.pointSizeF() > MinimumDiagnosisPoints) {
-        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
-        sLabelDiagnosis->setFont(fitted);
+    List(list)->setCurrentIndex(index);
+}
+
+void TFormMain::SetAddressValue(MainAddress field, int address)
+{
+    Field(field)->setValue(address);
+}
+
+double TFormMain::LaidOutPoints(MainText box)
+{
+    return (box == MainText::Measurement ? measurementFont : font()).pointSizeF();
+}
+
+bool TFormMain::TextFits(MainText box, const std::string& text, double points)
+{
+    QLabel* label = TextLabel(box);
+    const QFont sized = TextFont(box, points);
+    if (box == MainText::Measurement)
+        return LinesFit(sized, {QString::fromStdString(text)}, label->contentsRect().size());
+    // Wrapped as the label wraps it.
+    label->setFont(sized);
+    label->setText(QString::fromStdString(text));
+    return label->heightForWidth(label->width()) <= label->height();
+}
+
+void TFormMain::ShowText(MainText box, const std::string& text, TextColour colour, double points)
+{
+    QLabel* label = TextLabel(box);
+    label->setFont(TextFont(box, points));
+    if (box == MainText::Measurement) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Text, QColor(colour.red, colour.green, colour.blue));
+        label->setPalette(palette);
     }
-}
-
-void TFormMain::SetAddressValue(int address)
-{
-    sSpinEditAddress->setValue(address);
-}
-void TFormMain::SelectBaudrateIndex(int index)
-{
-    sComboBoxBaudrate->setCurrentIndex(index);
-}
-void TFormMain::SelectParityIndex(int index)
-{
-    sComboBoxParity->setCurrentIndex(index);
+    label->setText(QString::fromStdString(text));
 }
 
 void TFormMain::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
@@ -417,10 +378,14 @@ void TFormMain::ShowMessage(const std::string& text, const std::string& caption,
     ShowModalMessage(this, text, caption, icon, details);
 }
 
-void TFormMain::SetTimerEnabled(bool enabled)
+void TFormMain::ShowException(const std::string& what)
 {
-    // The dialog holds the line for its search; the ticks come back when it closes.
-    if (enabled && !formFind)
+    TApplication::ShowException(QString::fromLocal8Bit(what));
+}
+
+void TFormMain::SwitchTicks(bool on)
+{
+    if (on)
         TimerComand->start();
     else
         TimerComand->stop();

@@ -1,24 +1,17 @@
-// The tool's one window: the port and the sensor's present and new line settings, the
-// measurement display, and the switch of the 100 ms ticks that run all traffic with the
-// sensor on the line's own thread.
+// The tool's one window in Qt: the port and the sensor's present and new line settings, the
+// measurement display, and the switch of the 100 ms ticks. Its rules are the model's
+// (main_window_model.h); the window creates the controls, forwards their events and draws.
 #pragma once
 
-#include "cycle_mailbox.h"
-#include "cycle_window.h"
 #include "form_find.h"
 #include "form_monitor.h"
-#include "frame_ring.h"
-#include "line_worker.h"
-#include "queued_cycle_window.h"
-#include "tick_cycle.h"
+#include "main_window_model.h"
 #include "window_thread_calls.h"
 
 #include <QFont>
 #include <QProperty>
 #include <QPointer>
 #include <QWidget>
-
-#include <memory>
 
 class PortComboBox;
 class QComboBox;
@@ -28,7 +21,7 @@ class QPushButton;
 class QSpinBox;
 class QTimer;
 
-class TFormMain : public QWidget, public CycleWindow {
+class TFormMain : public QWidget, public MainWindowView {
     Q_OBJECT
 
 public:
@@ -37,33 +30,31 @@ public:
 
     // A tick at once on the line's thread, after whatever job is under way, and the
     // cadence on again from its end.
-    void TimerComandTimer();
+    void TimerComandTimer() { model.TickNow(); }
     void sButtonSetClick();
     // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
     // the port for its whole run.
     void sButtonFindClick();
     void sButtonMonitorClick();
 
+    MainWindowModel& Model() { return model; }
     // What the cycle held when its last tick ended, with a Set request the next tick takes.
-    CycleState Cycle() const { return mailbox.State(); }
+    CycleState Cycle() const { return model.Cycle(); }
 
     std::string PortNameText() override;
-    int BaudrateIndex() override;
-    int BaudrateNewIndex() override;
-    int ParityIndex() override;
-    int ParityNewIndex() override;
-    int AddressValue() override;
-    int AddressNewValue() override;
-    void SetMeasurement(const std::string& text, TextColour colour) override;
-    void SetDiagnosis(const std::string& words) override;
-    void SetAddressValue(int address) override;
-    void SelectBaudrateIndex(int index) override;
-    void SelectParityIndex(int index) override;
+    int ListIndex(MainList list) override;
+    int AddressValue(MainAddress field) override;
+    void SelectListIndex(MainList list, int index) override;
+    void SetAddressValue(MainAddress field, int address) override;
+    double LaidOutPoints(MainText box) override;
+    bool TextFits(MainText box, const std::string& text, double points) override;
+    void ShowText(MainText box, const std::string& text, TextColour colour,
+                  double points) override;
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                      const std::string& details) override;
-    // The window's one switch of the cadence, through TimerComand; off while the Find
-    // dialog is open.
-    void SetTimerEnabled(bool enabled) override;
+    void ShowException(const std::string& what) override;
+    // The window's one switch of the cadence, through TimerComand.
+    void SwitchTicks(bool on) override;
 
 private:
     void CreateControls();
@@ -75,11 +66,10 @@ private:
     static QString LaidOutText(const char* name);
     QGroupBox* AddGroup(QWidget* parent, const char* name);
     void FindClosed(int result);
-    // Both groups take the device's settings, and the detector its profile.
-    void UseFoundDevice(const FoundDevice& device);
-    void PublishSelections();
-    // On the line's thread: one tick with the selections as they stand at its start.
-    void RunTick();
+    QComboBox* List(MainList list) const;
+    QSpinBox* Field(MainAddress field) const;
+    QLabel* TextLabel(MainText box) const;
+    QFont TextFont(MainText box, double points) const;
     void AddLabel(QWidget* parent, const char* name);
 
     double scale = 1.0;
@@ -106,14 +96,6 @@ private:
     QTimer* TimerComand = nullptr;
     QPropertyNotifier cadenceSwitch;
 
-    // Only the line's thread touches the cycle once the worker runs; the window sees it
-    // through the mailbox.
-    CycleMailbox mailbox;
     WindowThreadCalls calls;
-    QueuedCycleWindow queuedWindow{*this, calls};
-    // The line's recent frames, which the monitor shows; filled on the line's thread, so it
-    // is declared before, and outlives, the cycle and the worker.
-    FrameRing frameRing;
-    std::unique_ptr<TickCycle> cycle;
-    std::unique_ptr<LineWorker> worker;
+    MainWindowModel model{*this, calls};
 };

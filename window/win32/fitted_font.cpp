@@ -58,26 +58,41 @@ LONG PixelHeight(double points, UINT dpi)
     return -std::lround(points * dpi / 72.0);
 }
 
-HFONT SizedFont(LOGFONTW font, UINT dpi, double points)
+}  // namespace
+
+double FontPoints(const LOGFONTW& font, UINT dpi)
 {
-    font.lfHeight = PixelHeight(points, dpi);
-    return CreateFontIndirectW(&font);
+    return std::abs(font.lfHeight) * 72.0 / dpi;
 }
 
-bool Fits(HFONT font, const std::wstring& text, SIZE room)
+HFONT SizedFont(const LOGFONTW& font, UINT dpi, double points)
+{
+    LOGFONTW sized = font;
+    sized.lfHeight = PixelHeight(points, dpi);
+    return CreateFontIndirectW(&sized);
+}
+
+bool TextFitsRoom(HFONT font, const std::wstring& text, SIZE room, bool wrapped)
 {
     const HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
+    bool fits = false;
+    if (wrapped) {
+        RECT needed{0, 0, room.cx, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+        fits = needed.bottom <= room.cy;
+    } else {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        fits = size.cx <= room.cx && metrics.tmHeight <= room.cy;
+    }
     SelectObject(dc, old);
     DeleteDC(dc);
-    return size.cx <= room.cx && metrics.tmHeight <= room.cy;
+    return fits;
 }
-
-}  // namespace
 
 bool DrawsBold(const LOGFONTW& font)
 {
@@ -106,10 +121,9 @@ LOGFONTW MeasurementFont(UINT dpi)
 
 HFONT FittedFont(const LOGFONTW& font, UINT dpi, const std::wstring& text, SIZE room)
 {
-    const double points = std::abs(font.lfHeight) * 72.0 / dpi;
-    const double fitted = PointsToFit(points, [&](double tried) {
+    const double fitted = PointsToFit(FontPoints(font, dpi), [&](double tried) {
         const HFONT sized = SizedFont(font, dpi, tried);
-        const bool fits = Fits(sized, text, room);
+        const bool fits = TextFitsRoom(sized, text, room, false);
         DeleteObject(sized);
         return fits;
     });

@@ -15,6 +15,14 @@ LOGFONTW MeasurementFont(UINT dpi);
 // Whether font draws visibly heavier than the same font at regular weight.
 bool DrawsBold(const LOGFONTW& font);
 
+// The size of font in points at dpi.
+double FontPoints(const LOGFONTW& font, UINT dpi);
+// A font like font at points, to the nearest pixel at dpi; the caller deletes it.
+HFONT SizedFont(const LOGFONTW& font, UINT dpi, double points);
+// Whether text in font fits room: on one line, or wrapped at its words within room's width as
+// a static control with SS_LEFT wraps it.
+bool TextFitsRoom(HFONT font, const std::wstring& text, SIZE room, bool wrapped);
+
 // A font like font, at the first size by PointsToFit at which text fits room on one line;
 // the caller deletes it.
 HFONT FittedFont(const LOGFONTW& font, UINT dpi, const std::wstring& text, SIZE room);

@@ -1,7 +1,7 @@
 // Start-up on Windows: the common controls, the one window, the message loop with the
-// dialog keys (Tab between controls, Escape to close); 0 in every case.
+// dialog keys (Tab between controls, Escape to the dialogs and the monitor); 0 in every case.
 #include "main_window.h"
-#include "system_text.h"
+#include "message_box.h"
 
 #include <commctrl.h>
 
@@ -24,8 +24,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
             DispatchMessageW(&message);
         }
     } catch (...) {
-        MessageBoxW(nullptr, Wide(ExceptionWhat(std::current_exception())).c_str(), L"Tarnwell",
-                    MB_OK | MB_ICONERROR);
+        ShowExceptionBox(nullptr, std::current_exception());
     }
     return 0;
 }

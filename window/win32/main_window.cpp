@@ -7,7 +7,6 @@
 #include "dpi_scale.h"
 #include "find_dialog.h"
 #include "fitted_font.h"
-#include "mailbox_tick.h"
 #include "main_layout.h"
 #include "message_box.h"
 #include "number_arrows.h"
@@ -87,18 +86,7 @@ MainWindow::MainWindow()
     LayOut(GetDpiForWindow(window));
     FillLists();
 
-    cycle = std::make_unique<TickCycle>(queuedWindow);
-    // Before the line's thread exists: from then on only that thread touches the port.
-    cycle->port.SetTap(&frameRing);
-    worker = std::make_unique<LineWorker>([this](std::exception_ptr e) {
-        calls.PostAndWait([this, e] {
-            ShowMessage(ExceptionWhat(e), MainCaption, MessageIcon::Error, {});
-        });
-    });
-    cycle->UseInterrupt(worker->Interrupt());
-    worker->SetCadence([this] { RunTick(); }, std::chrono::milliseconds(100));
-    PublishSelections();
-    SetTimerEnabled(true);
+    model.Start();
 }
 
 MainWindow::~MainWindow()
@@ -129,7 +117,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         calls.RunPosted();
         return 0;
     case PublishMessage:
-        PublishSelections();
+        model.SelectionsChanged();
         return 0;
     case FindClosedMessage:
         FindClosed();
@@ -190,8 +178,8 @@ void MainWindow::LayOut(UINT dpi)
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    const LOGFONTW message = MessageFont(dpi);
-    const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&message));
+    messageFace = MessageFont(dpi);
+    const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&messageFace));
     layoutDpi = dpi;
     measurementFace = MeasurementFont(dpi);
 
@@ -216,7 +204,8 @@ void MainWindow::LayOut(UINT dpi)
             width = std::max(width, TextWidth(control, font));
         SetWindowPos(control, nullptr, Scale(left, dpi), Scale(top, dpi), width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        if (laidOut.kind != ControlKind::MeasurementText)
+        if (laidOut.kind != ControlKind::MeasurementText &&
+            laidOut.kind != ControlKind::DiagnosisText)
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         if (laidOut.kind == ControlKind::PortList || laidOut.kind == ControlKind::ChoiceList)
             SendMessageW(control, CB_SETMINVISIBLE, ListRowsShown, 0);
@@ -225,22 +214,9 @@ void MainWindow::LayOut(UINT dpi)
             SendMessageW(Control((laidOut.name + std::string(SpinSuffix)).c_str()), UDM_SETBUDDY,
                          reinterpret_cast<WPARAM>(control), 0);
     }
-    FitMeasurement();
+    model.Refit();
     if (oldFont)
         DeleteObject(oldFont);
-}
-
-void MainWindow::FitMeasurement()
-{
-    const HWND text = Control("StaticTextMeasurement");
-    RECT room;
-    GetClientRect(text, &room);
-    const HFONT old = std::exchange(
-        measurementFont,
-        FittedFont(measurementFace, layoutDpi, Wide(WindowText(text)), {room.right, room.bottom}));
-    SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(measurementFont), TRUE);
-    if (old)
-        DeleteObject(old);
 }
 
 void MainWindow::FillLists()
@@ -265,7 +241,8 @@ void MainWindow::FillLists()
 void MainWindow::Command(int id, int notification)
 {
     if (id == IDCANCEL) {  // Escape, through the message loop's dialog keys
-        PostMessageW(window, WM_CLOSE, 0, 0);
+        if (MainWindowModel::KeyCloses(MainKey::Escape))
+            PostMessageW(window, WM_CLOSE, 0, 0);
         return;
     }
     const auto layout = MainLayout();
@@ -291,7 +268,7 @@ void MainWindow::Command(int id, int notification)
         if (notification == EN_KILLFOCUS)
             SettleAddress(laidOut.name);
         if (notification == EN_CHANGE)
-            PublishSelections();
+            model.SelectionsChanged();
         break;
     default:
         break;
@@ -316,14 +293,34 @@ HWND MainWindow::Control(const char* name) const
     return found == controls.end() ? nullptr : found->second;
 }
 
-int MainWindow::SelectedIndex(const char* name) const
+const char* MainWindow::ListName(MainList list)
 {
-    return static_cast<int>(SendMessageW(Control(name), CB_GETCURSEL, 0, 0));
+    switch (list) {
+    case MainList::Baudrate:
+        return "sComboBoxBaudrate";
+    case MainList::BaudrateNew:
+        return "sComboBoxBaudrate_new";
+    case MainList::Parity:
+        return "sComboBoxParity";
+    case MainList::ParityNew:
+        break;
+    }
+    return "sComboBoxParity_new";
 }
 
-int MainWindow::AddressOf(const char* name) const
+const char* MainWindow::FieldName(MainAddress field)
 {
-    return AddressRead(WindowText(Control(name)));
+    return field == MainAddress::Current ? "sSpinEditAddress" : "sSpinEditAddress_new";
+}
+
+const char* MainWindow::TextName(MainText box)
+{
+    return box == MainText::Measurement ? "StaticTextMeasurement" : "sLabelDiagnosis";
+}
+
+const LOGFONTW& MainWindow::Face(MainText box) const
+{
+    return box == MainText::Measurement ? measurementFace : messageFace;
 }
 
 void MainWindow::SettleAddress(const char* name)
@@ -333,17 +330,11 @@ void MainWindow::SettleAddress(const char* name)
             SetWindowTextW(Control(name), std::to_wstring(*settled).c_str());
 }
 
-void MainWindow::PublishSelections()
-{
-    mailbox.Publish(WindowSelections::Of(*this));
-}
-
 void MainWindow::sButtonSetClick()
 {
     // Leaving an address field settles what was typed into it before the request counts.
     SetFocus(Control("sButtonSet"));
-    PublishSelections();
-    mailbox.RequestSet();
+    model.SetClicked();
 }
 
 void MainWindow::sButtonMonitorClick()
@@ -352,18 +343,16 @@ void MainWindow::sButtonMonitorClick()
     if (monitor && monitor->IsOpen())
         monitor->Raise();
     else
-        monitor = std::make_unique<MonitorWindow>(window, frameRing);
+        monitor = std::make_unique<MonitorWindow>(window, model.Frames());
 }
 
 void MainWindow::sButtonFindClick()
 {
-    if (findDialog)
+    const std::optional<SearchSettings> settings = model.FindOpening();
+    if (!settings)
         return;
-    // A tick under way finishes first: the search is the next job on the line's thread.
-    SetTimerEnabled(false);
-    const SearchSettings settings = SearchSettingsOf(WindowSelections::Of(*this));
-    findDialog = std::make_unique<FindDialog>(window, FindClosedMessage, settings, *worker, calls,
-                                              cycle->port);
+    findDialog = std::make_unique<FindDialog>(window, FindClosedMessage, *settings,
+                                              model.Worker(), calls, model.Port());
 }
 
 void MainWindow::FindClosed()
@@ -372,44 +361,20 @@ void MainWindow::FindClosed()
     if (!dialog)
         return;
     SetFocus(Control("sButtonFind"));
-    if (dialog->Used())
-        UseFoundDevice(dialog->Chosen());
-    // After the device is taken over, so the next tick polls with it.
-    SetTimerEnabled(true);
-}
-
-void MainWindow::UseFoundDevice(const FoundDevice& device)
-{
-    for (const char* name : {"sComboBoxBaudrate", "sComboBoxBaudrate_new"})
-        SendMessageW(Control(name), CB_SETCURSEL, device.baudIndex, 0);
-    for (const char* name : {"sComboBoxParity", "sComboBoxParity_new"})
-        SendMessageW(Control(name), CB_SETCURSEL, device.parityIndex, 0);
-    for (const char* name : {"sSpinEditAddress", "sSpinEditAddress_new"})
-        SetWindowTextW(Control(name), std::to_wstring(device.address).c_str());
-    PublishSelections();
-    PostFoundProfile(*worker, mailbox, *cycle, device.profile);
-}
-
-void MainWindow::RunTick()
-{
-    RunMailboxTick(mailbox, queuedWindow, *cycle);
+    model.FindClosed(dialog->Used() ? &dialog->Chosen() : nullptr);
 }
 
 void MainWindow::Destroy()
 {
-    if (!worker)
+    if (!window)
         return;
     // The dialog first, while the worker, the calls and the port its search uses still exist.
     findDialog.reset();
-    // In this order: the line's waits end first, so a tick held in a message box goes on
-    // without sending anything more, then the box's wait ends, then the thread is joined.
-    worker->Interrupt().Raise();
-    calls.Abandon();
-    worker.reset();
-    cycle.reset();
+    model.Shutdown();
     monitor.reset();  // its window went before this one, as an owned window does
     DeleteObject(font);
-    DeleteObject(measurementFont);
+    for (HFONT fitted : fittedFonts)
+        DeleteObject(fitted);
     window = nullptr;
 }
 
@@ -417,62 +382,57 @@ std::string MainWindow::PortNameText()
 {
     return WindowText(Control("sComboBoxPortName"));
 }
-int MainWindow::BaudrateIndex()
+
+int MainWindow::ListIndex(MainList list)
 {
-    return SelectedIndex("sComboBoxBaudrate");
-}
-int MainWindow::BaudrateNewIndex()
-{
-    return SelectedIndex("sComboBoxBaudrate_new");
-}
-int MainWindow::ParityIndex()
-{
-    return SelectedIndex("sComboBoxParity");
-}
-int MainWindow::ParityNewIndex()
-{
-    return SelectedIndex("sComboBoxParity_new");
-}
-int MainWindow::AddressValue()
-{
-    return AddressOf("sSpinEditAddress");
-}
-int MainWindow::AddressNewValue()
-{
-    return AddressOf("sSpinEditAddress_new");
+    return static_cast<int>(SendMessageW(Control(ListName(list)), CB_GETCURSEL, 0, 0));
 }
 
-void MainWindow::SetMeasurement(const std::string& text, TextColour colour)
+int MainWindow::AddressValue(MainAddress field)
 {
-    measurementColour = RGB(colour.red, colour.green, colour.blue);
-    const HWND control = Control("StaticTextMeasurement");
-    SetWindowTextW(control, Wide(text).c_str());
-    // A stand-in for Tahoma, or another resolution, may run wider than the box was made for.
-    FitMeasurement();
-    InvalidateRect(control, nullptr, TRUE);
+    return AddressRead(WindowText(Control(FieldName(field))));
 }
 
-void MainWindow::SetDiagnosis(const std::string& words)
+void MainWindow::SelectListIndex(MainList list, int index)
 {
-    SetWindowTextW(Control("sLabelDiagnosis"), Wide(words).c_str());
+    SendMessageW(Control(ListName(list)), CB_SETCURSEL, index, 0);
 }
 
-void MainWindow::SetAddressValue(int address)
+void MainWindow::SetAddressValue(MainAddress field, int address)
 {
     const int settled = AddressSettled(std::to_string(address)).value_or(FirstAddress);
-    SetWindowTextW(Control("sSpinEditAddress"), std::to_wstring(settled).c_str());
+    SetWindowTextW(Control(FieldName(field)), std::to_wstring(settled).c_str());
 }
 
-void MainWindow::SelectBaudrateIndex(int index)
+double MainWindow::LaidOutPoints(MainText box)
 {
-    SendMessageW(Control("sComboBoxBaudrate"), CB_SETCURSEL, index, 0);
-    PublishSelections();
+    return FontPoints(Face(box), layoutDpi);
 }
 
-void MainWindow::SelectParityIndex(int index)
+bool MainWindow::TextFits(MainText box, const std::string& text, double points)
 {
-    SendMessageW(Control("sComboBoxParity"), CB_SETCURSEL, index, 0);
-    PublishSelections();
+    RECT room;
+    GetClientRect(Control(TextName(box)), &room);
+    const HFONT sized = SizedFont(Face(box), layoutDpi, points);
+    const bool fits = TextFitsRoom(sized, Wide(text), {room.right, room.bottom},
+                                   box == MainText::Diagnosis);
+    DeleteObject(sized);
+    return fits;
+}
+
+void MainWindow::ShowText(MainText box, const std::string& text, TextColour colour,
+                          double points)
+{
+    const HWND control = Control(TextName(box));
+    if (box == MainText::Measurement)
+        measurementColour = RGB(colour.red, colour.green, colour.blue);
+    HFONT& fitted = fittedFonts[static_cast<int>(box)];
+    const HFONT old = std::exchange(fitted, SizedFont(Face(box), layoutDpi, points));
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fitted), FALSE);
+    SetWindowTextW(control, Wide(text).c_str());
+    InvalidateRect(control, nullptr, TRUE);
+    if (old)
+        DeleteObject(old);
 }
 
 void MainWindow::ShowMessage(const std::string& text, const std::string& caption,
@@ -481,11 +441,7 @@ void MainWindow::ShowMessage(const std::string& text, const std::string& caption
     ShowModalMessage(window, text, caption, icon, details);
 }
 
-void MainWindow::SetTimerEnabled(bool enabled)
+void MainWindow::ShowException(const std::string& what)
 {
-    // The dialog holds the line for its search; the ticks come back when it closes.
-    if (enabled && !findDialog)
-        worker->ResumeCadence();
-    else
-        worker->PauseCadence();
+    ShowExceptionBox(window, what);
 }

@@ -2,6 +2,8 @@
 // asks for; it is looked up rather than imported so the exe still starts where it is absent.
 #include "message_box.h"
 
+#include "main_layout.h"
+#include "main_window_model.h"
 #include "system_text.h"
 
 #include <commctrl.h>
@@ -18,24 +20,14 @@ TaskDialogIndirectFunction TaskDialogs()
                     : nullptr;
 }
 
-// The cycle ends lines with a carriage return alone, which the boxes would not break on.
-std::wstring Lines(const std::string& text)
-{
-    std::wstring lines = Wide(text);
-    for (wchar_t& c : lines)
-        if (c == L'\r')
-            c = L'\n';
-    return lines;
-}
-
 }  // namespace
 
 void ShowModalMessage(HWND parent, const std::string& text, const std::string& caption,
                       MessageIcon icon, const std::string& details)
 {
-    const std::wstring body = Lines(text);
+    const std::wstring body = Wide(text);
     const std::wstring title = Wide(caption);
-    const std::wstring more = Lines(details);
+    const std::wstring more = Wide(details);
     if (const TaskDialogIndirectFunction taskDialog = TaskDialogs()) {
         TASKDIALOGCONFIG config{};
         config.cbSize = sizeof config;
@@ -53,4 +45,14 @@ void ShowModalMessage(HWND parent, const std::string& text, const std::string& c
     const std::wstring shown = more.empty() ? body : body + L"\n\n" + more;
     MessageBoxW(parent, shown.c_str(), title.c_str(),
                 MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+void ShowExceptionBox(HWND parent, std::exception_ptr exception)
+{
+    ShowExceptionBox(parent, ExceptionText(exception));
+}
+
+void ShowExceptionBox(HWND parent, const std::string& what)
+{
+    MessageBoxW(parent, Wide(what).c_str(), Wide(MainCaption).c_str(), MB_OK | MB_ICONERROR);
 }

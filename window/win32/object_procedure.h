@@ -1,13 +1,13 @@
 // The window procedure and class of a window that is a C++ object: the object comes with
 // WM_NCCREATE (CreateWindowExW's last argument) and takes every message after it, WM_NCDESTROY
 // the last, once the window's controls are gone; then it lets go of the window. Nothing may
-// unwind through the system's frames: a failure is shown in a box titled as the window, and
-// the message loop goes on.
+// unwind through the system's frames: a failure is shown in the application's box, and the
+// message loop goes on.
 //   The object: a member `HWND window` and `LRESULT Handle(UINT, WPARAM, LPARAM)`, both
 //   reachable by this function (a friend).
 #pragma once
 
-#include "system_text.h"
+#include "message_box.h"
 
 #include <windows.h>
 
@@ -29,8 +29,7 @@ LRESULT CALLBACK ObjectProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     try {
         result = self->Handle(message, wParam, lParam);
     } catch (...) {
-        MessageBoxW(window, Wide(ExceptionWhat(std::current_exception())).c_str(),
-                    Wide(WindowText(window)).c_str(), MB_OK | MB_ICONERROR);
+        ShowExceptionBox(window, std::current_exception());
     }
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);

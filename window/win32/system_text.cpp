@@ -34,14 +34,3 @@ std::string WindowText(HWND control)
     wide.resize(GetWindowTextW(control, wide.data(), static_cast<int>(wide.size())));
     return Narrow(wide);
 }
-
-std::string ExceptionWhat(std::exception_ptr exception)
-{
-    try {
-        std::rethrow_exception(exception);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return {};
-    }
-}

@@ -5,11 +5,8 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <string>
 
 std::wstring Wide(const std::string& text);
 std::string Narrow(const std::wstring& text);
 std::string WindowText(HWND control);
-// What an error box says of an exception: what() of a standard one, nothing otherwise.
-std::string ExceptionWhat(std::exception_ptr exception);

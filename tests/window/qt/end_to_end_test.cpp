@@ -117,7 +117,7 @@ private slots:
 
         // The polls that follow address the sensor where it now answers.
         sensor.ClearRequests();
-        window.SetMeasurement("", MeasurementRed);
+        window.Model().SetMeasurement("", MeasurementRed);
         QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
         QVERIFY(Logged(sensor, {10, 4, 100, 2, {}}));
         QCOMPARE(closer.shown.size(), 1);

@@ -484,7 +484,7 @@ private slots:
         }
 
         // The next poll, with a blank display, shows green again.
-        window.SetMeasurement("", MeasurementRed);
+        window.Model().SetMeasurement("", MeasurementRed);
         QTRY_COMPARE_WITH_TIMEOUT(text->text(), measured, 2500);
         QCOMPARE(text->palette().color(text->foregroundRole()), QColor(0, 128, 0));
         QCOMPARE(window.Cycle().presenceCount, 5);

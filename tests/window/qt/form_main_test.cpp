@@ -286,14 +286,14 @@ private slots:
         auto* text = Find<QLabel>(*window, "StaticTextMeasurement");
         for (const char* shown : {"21.500    1.000    -2.000  ", "655.35  655.35  655.35",
                                   "-20.125    100.000    -0.500  "}) {
-            window->SetMeasurement(shown, MeasurementGreen);
+            window->Model().SetMeasurement(shown, MeasurementGreen);
             QVERIFY2(QFontMetrics(text->font()).horizontalAdvance(shown) <=
                          text->contentsRect().width(),
                      shown);
             QCOMPARE(text->text(), QString(shown));
         }
         // A short text takes the full size back.
-        window->SetMeasurement("No sensor", MeasurementRed);
+        window->Model().SetMeasurement("No sensor", MeasurementRed);
         QCOMPARE(text->font().pointSizeF(), window->font().pointSizeF());
 
         // The longest words beneath the measurement, wrapped, stay within their label.
@@ -304,18 +304,18 @@ private slots:
               "either known register map.",
               "The port reports 4294967295 parity and 4294967295 framing errors: the baud rate "
               "or parity is wrong, or the line is noisy."}) {
-            window->SetDiagnosis(words);
+            window->Model().SetDiagnosis(words);
             QVERIFY2(why->heightForWidth(why->width()) <= why->height(), words);
         }
-        window->SetDiagnosis("");
+        window->Model().SetDiagnosis("");
     }
 
     void measurementColour()
     {
         auto* text = Find<QLabel>(*window, "StaticTextMeasurement");
-        window->SetMeasurement("1.25  0.00  655.35", MeasurementGreen);
+        window->Model().SetMeasurement("1.25  0.00  655.35", MeasurementGreen);
         QCOMPARE(text->palette().color(text->foregroundRole()), QColor(0, 128, 0));
-        window->SetMeasurement("No sensor", MeasurementRed);
+        window->Model().SetMeasurement("No sensor", MeasurementRed);
         QCOMPARE(text->palette().color(text->foregroundRole()), QColor(255, 0, 0));
     }
 
@@ -371,7 +371,7 @@ private slots:
     void successTextBreaksLine()
     {
         MessageBoxCloser closer;
-        window->ShowMessage("Success.\rPlease power off and power on the sensor.",
+        window->Model().ShowMessage("Success.\rPlease power off and power on the sensor.",
                             "Parameters updated", MessageIcon::Information, "");
         QCOMPARE(closer.shown.size(), 1);
         QCOMPARE(closer.shown[0].text,
@@ -406,11 +406,11 @@ private slots:
 
         auto* field = Find<QSpinBox>(*window, "sSpinEditAddress");
         TypeInto(field, typed);
-        QCOMPARE(window->AddressValue(), readWhileTyping);
+        QCOMPARE(window->Model().AddressValue(), readWhileTyping);
 
         QTest::mouseClick(Find<QPushButton>(*window, "sButtonSet"), Qt::LeftButton);
         QCOMPARE(field->text(), shownAfterwards);
-        QCOMPARE(window->AddressValue(), shownAfterwards.toInt());
+        QCOMPARE(window->Model().AddressValue(), shownAfterwards.toInt());
     }
 
     // Dropping the list down reads the ports again without touching what was typed.

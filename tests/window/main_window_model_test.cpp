@@ -1,0 +1,244 @@
+// The main window's model without a GUI: what each key does, how the measurement and the
+// diagnosis shrink into their boxes, the ticks' pause while Find is open and the takeover of a
+// found device, the boxes' line breaks, and an exception in a tick reaching the technician.
+#include "main_window_model.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Calls to the window's thread that run when the test says so.
+class TestCalls : public ThreadCalls {
+public:
+    // Runs what was posted until `until` holds or the time is up.
+    bool RunUntil(const std::function<bool()>& until)
+    {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < end) {
+            Call call;
+            while (TakeNext(call))
+                call();
+            if (until())
+                return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+
+protected:
+    void Wake() override { }
+};
+
+// The controls as the model last set them; a text fits when its characters times its points
+// stay within the box's room.
+struct RecordingView : MainWindowView {
+    std::string port = "ttyNONE9";
+    int lists[4] = {3, 3, 1, 1};
+    int addresses[2] = {247, 247};
+    double room[2] = {160.0, 300.0};  // measurement, diagnosis
+    std::vector<std::string> events;
+    struct Shown {
+        std::string text;
+        TextColour colour;
+        double points;
+    } shown[2]{};
+    std::vector<std::string> boxes;
+    std::vector<std::string> exceptions;
+    bool ticking = false;
+    bool throwOnSelect = false;
+
+    std::string PortNameText() override { return port; }
+    int ListIndex(MainList list) override { return lists[static_cast<int>(list)]; }
+    int AddressValue(MainAddress field) override { return addresses[static_cast<int>(field)]; }
+    void SelectListIndex(MainList list, int index) override
+    {
+        if (throwOnSelect)
+            throw std::runtime_error("drawn badly");
+        lists[static_cast<int>(list)] = index;
+        events.push_back("list " + std::to_string(static_cast<int>(list)) + "=" +
+                         std::to_string(index));
+    }
+    void SetAddressValue(MainAddress field, int address) override
+    {
+        addresses[static_cast<int>(field)] = address;
+        events.push_back("address " + std::to_string(static_cast<int>(field)) + "=" +
+                         std::to_string(address));
+    }
+    double LaidOutPoints(MainText box) override { return box == MainText::Measurement ? 8 : 8; }
+    bool TextFits(MainText box, const std::string& text, double points) override
+    {
+        return static_cast<double>(text.size()) * points <= room[static_cast<int>(box)];
+    }
+    void ShowText(MainText box, const std::string& text, TextColour colour,
+                  double points) override
+    {
+        shown[static_cast<int>(box)] = {text, colour, points};
+    }
+    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon,
+                     const std::string&) override
+    {
+        boxes.push_back(caption + ": " + text);
+    }
+    void ShowException(const std::string& what) override { exceptions.push_back(what); }
+    void SwitchTicks(bool on) override
+    {
+        ticking = on;
+        events.push_back(on ? "ticks on" : "ticks off");
+    }
+};
+
+class MainModel : public ::testing::Test {
+protected:
+    RecordingView view;
+    TestCalls calls;
+    MainWindowModel model{view, calls};
+};
+
+TEST(MainWindowKeys, EscapeLeavesTheMainWindowOpenTheCloseCommandCloses)
+{
+    EXPECT_FALSE(MainWindowModel::KeyCloses(MainKey::Escape));
+    EXPECT_TRUE(MainWindowModel::KeyCloses(MainKey::CloseWindow));
+}
+
+TEST(MainWindowTexts, BoxesBreakLinesWhereTheCycleSaysAndExceptionsSayWhatTheyCan)
+{
+    EXPECT_EQ(MessageLines("Success.\rPlease power off and power on the sensor."),
+              "Success.\nPlease power off and power on the sensor.");
+    EXPECT_EQ(MessageLines("Failed."), "Failed.");
+    EXPECT_EQ(ExceptionText(std::make_exception_ptr(std::runtime_error("The line fell."))),
+              "The line fell.");
+    EXPECT_EQ(ExceptionText(std::make_exception_ptr(42)), "");
+}
+
+// Each text at the first size in quarter points from 8 at which it fits, never below 5.
+TEST_F(MainModel, TextsShrinkInQuarterPointsToFitTheirBoxNotBelowFive)
+{
+    const struct {
+        MainText box;
+        std::string text;
+        double points;
+    } cases[] = {
+        {MainText::Measurement, "No sensor", 8.0},
+        {MainText::Measurement, std::string(20, 'x'), 8.0},
+        {MainText::Measurement, std::string(21, 'x'), 7.5},  // 160 / 21 = 7.62
+        {MainText::Measurement, std::string(31, 'x'), 5.0},  // 160 / 31 = 5.16
+        {MainText::Measurement, std::string(40, 'x'), 5.0},  // clipped rather than unreadable
+        {MainText::Diagnosis, std::string(37, 'y'), 8.0},
+        {MainText::Diagnosis, std::string(50, 'y'), 6.0},
+        {MainText::Diagnosis, "", 8.0},
+    };
+    for (const auto& c : cases) {
+        if (c.box == MainText::Measurement)
+            model.SetMeasurement(c.text, MeasurementGreen);
+        else
+            model.SetDiagnosis(c.text);
+        const auto& shown = view.shown[static_cast<int>(c.box)];
+        EXPECT_EQ(shown.text, c.text);
+        EXPECT_EQ(shown.points, c.points) << c.text;
+    }
+    EXPECT_EQ(view.shown[0].colour, MeasurementGreen);
+
+    // At another resolution the same texts are fitted again.
+    model.SetMeasurement(std::string(21, 'x'), MeasurementRed);
+    view.room[0] = 320.0;
+    view.room[1] = 150.0;
+    view.shown[0] = view.shown[1] = {};
+    model.Refit();
+    EXPECT_EQ(view.shown[0].points, 8.0);
+    EXPECT_EQ(view.shown[0].colour, MeasurementRed);
+    EXPECT_EQ(view.shown[1].points, 8.0);  // the empty diagnosis
+}
+
+TEST_F(MainModel, BoxesGetLineBreaksAndSettingsTheCycleChangedGoToTheMailbox)
+{
+    model.ShowMessage("Success.\rPlease power off and power on the sensor.",
+                      "Parameters updated", MessageIcon::Information, "");
+    EXPECT_EQ(view.boxes,
+              std::vector<std::string>{
+                  "Parameters updated: Success.\nPlease power off and power on the sensor."});
+
+    model.SetAddressValue(10);
+    model.SelectBaudrateIndex(4);
+    model.SelectParityIndex(2);
+    EXPECT_EQ(view.events, (std::vector<std::string>{"address 0=10", "list 0=4", "list 2=2"}));
+    EXPECT_EQ(model.AddressValue(), 10);
+    EXPECT_EQ(model.BaudrateIndex(), 4);
+    EXPECT_EQ(model.ParityIndex(), 2);
+}
+
+TEST_F(MainModel, FindPausesTheTicksFromTheCurrentGroupAndAFoundDeviceTakesBothGroups)
+{
+    model.Start();
+    EXPECT_TRUE(view.ticking);
+    view.lists[0] = 4;
+    view.addresses[0] = 12;
+
+    const std::optional<SearchSettings> settings = model.FindOpening();
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(view.ticking);
+    EXPECT_EQ(settings->baudIndex, 4);
+    EXPECT_EQ(settings->parityIndex, 1);
+    EXPECT_EQ(settings->address, 12);
+    EXPECT_EQ(settings->path, TickCycle::PortPath("ttyNONE9"));
+    EXPECT_FALSE(model.FindOpening()) << "one dialog at a time";
+
+    view.events.clear();
+    const FoundDevice device{17, 1, 2, 2, false, ""};
+    model.FindClosed(&device);
+    EXPECT_FALSE(model.FindOpen());
+    // The settings first, the ticks last: the next tick polls with the device's.
+    EXPECT_EQ(view.events, (std::vector<std::string>{"list 0=1", "list 1=1", "list 2=2",
+                                                      "list 3=2", "address 0=17", "address 1=17",
+                                                      "ticks on"}));
+    EXPECT_TRUE(calls.RunUntil([&] { return model.Cycle().sensorProfile == 2; }));
+    EXPECT_EQ(model.Cycle().presenceCount, TickCycle::PresenceAfterGoodPoll);
+}
+
+TEST_F(MainModel, TheTicksComeBackAfterFindWhateverTheTakeoverMeets)
+{
+    model.Start();
+    ASSERT_TRUE(model.FindOpening());
+    model.FindClosed(nullptr);
+    EXPECT_TRUE(view.ticking);
+    EXPECT_EQ(model.Cycle().sensorProfile, 0);
+
+    ASSERT_TRUE(model.FindOpening());
+    view.throwOnSelect = true;
+    const FoundDevice device{5, 3, 1, 1, false, ""};
+    EXPECT_THROW(model.FindClosed(&device), std::runtime_error);
+    EXPECT_TRUE(view.ticking);
+    EXPECT_FALSE(model.FindOpen());
+}
+
+// An exception that escapes the line's thread is the application's box, and the line's
+// thread waits for it: nothing more comes from there until the window has shown it.
+TEST_F(MainModel, AnExceptionOnTheLineIsShownAsTheApplicationShowsItsOwn)
+{
+    model.Worker().Post([] { throw std::runtime_error("The line fell."); });
+    EXPECT_TRUE(calls.RunUntil([&] { return !view.exceptions.empty(); }));
+    EXPECT_EQ(view.exceptions, std::vector<std::string>{"The line fell."});
+}
+
+TEST_F(MainModel, ATickRunsOnTheLineWithTheSelectionsOfItsStart)
+{
+    model.Start();
+    model.TickNow();
+    EXPECT_TRUE(calls.RunUntil([&] { return model.Cycle().tickCount >= 1; }));
+    model.SetClicked();
+    EXPECT_EQ(model.Cycle().commandFlags, TickCycle::SetRequested);
+    // The Set runs at a tick: the port is missing, so the box says it cannot be opened.
+    model.TickNow();
+    EXPECT_TRUE(calls.RunUntil([&] { return !view.boxes.empty(); }));
+    EXPECT_EQ(view.boxes[0].substr(0, 7), "Error: ");
+    model.Shutdown();
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The main window's rules, once for both windows. The cycle runs on the line's thread and
+// sees the window through the queued window, which hands every result back here on the
+// window's thread; here they become what the view shows.
+#include "main_window_model.h"
+
+#include "find_dialog_model.h"
+#include "fit_size.h"
+#include "mailbox_tick.h"
+
+#include <algorithm>
+#include <utility>
+
+std::string ExceptionText(std::exception_ptr exception)
+{
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string MessageLines(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
+}
+
+MainWindowModel::MainWindowModel(MainWindowView& view, ThreadCalls& calls)
+    : view(view)
+    , calls(calls)
+    , cycle(std::make_unique<TickCycle>(queuedWindow))
+{
+    // Before the line's thread exists: from then on only that thread touches the port.
+    cycle->port.SetTap(&frameRing);
+    // The line's thread waits until the technician has closed the box: the next tick, which
+    // may well fail the same way, comes only then, and never stacks a box on a box.
+    worker = std::make_unique<LineWorker>([this](std::exception_ptr e) {
+        this->calls.PostAndWait([this, what = ExceptionText(e)] { this->view.ShowException(what); });
+    });
+    cycle->UseInterrupt(worker->Interrupt());
+    worker->SetCadence([this] { RunTick(); }, TickCycle::Interval);
+}
+
+MainWindowModel::~MainWindowModel()
+{
+    Shutdown();
+}
+
+void MainWindowModel::Start()
+{
+    // Handed over as they change, so a tick reads them at its start without asking the
+    // window's thread.
+    SelectionsChanged();
+    SwitchTicks(true);
+}
+
+void MainWindowModel::Shutdown()
+{
+    if (!worker)
+        return;
+    worker->Interrupt().Raise();
+    calls.Abandon();
+    worker.reset();
+    cycle.reset();
+}
+
+void MainWindowModel::SelectionsChanged()
+{
+    mailbox.Publish(WindowSelections::Of(*this));
+}
+
+void MainWindowModel::SetClicked()
+{
+    // The view has settled what was typed into an address field by now.
+    SelectionsChanged();
+    mailbox.RequestSet();
+}
+
+void MainWindowModel::TickNow()
+{
+    SwitchTicks(!findOpen);
+    worker->TickNow();
+}
+
+void MainWindowModel::TicksSwitched(bool on)
+{
+    if (!worker)
+        return;
+    // The dialog holds the line for its search; the ticks come back when it closes.
+    if (on && !findOpen)
+        worker->ResumeCadence();
+    else
+        worker->PauseCadence();
+}
+
+std::optional<SearchSettings> MainWindowModel::FindOpening()
+{
+    if (findOpen)
+        return std::nullopt;
+    // A tick under way finishes first: the search is the next job on the line's thread.
+    findOpen = true;
+    SwitchTicks(false);
+    return SearchSettingsOf(WindowSelections::Of(*this));
+}
+
+void MainWindowModel::FindClosed(const FoundDevice* used)
+{
+    if (!findOpen)
+        return;
+    findOpen = false;
+    // Whatever the takeover meets, the ticks come back.
+    struct Resume {
+        MainWindowModel& model;
+        ~Resume() { model.SwitchTicks(true); }
+    } resume{*this};
+    if (!used)
+        return;
+    // Both groups take the device's settings, and the detector its profile; posted before
+    // the ticks resume, so the next tick already polls with it.
+    for (MainList list : {MainList::Baudrate, MainList::BaudrateNew})
+        view.SelectListIndex(list, used->baudIndex);
+    for (MainList list : {MainList::Parity, MainList::ParityNew})
+        view.SelectListIndex(list, used->parityIndex);
+    for (MainAddress field : {MainAddress::Current, MainAddress::New})
+        view.SetAddressValue(field, used->address);
+    SelectionsChanged();
+    PostFoundProfile(*worker, mailbox, *cycle, used->profile);
+}
+
+void MainWindowModel::Refit()
+{
+    if (measurementShown)
+        Fit(MainText::Measurement, measurement, measurementColour);
+    Fit(MainText::Diagnosis, diagnosis, {});
+}
+
+bool MainWindowModel::KeyCloses(MainKey key)
+{
+    switch (key) {
+    case MainKey::Escape:
+        return false;  // a main window stays; dialogs and the monitor close on Escape
+    case MainKey::CloseWindow:
+        return true;
+    }
+    return false;
+}
+
+void MainWindowModel::SwitchTicks(bool on)
+{
+    view.SwitchTicks(on);
+    TicksSwitched(on);
+}
+
+void MainWindowModel::RunTick()
+{
+    RunMailboxTick(mailbox, queuedWindow, *cycle);
+}
+
+void MainWindowModel::Fit(MainText box, const std::string& text, TextColour colour)
+{
+    // A stand-in for Tahoma, or another resolution, may run wider than the box was made for.
+    const double points = PointsToFit(view.LaidOutPoints(box), [&](double p) {
+        return view.TextFits(box, text, p);
+    });
+    view.ShowText(box, text, colour, points);
+}
+
+std::string MainWindowModel::PortNameText()
+{
+    return view.PortNameText();
+}
+int MainWindowModel::BaudrateIndex()
+{
+    return view.ListIndex(MainList::Baudrate);
+}
+int MainWindowModel::BaudrateNewIndex()
+{
+    return view.ListIndex(MainList::BaudrateNew);
+}
+int MainWindowModel::ParityIndex()
+{
+    return view.ListIndex(MainList::Parity);
+}
+int MainWindowModel::ParityNewIndex()
+{
+    return view.ListIndex(MainList::ParityNew);
+}
+int MainWindowModel::AddressValue()
+{
+    return view.AddressValue(MainAddress::Current);
+}
+int MainWindowModel::AddressNewValue()
+{
+    return view.AddressValue(MainAddress::New);
+}
+
+void MainWindowModel::SetMeasurement(const std::string& text, TextColour colour)
+{
+    measurement = text;
+    measurementColour = colour;
+    measurementShown = true;
+    Fit(MainText::Measurement, text, colour);
+}
+
+void MainWindowModel::SetDiagnosis(const std::string& words)
+{
+    diagnosis = words;
+    Fit(MainText::Diagnosis, words, {});
+}
+
+void MainWindowModel::SetAddressValue(int address)
+{
+    view.SetAddressValue(MainAddress::Current, address);
+    SelectionsChanged();
+}
+
+void MainWindowModel::SelectBaudrateIndex(int index)
+{
+    view.SelectListIndex(MainList::Baudrate, index);
+    SelectionsChanged();
+}
+
+void MainWindowModel::SelectParityIndex(int index)
+{
+    view.SelectListIndex(MainList::Parity, index);
+    SelectionsChanged();
+}
+
+void MainWindowModel::ShowMessage(const std::string& text, const std::string& caption,
+                                  MessageIcon icon, const std::string& details)
+{
+    view.ShowMessage(MessageLines(text), caption, icon, MessageLines(details));
+}
+
+void MainWindowModel::SetTimerEnabled(bool /*enabled*/)
+{
+    // Reached only through the queued window, which drops it: the line's thread times the
+    // ticks itself.
+}

@@ -1,0 +1,148 @@
+// What the main window does, without its controls: the line's worker and the 100 ms ticks on
+// it, the mailbox between the window and the line's thread, the pause of the ticks while the
+// "Find sensor" dialog holds the line, the takeover of a found device, the order of shutdown,
+// how an exception in a tick is reported, the fitting of the measurement and of the
+// diagnosis line into their boxes, and what a key does. Both windows create their controls,
+// forward their events here and draw what the model sets on their view.
+#pragma once
+
+#include "cycle_mailbox.h"
+#include "cycle_window.h"
+#include "frame_ring.h"
+#include "line_worker.h"
+#include "queued_cycle_window.h"
+#include "sensor_search.h"
+#include "thread_calls.h"
+#include "tick_cycle.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The lists and fields of the two groups, as the model names them to the view.
+enum class MainList { Baudrate, BaudrateNew, Parity, ParityNew };
+enum class MainAddress { Current, New };
+// The two texts whose font shrinks to fit a box of fixed size.
+enum class MainText { Measurement, Diagnosis };
+// The keys the main window gives a meaning of its own, or refuses one.
+enum class MainKey { Escape, CloseWindow };
+
+// The main window's controls as the model sees them; called on the window's thread only.
+class MainWindowView {
+public:
+    virtual ~MainWindowView() = default;
+
+    virtual std::string PortNameText() = 0;
+    // The selected index, -1 for none.
+    virtual int ListIndex(MainList list) = 0;
+    // The number the field reads as now (address_text.h).
+    virtual int AddressValue(MainAddress field) = 0;
+
+    virtual void SelectListIndex(MainList list, int index) = 0;
+    virtual void SetAddressValue(MainAddress field, int address) = 0;
+
+    // The text's font size as laid out, and whether text fits its box at points.
+    virtual double LaidOutPoints(MainText box) = 0;
+    virtual bool TextFits(MainText box, const std::string& text, double points) = 0;
+    // Shows text in its box at points; the diagnosis ignores the colour.
+    virtual void ShowText(MainText box, const std::string& text, TextColour colour,
+                          double points) = 0;
+
+    // Modal, OK only; returns when the technician has closed it. Line breaks are '\n'.
+    virtual void ShowMessage(const std::string& text, const std::string& caption,
+                             MessageIcon icon, const std::string& details) = 0;
+    // The application's own box for an exception that escaped a tick, as for one that
+    // escaped an event handler; returns when the technician has closed it.
+    virtual void ShowException(const std::string& what) = 0;
+
+    // Shows whether the ticks run on the view's own switch, if it has one (Qt: TimerComand,
+    // whose changes from elsewhere come back through TicksSwitched).
+    virtual void SwitchTicks(bool on) = 0;
+};
+
+// The text of an exception: what() where it has one, empty for any other kind.
+std::string ExceptionText(std::exception_ptr exception);
+// A box's text with each '\r' of the cycle's texts turned into a line break, which the
+// boxes of neither system would break on.
+std::string MessageLines(std::string text);
+
+class MainWindowModel : public CycleWindow {
+public:
+    // calls carries the tick's results to the window's thread, whose loop the view runs.
+    MainWindowModel(MainWindowView& view, ThreadCalls& calls);
+    ~MainWindowModel() override;  // Shutdown
+    MainWindowModel(const MainWindowModel&) = delete;
+    MainWindowModel& operator=(const MainWindowModel&) = delete;
+
+    // Once the view's controls hold their first values: the window's selections go to the
+    // mailbox, and the first tick comes one interval later.
+    void Start();
+    // Before the view goes, after any dialog that uses the line: the line's waits end first,
+    // so a tick held in a message box goes on without sending anything more, then the box's
+    // wait ends, then the line's thread is joined. Again, it does nothing.
+    void Shutdown();
+
+    // The view's events.
+    void SelectionsChanged();
+    void SetClicked();
+    // A tick at once, after whatever job is under way, and the cadence on again.
+    void TickNow();
+    // The view's switch of the ticks changed; the ticks stay off while Find is open.
+    void TicksSwitched(bool on);
+    // The Find button: the settings a search starts from, with the ticks paused until the
+    // dialog closes; nothing while the dialog is open.
+    std::optional<SearchSettings> FindOpening();
+    // The dialog closed, with the device chosen by "Use" or none; the ticks come back.
+    void FindClosed(const FoundDevice* used);
+    bool FindOpen() const { return findOpen; }
+    // After the view's texts changed size (another resolution): fits them again.
+    void Refit();
+    // Whether key closes the window: Escape does not, as in main windows on both systems.
+    static bool KeyCloses(MainKey key);
+
+    // What the cycle held when its last tick ended, with a Set request the next tick takes.
+    CycleState Cycle() const { return mailbox.State(); }
+    LineWorker& Worker() { return *worker; }
+    MyRs232Port& Port() { return cycle->port; }
+    FrameRing& Frames() { return frameRing; }
+
+    // The cycle's window, on the window's thread.
+    std::string PortNameText() override;
+    int BaudrateIndex() override;
+    int BaudrateNewIndex() override;
+    int ParityIndex() override;
+    int ParityNewIndex() override;
+    int AddressValue() override;
+    int AddressNewValue() override;
+    void SetMeasurement(const std::string& text, TextColour colour) override;
+    void SetDiagnosis(const std::string& words) override;
+    void SetAddressValue(int address) override;
+    void SelectBaudrateIndex(int index) override;
+    void SelectParityIndex(int index) override;
+    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                     const std::string& details) override;
+    void SetTimerEnabled(bool enabled) override;
+
+private:
+    // On the line's thread: one tick with the selections as they stand at its start.
+    void RunTick();
+    // The ticks on or off, on the view's switch and on the line's thread.
+    void SwitchTicks(bool on);
+    void Fit(MainText box, const std::string& text, TextColour colour);
+
+    MainWindowView& view;
+    ThreadCalls& calls;
+    // The line's recent frames, which the monitor shows; filled on the line's thread, so it
+    // is declared before, and outlives, the cycle and the worker.
+    FrameRing frameRing;
+    CycleMailbox mailbox;
+    QueuedCycleWindow queuedWindow{*this, calls};
+    std::unique_ptr<TickCycle> cycle;
+    std::unique_ptr<LineWorker> worker;
+    bool findOpen = false;
+    std::string measurement;
+    TextColour measurementColour{0, 0, 0};
+    bool measurementShown = false;
+    std::string diagnosis;
+};
