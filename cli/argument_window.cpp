@@ -22,5 +22,4 @@ void ArgumentWindow::SetMeasurement(const std::string& text, TextColour colour)
     lastPoll.answered = colour == MeasurementGreen;
     lastPoll.text = text;
     pending = {};
-    ++polls;
 }

@@ -52,7 +52,6 @@ public:
     LineChoice present;
     const LineChoice wanted;
     PollRecord lastPoll;
-    unsigned polls = 0;  // polls shown so far, so a tick that polled can be told apart
 
 private:
     PollRecord pending;  // registers or failure of the poll whose text comes next

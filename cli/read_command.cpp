@@ -54,11 +54,10 @@ std::string TimeStamp(std::chrono::system_clock::time_point at)
 // The window's cadence: the tenth tick after the previous poll ended polls again.
 LookOutcome NextPollOfTheWindow(TickCycle& cycle, const ArgumentWindow& window)
 {
-    const unsigned polls = window.polls;
-    while (window.polls == polls) {
+    for (bool polled = false; !polled;) {
         SignalInterrupt().Sleep(static_cast<unsigned>(TickCycle::Interval.count()));
         EndIfInterrupted();
-        cycle.TimerComandTimer();
+        polled = cycle.TimerComandTimer().polled;
     }
     return LastPollOutcome(cycle, window);
 }

@@ -68,7 +68,6 @@ int RunSet(const SetArguments& arguments)
     if (arguments.verbose)
         cycle.port.SetTap(&dump);
     cycle.port.AllowConsole(arguments.force);
-    window.cycle = &cycle;
 
     const LookOutcome look = FirstLook(cycle, window);
     EndIfInterrupted();
@@ -91,7 +90,8 @@ int RunSet(const SetArguments& arguments)
     }
 
     cycle.RequestSet();
-    cycle.TimerComandTimer();
+    const LineChoice before = window.present;
+    window.Report(cycle.TimerComandTimer(), before);
     EndIfInterrupted();
     ReportEnd(arguments, window.present, true, window.successText, window.portFailure);
     if (!window.portFailure.empty())

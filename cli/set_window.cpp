@@ -1,11 +1,10 @@
-// The cycle tells a verified step by selecting the new value as current and a failed one by
-// a box captioned with the step; the read-back register comes just before either.
+// Each step of the tick's result becomes a line: a verified step with its read-back, a failed
+// one with the words of the box the window showed for it.
 #include "set_window.h"
 
 #include "diagnosis_json.h"
 #include "output_lines.h"
 #include "sensor_profiles.h"
-#include "signal_interrupt.h"
 #include "tick_cycle.h"
 
 #include <array>
@@ -13,10 +12,13 @@
 namespace {
 
 constexpr std::array<const char*, 3> SettingNames{"address", "baud", "parity"};
-// The captions of the window's step boxes, in the order of the settings.
-constexpr std::array<const char*, 3> StepCaptions{"Set address", "Set baudrate", "Set parity"};
 constexpr const char* InterruptedAfterWrite =
     "interrupted after the write was sent; the sensor may have taken it";
+
+int Index(ParameterSetting setting)
+{
+    return static_cast<int>(setting);
+}
 
 }  // namespace
 
@@ -26,143 +28,93 @@ SetWindow::SetWindow(std::string portName, LineChoice present, LineChoice wanted
 {
 }
 
-void SetWindow::SetAddressValue(int address)
+void SetWindow::Report(const TickResult& result, LineChoice from)
 {
-    const int from = present.address;
-    ArgumentWindow::SetAddressValue(address);
-    ReportStep(Address, from, "");
-}
-
-void SetWindow::SelectBaudrateIndex(int index)
-{
-    const int from = present.baudIndex;
-    ArgumentWindow::SelectBaudrateIndex(index);
-    ReportStep(Baud, from, "");
-}
-
-void SetWindow::SelectParityIndex(int index)
-{
-    const int from = present.parityIndex;
-    ArgumentWindow::SelectParityIndex(index);
-    ReportStep(Parity, from, "");
-}
-
-void SetWindow::SetMeasurement(const std::string& text, TextColour colour)
-{
-    ArgumentWindow::SetMeasurement(text, colour);
-    stepFailure.reset();  // the poll's, not a step's
-}
-
-void SetWindow::LineFailure(const LineDiagnosis& diagnosis)
-{
-    // A poll's failure comes before its measurement, a step's before its box.
-    ArgumentWindow::LineFailure(diagnosis);
-    stepFailure = diagnosis;
-}
-
-void SetWindow::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
-                            const std::string& details)
-{
-    for (int setting = Address; setting <= Parity; ++setting) {
-        if (caption == StepCaptions[setting]) {
-            stepWhy = details;
-            const auto s = static_cast<Setting>(setting);
-            ReportStep(s, Present(s), text);
-            return;
-        }
+    for (const ParameterStepResult& step : result.steps) {
+        int& before = step.setting == ParameterSetting::Address ? from.address
+            : step.setting == ParameterSetting::Baudrate        ? from.baudIndex
+                                                                : from.parityIndex;
+        ReportStep(step, before);
+        if (step.verified)
+            before = Wanted(step.setting);
     }
-    if (icon == MessageIcon::Information) {
+    if (result.updated) {
         // One line: the box breaks its two sentences with a carriage return.
-        successText = text;
+        successText = result.updated->text;
         for (char& c : successText)
             if (c == '\r')
                 c = ' ';
-        return;
     }
-    portFailure = MessageLine(text, details);
+    if (result.portFailure)
+        portFailure = MessageLine(result.portFailure->text, result.portFailure->details);
 }
 
-int SetWindow::Present(Setting setting) const
+int SetWindow::Wanted(ParameterSetting setting) const
 {
-    return setting == Address ? present.address
-        : setting == Baud     ? present.baudIndex
-                              : present.parityIndex;
+    return setting == ParameterSetting::Address ? wanted.address
+        : setting == ParameterSetting::Baudrate ? wanted.baudIndex
+                                                : wanted.parityIndex;
 }
 
-int SetWindow::Wanted(Setting setting) const
-{
-    return setting == Address ? wanted.address
-        : setting == Baud     ? wanted.baudIndex
-                              : wanted.parityIndex;
-}
-
-nlohmann::ordered_json SetWindow::Shown(Setting setting, int value) const
+nlohmann::ordered_json SetWindow::Shown(ParameterSetting setting, int value) const
 {
     switch (setting) {
-    case Address:
+    case ParameterSetting::Address:
         return value;
-    case Baud:
+    case ParameterSetting::Baudrate:
         return BaudRates.at(static_cast<std::size_t>(value));
-    case Parity:
+    case ParameterSetting::Parity:
         break;
     }
     return ParityWord(value);
 }
 
-void SetWindow::ParameterWriteStarts()
+void SetWindow::ReportStep(const ParameterStepResult& step, int from)
 {
-    // The port sends nothing once the interrupt is raised, and finishes a frame it began. A
-    // signal that comes between here and the write is told as one after it: the sensor
-    // "may" have taken a step it never heard, never the other way round.
-    writeBeforeSignal = !SignalInterrupt().Raised();
-}
-
-void SetWindow::ReportStep(Setting setting, int from, const std::string& boxText)
-{
-    std::string failure = boxText;
+    std::string failure = step.failure;
+    std::optional<LineDiagnosis> lineFailure = step.lineFailure;
     // After Ctrl-C a step fails for want of its read-back, not by the sensor's doing. Steps
     // whose write the signal stopped put nothing on the line and go unmentioned; the one whose
     // frame went out is told, for the sensor may now hold its value.
-    if (SignalInterrupt().Raised() && !failure.empty() && !readBack) {
-        if (!writeBeforeSignal)
+    if (step.interrupted && !failure.empty() && !step.readBack) {
+        if (!step.writeBegan)
             return;
         failure = InterruptedAfterWrite;
-        stepFailure.reset();  // the signal cut the exchange short, not the line
+        lineFailure.reset();  // the signal cut the exchange short, not the line
     }
-    writeBeforeSignal = false;
-    const int to = Wanted(setting);
+    const int to = Wanted(step.setting);
     const bool verified = failure.empty();
     const uint16_t value = static_cast<uint16_t>(to & 0xFF);
-    const uint8_t profile = cycle != nullptr ? cycle->sensorProfile : 0;
+    const uint8_t profile = step.profile;
     if (json) {
-        nlohmann::ordered_json step{
+        nlohmann::ordered_json line{
             {"port", TickCycle::PortPath(portName)},
-            {"setting", SettingNames[setting]},
-            {"from", Shown(setting, from)},
-            {"to", Shown(setting, to)},
+            {"setting", SettingNames[Index(step.setting)]},
+            {"from", Shown(step.setting, from)},
+            {"to", Shown(step.setting, to)},
             {"profile", profile},
             {"value", value},
             {"verified", verified},
-            {"readBack", readBack ? nlohmann::ordered_json(*readBack) : nlohmann::ordered_json()},
+            {"readBack",
+             step.readBack ? nlohmann::ordered_json(*step.readBack) : nlohmann::ordered_json()},
         };
         if (profile == 1 || profile == 2)
-            step["register"] = ProfileRegisters[profile - 1][setting];
+            line["register"] = ProfileRegisters[profile - 1][Index(step.setting)];
         if (!verified) {
-            step["message"] = failure;
-            step["error"] = failure;
+            line["message"] = failure;
+            line["error"] = failure;
         }
-        if (!verified && stepFailure)
-            step["diagnosis"] = DiagnosisJson(*stepFailure, stepWhy);
-        PrintJsonLine(step);
+        if (!verified && lineFailure)
+            line["diagnosis"] = DiagnosisJson(*lineFailure, step.why);
+        PrintJsonLine(line);
     } else {
         const auto text = [&](int v) {
-            const nlohmann::ordered_json shown = Shown(setting, v);
+            const nlohmann::ordered_json shown = Shown(step.setting, v);
             return shown.is_string() ? shown.get<std::string>() : shown.dump();
         };
-        PrintLine(
-            std::string(SettingNames[setting]) + ' ' + text(from) + " -> " + text(to) + ": " +
-            (verified ? "written, read back " + text(readBack.value_or(value) & 0xFF) : failure));
+        PrintLine(std::string(SettingNames[Index(step.setting)]) + ' ' + text(from) + " -> " +
+                  text(to) + ": " +
+                  (verified ? "written, read back " + text(step.readBack.value_or(value) & 0xFF)
+                            : failure));
     }
-    readBack.reset();
-    stepFailure.reset();
 }

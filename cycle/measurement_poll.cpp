@@ -39,6 +39,10 @@ bool TickCycle::Poll(const Selections& s, const std::string& path)
             reason = FailureWords(s, s.address);
     }
 
+    result.polled = true;
+    result.answered = ok;
+    result.diagnosis = ok ? "" : reason;
+    result.measurement = ok ? text : "No sensor";
     window.SetDiagnosis(ok ? "" : reason);
     if (ok) {
         window.SetMeasurement(text, MeasurementGreen);

@@ -20,12 +20,19 @@ bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)
 {
     // A new index outside its list would be written into the sensor and then selected as
     // the current one, leaving no line setting to talk to it with; nothing goes out.
+    result.setRan = true;
     const bool baudNewValid = s.baudNewIndex < BaudRates.size();
     if (!baudNewValid || s.parityNewIndex >= ParityNames.size()) {
-        window.ShowMessage("Failed.", StepCaptions[baudNewValid ? ParityStep : BaudrateStep],
-                           MessageIcon::Error,
-                           baudNewValid ? "No parity is selected under Update Parameters."
-                                        : "No baud rate is selected under Update Parameters.");
+        const Step step = baudNewValid ? ParityStep : BaudrateStep;
+        ParameterStepResult refused;
+        refused.setting = static_cast<ParameterSetting>(step);
+        refused.profile = sensorProfile;
+        refused.failure = "Failed.";
+        refused.why = baudNewValid ? "No parity is selected under Update Parameters."
+                                   : "No baud rate is selected under Update Parameters.";
+        refused.interrupted = Interrupted();
+        result.steps.push_back(refused);
+        window.ShowMessage(refused.failure, StepCaptions[step], MessageIcon::Error, refused.why);
         commandFlags &= static_cast<uint8_t>(~SetRequested);
         return false;
     }
@@ -33,6 +40,7 @@ bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)
     const OpenPortScope open(port);
     std::string reason;
     if (!OpenAndConfigure(s, path, reason)) {
+        result.portFailure = TickMessage{CannotOpenText(path), "Error", MessageIcon::Error, reason};
         window.ShowMessage(CannotOpenText(path), "Error", MessageIcon::Error, reason);
         commandFlags &= static_cast<uint8_t>(~SetRequested);
         return false;
@@ -69,14 +77,17 @@ bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)
             switch (step) {
             case AddressStep:
                 compareAddress = s.addressNew;
+                result.address = s.addressNew;
                 window.SetAddressValue(s.addressNew);
                 break;
             case BaudrateStep:
                 compareBaud = s.baudNewIndex;
+                result.baudIndex = s.baudNewIndex;
                 window.SelectBaudrateIndex(s.baudNewIndex);
                 break;
             case ParityStep:
                 compareParity = s.parityNewIndex;
+                result.parityIndex = s.parityNewIndex;
                 window.SelectParityIndex(s.parityNewIndex);
                 break;
             }
@@ -89,9 +100,12 @@ bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)
         }
     }
 
-    if (ok)
-        window.ShowMessage("Success.\rPlease power off and power on the sensor.",
-                           "Parameters updated", MessageIcon::Information, "");
+    if (ok) {
+        result.updated = TickMessage{"Success.\rPlease power off and power on the sensor.",
+                                      "Parameters updated", MessageIcon::Information, ""};
+        window.ShowMessage(result.updated->text, result.updated->caption, result.updated->icon,
+                           result.updated->details);
+    }
     return ok;
 }
 
@@ -102,6 +116,10 @@ bool TickCycle::WriteStep(const Selections& s, int step, uint8_t value, uint16_t
     const bool broadcast = sensorProfile == 1;
     const uint16_t reg = ProfileRegisters[sensorProfile - 1][step];
     const uint8_t data[2]{0, value};
+    ParameterStepResult& record = result.steps.emplace_back();
+    record.setting = static_cast<ParameterSetting>(step);
+    record.profile = sensorProfile;
+    record.writeBegan = !Interrupted();
 
     window.ParameterWriteStarts();
     bool ok = port.WriteMultipleRegisters(broadcast ? 0 : static_cast<uint8_t>(talkAddress), reg, 1,
@@ -115,16 +133,23 @@ bool TickCycle::WriteStep(const Selections& s, int step, uint8_t value, uint16_t
         ok = port.ReadHoldingRegisters(static_cast<uint8_t>(talkAddress), reg, 1);
 
     const char* caption = StepCaptions[step];
+    record.interrupted = Interrupted();
     if (!ok) {
+        record.lineFailure = port.Diagnosis();
+        record.failure = "Failed.";
+        record.why = FailureWords(s, talkAddress);
         window.LineFailure(port.Diagnosis());
-        window.ShowMessage("Failed.", caption, MessageIcon::Error, FailureWords(s, talkAddress));
+        window.ShowMessage(record.failure, caption, MessageIcon::Error, record.why);
         return false;
     }
+    record.readBack = port.GetRegister(0);
     window.ParameterReadBack(port.GetRegister(0));
     // The setting is its low byte; what a sensor keeps in the high byte is its own.
     if ((port.GetRegister(0) & 0xFF) != value) {
-        window.ShowMessage("Parameter is not written.", caption, MessageIcon::Error, "");
+        record.failure = "Parameter is not written.";
+        window.ShowMessage(record.failure, caption, MessageIcon::Error, "");
         return false;
     }
+    record.verified = true;
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -37,8 +38,9 @@ void TickCycle::UseInterrupt(const LineInterrupt& interrupt)
     sleeper = [&interrupt](unsigned milliseconds) { interrupt.Sleep(milliseconds); };
 }
 
-void TickCycle::TimerComandTimer()
+TickResult TickCycle::TimerComandTimer()
 {
+    result = {};
     window.SetTimerEnabled(false);
     // An exception that escapes is shown by the application, and the ticks must go on after
     // it as after any other failure; the window may throw as well, so it is re-armed here
@@ -50,6 +52,7 @@ void TickCycle::TimerComandTimer()
         throw;
     }
     window.SetTimerEnabled(true);
+    return std::move(result);
 }
 
 void TickCycle::Tick()
@@ -130,6 +133,12 @@ void TickCycle::UseProfile(uint8_t profile)
     const bool known = profile == 1 || profile == 2;
     sensorProfile = known ? profile : 0;
     presenceCount = known ? PresenceAfterGoodPoll : 0;
+}
+
+bool TickCycle::Interrupted() const
+{
+    const LineInterrupt* interrupt = port.Interrupt();
+    return interrupt != nullptr && interrupt->Raised();
 }
 
 void TickCycle::Pause(unsigned milliseconds)

@@ -7,6 +7,7 @@
 #include "cycle_window.h"
 #include "line_interrupt.h"
 #include "modbus_master.h"
+#include "tick_result.h"
 
 #include <chrono>
 #include <cstdint>
@@ -27,8 +28,9 @@ public:
     void UseInterrupt(const LineInterrupt& interrupt);
 
     // The timer handler: one tick, blocking, with the timer off while it runs. The timer is
-    // on again when it returns, also when an exception escapes it.
-    void TimerComandTimer();
+    // on again when it returns, also when an exception escapes it. Returns what the tick did;
+    // the window has seen each part of it as it came.
+    TickResult TimerComandTimer();
 
     // The Set button: the change itself runs at the next tick.
     void RequestSet() { commandFlags |= SetRequested; }
@@ -84,7 +86,10 @@ private:
     bool OpenAndConfigure(const Selections& s, const std::string& path, std::string& reason);
     void Detect(bool ok);
     void Pause(unsigned milliseconds);
+    // Whether the port's interrupt is raised: a step cut short by it is told apart.
+    bool Interrupted() const;
 
     CycleWindow& window;
     Sleeper sleeper;
+    TickResult result;  // of the tick under way
 };

@@ -75,11 +75,11 @@ protected:
     }
 
     // One tick, run on the worker as the window runs it; returns when it has ended, with
-    // whatever escaped it.
+    // whatever escaped it. What the tick did is then in result.
     void Tick()
     {
         auto tick =
-            std::make_shared<std::packaged_task<void()>>([this] { cycle.TimerComandTimer(); });
+            std::make_shared<std::packaged_task<void()>>([this] { result = cycle.TimerComandTimer(); });
         std::future<void> ended = tick->get_future();
         worker.Post([tick] { (*tick)(); });
         ended.get();
@@ -130,6 +130,7 @@ protected:
     unsigned arrivals = 0;
     std::unique_ptr<VirtualSensor> sensor;
     TickCycle cycle{window, [this](unsigned ms) { RecordPause(ms); }};
+    TickResult result;  // of the last Tick
     LineWorker worker{{}};  // last: joined before anything its jobs use goes away
 };
 

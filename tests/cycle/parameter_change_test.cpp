@@ -50,6 +50,41 @@ void PrintTo(const ChangeCase& c, std::ostream* os)
     *os << c.name;
 }
 
+constexpr const char* StepCaptions[]{"Set address", "Set baudrate", "Set parity"};
+
+// The tick's result told as the window was told: each step's change of a current setting or
+// its box, then the closing box.
+Strings UpdatesOf(const TickResult& result)
+{
+    constexpr const char* Selects[]{"SetAddressValue", "SelectBaudrateIndex", "SelectParityIndex"};
+    Strings told;
+    for (const ParameterStepResult& step : result.steps) {
+        const int setting = static_cast<int>(step.setting);
+        const std::optional<int>& value = setting == 0 ? result.address
+            : setting == 1                              ? result.baudIndex
+                                                        : result.parityIndex;
+        told.push_back(step.verified ? std::string(Selects[setting]) + "(" +
+                                           std::to_string(value.value_or(-1)) + ")"
+                                     : std::string("ShowMessage(") + StepCaptions[setting] + ")");
+    }
+    if (result.updated)
+        told.push_back("ShowMessage(" + result.updated->caption + ")");
+    return told;
+}
+
+std::vector<ShownMessage> BoxesOf(const TickResult& result)
+{
+    std::vector<ShownMessage> boxes;
+    for (const ParameterStepResult& step : result.steps)
+        if (!step.verified)
+            boxes.push_back({step.failure, StepCaptions[static_cast<int>(step.setting)],
+                             MessageIcon::Error, step.why});
+    if (result.updated)
+        boxes.push_back({result.updated->text, result.updated->caption, result.updated->icon,
+                         result.updated->details});
+    return boxes;
+}
+
 class ParameterChangeTest : public CycleFixture, public testing::TestWithParam<ChangeCase> { };
 
 TEST_P(ParameterChangeTest, WritesVerifiesAndReports)
@@ -74,6 +109,11 @@ TEST_P(ParameterChangeTest, WritesVerifiesAndReports)
     updates.push_back("SetTimerEnabled(true)");
     EXPECT_EQ(updates, window.Changes());
     EXPECT_EQ(c.messages, window.messages);
+    // The tick's result says the same, as a value a program reads without a window.
+    EXPECT_TRUE(result.setRan);
+    EXPECT_FALSE(result.polled);
+    EXPECT_EQ(c.updates, UpdatesOf(result));
+    EXPECT_EQ(c.messages, BoxesOf(result));
     EXPECT_EQ(c.profileAfter, cycle.sensorProfile);
     EXPECT_EQ(c.presenceAfter, cycle.presenceCount);
     EXPECT_EQ(0, cycle.commandFlags & TickCycle::SetRequested);

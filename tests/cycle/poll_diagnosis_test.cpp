@@ -35,6 +35,12 @@ TEST_P(PollDiagnosisTest, TellsWhyThereIsNoSensor)
     ASSERT_EQ(1u, window.measurements.size());
     ASSERT_EQ(1u, window.diagnoses.size());
     EXPECT_EQ(c.words, window.diagnoses[0]);
+    // The tick's result says the same, as a value a program reads without a window.
+    EXPECT_TRUE(result.polled);
+    EXPECT_FALSE(result.setRan);
+    EXPECT_EQ(c.seen == LineFault::None, result.answered);
+    EXPECT_EQ(window.measurements[0].text, result.measurement);
+    EXPECT_EQ(c.words, result.diagnosis);
     if (c.seen == LineFault::None) {
         EXPECT_EQ(MeasurementGreen, window.measurements[0].colour);
         EXPECT_TRUE(window.failures.empty());
