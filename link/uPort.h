@@ -43,12 +43,21 @@ public:
     virtual bool Open(const char* path);
 
     // Writes count bytes and waits until the driver has sent them, all within the write
-    // time-out; true only if all of them left. On an adapter that cannot tell when its
+    // time-out; true only if all of them left. A pseudo-terminal, and on Windows every
+    // driver, takes them sooner, before they are through on a wire: LineClearAt tells when
+    // they are. On an adapter that cannot tell when its
     // shift register is empty, the write lasts at least the bytes' time on the wire from
     // its start. False without a system call when the port is not open, and without writing
     // anything while the interrupt is raised. A write that runs out of time drops what the
     // driver still holds of it; one the interrupt ends leaves it to go out.
     virtual bool Write(const uint8_t* data, int count);
+
+    // When the last frame written has left the wire: the later of Write's return and its
+    // start plus the frame's time on the line at the configured speed. What waits for an
+    // answer, or pauses after a frame, counts from here.
+    std::chrono::steady_clock::time_point LineClearAt() const { return lineClearAt; }
+    // Sleeps until then; ends early once the interrupt is raised, as the pauses after it do.
+    void AwaitLineClear() const;
 
     // Reads exactly count bytes within the read time-outs; a time-out, an error or a
     // hang-up yields false.
@@ -122,6 +131,8 @@ protected:
     std::string lockDirectory = "/var/lock";
     std::string consoleList = "/sys/class/tty/console/active";
     bool consoleAllowed = false;
+    // See LineClearAt; noted by every Write that succeeds.
+    std::chrono::steady_clock::time_point lineClearAt{};
     // Set by Open for a USB adapter whose driver cannot tell when its shift register is
     // empty: its queue runs dry while the frame is still inside the adapter, so a write there
     // lasts at least the frame's time on the wire from its start.
@@ -134,6 +145,10 @@ protected:
     uint8_t arrived[64];
     int arrivedStart = 0;
     int arrivedEnd = 0;
+
+    // Notes the end on the wire of a write of count bytes that began at start and has
+    // just returned.
+    void NoteWireTime(std::chrono::steady_clock::time_point start, int count);
 
 private:
     int InterruptFd() const;
@@ -185,11 +200,13 @@ public:
     enum class ProbeReply {
         Silent,      // nothing from the slave within the answer time
         Answered,    // a reply from the slave with a good CRC, normal or exception
-        Garbled,     // a reply began with the slave's address but was not a valid frame
+        Garbled,     // a reply began with the slave's address but was not a valid frame,
+                     // or a reading of another quantity of registers
         LineFailed,  // the request could not be sent or the device failed
     };
     // A function 4 request that waits answerMilliseconds for the first reply byte, counted
-    // from when Write returns, and the configured time-outs for the rest of the reply.
+    // from the request's end on the wire (LineClearAt), and the configured time-outs for the
+    // rest of the reply.
     ProbeReply ProbeInputRegisters(uint8_t slave, uint16_t start, uint16_t quantity,
                                    unsigned answerMilliseconds);
 
@@ -219,7 +236,9 @@ private:
     // leaves the reply short.
     bool ReadReplyBytes(int first, int end);
     // The reply of a read transaction once the request has gone out.
-    bool ReadReply(uint8_t function, uint8_t slave);
+    bool ReadReply(uint8_t function, uint8_t slave, uint16_t quantity);
+    // Whether the byte count of the read reply in rxBuffer is not that of quantity registers.
+    bool WrongByteCount(uint16_t quantity) const;
     // Records the fault of the transaction under way and fails it.
     bool Fail(LineFault fault);
     // What the dropped bytes were when the slave's reply never began: a whole reply from
@@ -231,7 +250,7 @@ private:
     void TakeInputErrors();
     void TapReceived();
     // The rest of a probe's reply once its first byte is in rxBuffer[0].
-    ProbeReply ProbeReplyRest(uint8_t function);
+    ProbeReply ProbeReplyRest(uint8_t function, uint16_t quantity);
 
     std::atomic<uint8_t> parityCode{0};
 

@@ -148,7 +148,10 @@ bool MyPort::Write(const uint8_t* data, int count)
         DropUnsentAfterDeadline(deadline);
         return false;
     }
-    return !waitsForWireTime || AwaitWireTime(start, count);
+    if (waitsForWireTime && !AwaitWireTime(start, count))
+        return false;
+    NoteWireTime(start, count);
+    return true;
 }
 
 bool MyPort::AwaitWireTime(PortClock::time_point start, int count)

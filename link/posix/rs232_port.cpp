@@ -3,6 +3,7 @@
 #include "line_settings.h"
 #include "terminal_device.h"
 #include "uPort.h"
+#include "wire_time.h"
 
 #include <sys/stat.h>
 #include <termios.h>
@@ -31,9 +32,7 @@ bool MyRs232Port::Configure(uint32_t baud, uint8_t parityCode)
     // any rate, plus a fixed allowance for the sensor to start answering.
     const unsigned interval = 256 / (baud / 1200);
     timeouts = Timeouts{interval, interval + 100, 200, 1000, 20};
-    // Start bit, 8 data bits, the parity bit if any, 1 stop bit.
-    const unsigned bitsPerCharacter = parityCode == 0 ? 10 : 11;
-    characterMicroseconds = (bitsPerCharacter * 1'000'000 + baud - 1) / baud;
+    characterMicroseconds = CharacterMicroseconds(baud, parityCode);
     // Its result is not trusted either way (see line_settings.h); the read-back decides.
     tcsetattr(handle, TCSANOW, &settings);
     termios held{};

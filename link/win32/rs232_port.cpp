@@ -2,6 +2,7 @@
 // baud rate.
 #include "comm_settings.h"
 #include "uPort.h"
+#include "wire_time.h"
 
 MyRs232Port::MyRs232Port(int rxSize, int txSize)
     : MyPort(rxSize, txSize)
@@ -30,6 +31,7 @@ bool MyRs232Port::Configure(uint32_t baud, uint8_t parityCode)
     timeouts = Timeouts{interval, interval + 100, 200, 1000, 20};
     // Read and Write apply them again should this fail, so its result is not needed here.
     ApplyTimeouts(port, COMMTIMEOUTS{interval, interval + 100, 200, 1000, 20});
+    characterMicroseconds = CharacterMicroseconds(baud, parityCode);
     this->parityCode = parityCode;
     return true;
 }

@@ -68,8 +68,9 @@ TEST_F(LentSearch, FindsASensorAtOtherSettingsAndNamesThem)
 }
 
 // The search's time over its bound (the request's wire time plus the answer time for each
-// probe), on a stretch of probes that meet silence. A pseudo-terminal spends no wire time, so
-// that is added back, as bench-search does on Linux.
+// probe), on a stretch of probes that meet silence. WriteFile returns before the request is
+// through on a wire, on a pseudo-terminal at once; the answer time runs from the wire's end
+// all the same, so the probes spend the wire time too.
 TEST_F(LentSearch, SilentProbesTakeLittleMoreThanTheirBound)
 {
     Lend("--fault silent");
@@ -94,8 +95,7 @@ TEST_F(LentSearch, SilentProbesTakeLittleMoreThanTheirBound)
     const LineGuess guess{Baud9600, None, 2};
     const double measured = std::chrono::duration<double>(last - first).count();
     const double bound = probes * ProbeSeconds(guess, answer);
-    const double wire = probes * ProbeSeconds(guess, 0);
-    const double ratio = (measured + wire) / bound;
+    const double ratio = measured / bound;
     std::printf("%ld silent probes at 9600 None, answer %u ms: %.3f s, bound %.3f s, over bound "
                 "%.3f\n",
                 probes, answer, measured, bound, ratio);
