@@ -50,6 +50,43 @@ TEST(Win32Cycle, TheTenthTickPollsTheSensorAndShowsItGreen)
     EXPECT_EQ(1, cycle.sensorProfile);
 }
 
+namespace {
+
+// Notes when a function 16 frame has been handed to the port.
+class WriteTap : public LineTap {
+public:
+    void Frame(FrameDirection direction, const uint8_t* bytes, int count) override
+    {
+        if (direction == FrameDirection::Sent && count > 1 && bytes[1] == 16)
+            written = Clock::now();
+    }
+    Clock::time_point written{};
+};
+
+}  // namespace
+
+// WriteFile completes once the driver has the bytes, long before a broadcast's 11 bytes are
+// through a wire at 1200 baud (91.7 ms at parity None). The sensor can store only what it
+// has heard, so the pause before the read-back runs from the frame's end on the wire.
+TEST(Win32Cycle, ThePauseAfterABroadcastRunsFromItsEndOnTheWire)
+{
+    BrokeredSensor sensor("--baud 1200 --parity none");
+    ASSERT_TRUE(sensor.Started());
+    RecordingWindow window;
+    window.portName = sensor.Port();
+    window.baudIndex = window.baudNewIndex = 0;
+    window.parityIndex = window.parityNewIndex = None;
+    window.addressNew = 10;
+    Clock::time_point paused{};
+    TickCycle cycle(window, [&paused](unsigned) { paused = Clock::now(); });
+    WriteTap tap;
+    cycle.port.SetTap(&tap);
+    cycle.RequestSet();
+    cycle.TimerComandTimer();
+    ASSERT_NE(tap.written, Clock::time_point{});
+    EXPECT_GE(paused - tap.written, std::chrono::milliseconds(85));
+}
+
 TEST_F(LentSearch, FindsASensorAtOtherSettingsAndNamesThem)
 {
     // Address 1 at 19200 baud comes early in the order: the ends of the address range are
