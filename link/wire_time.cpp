@@ -6,7 +6,7 @@
 #include "wire_time.h"
 
 #include "line_interrupt.h"
-#include "uPort.h"
+#include "port.h"
 
 #include <algorithm>
 #include <thread>
