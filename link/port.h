@@ -57,11 +57,11 @@ public:
     // Writes count bytes and waits until the driver has sent them, all within the write
     // time-out; true only if all of them left. A pseudo-terminal, and on Windows every
     // driver, takes them sooner, before they are through on a wire: LineClearAt tells when
-    // they are. On an adapter that cannot tell when its
-    // shift register is empty, the write lasts at least the bytes' time on the wire from
-    // its start. False without a system call when the port is not open, and without writing
-    // anything while the interrupt is raised. A write that runs out of time drops what the
-    // driver still holds of it; one the interrupt ends leaves it to go out.
+    // they are. On an adapter that cannot tell when its shift register is empty, the write
+    // lasts at least the bytes' time on the wire from its start. False without a system
+    // call when the port is not open, and without writing anything while the interrupt is
+    // raised. A write that runs out of time drops what the driver still holds of it; one
+    // the interrupt ends leaves it to go out.
     virtual bool Write(const uint8_t* data, int count);
 
     // When the last frame written has left the wire: the later of Write's return and its
