@@ -52,6 +52,8 @@ std::string LineWords(const LineDiagnosis& d, const LineSettingsText& settings)
         return "Replies stop short: check wiring and termination.";
     case LineFault::BadCrc:
         return "Replies fail their checksum: check wiring, termination and parity.";
+    case LineFault::DriverSilent:
+        return "The port's driver did not answer: unplug the adapter and plug it in again.";
     }
     return "";
 }

@@ -15,6 +15,7 @@ enum class LineFault : uint8_t {
     ShortReply,  // the slave's reply began and then stopped
     Malformed,   // the slave's address came back, followed by what fits no reply
     BadCrc,      // the slave's reply came whole but failed its checksum
+    DriverSilent,  // the port's driver never finished a transfer, even past its time-out
 };
 
 struct LineDiagnosis {

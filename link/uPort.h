@@ -95,6 +95,10 @@ public:
     // Whether the device has failed or hung up: an unplugged adapter, a closed peer.
     bool LineGone() const;
 
+    // Whether the driver let a transfer's time-out pass without finishing it, so the port
+    // fails every call until it is opened again. Only Windows drivers have been seen to.
+    bool DriverSilent() const { return driverSilent; }
+
 protected:
     // Time-outs in milliseconds with the meaning of the classic serial time-out record:
     // a read of n bytes may take readTotalMultiplier * n + readTotalConstant in all and
@@ -126,6 +130,7 @@ protected:
     // empty: its queue runs dry while the frame is still inside the adapter, so a write there
     // lasts at least the frame's time on the wire from its start.
     bool waitsForWireTime = false;
+    bool driverSilent = false;
 
     // Bytes the driver handed over with an earlier read() that Read has not given out yet:
     // a reply that has already arrived costs one system call rather than one per byte, and

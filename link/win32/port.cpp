@@ -4,6 +4,7 @@
 // line's interrupt as well as on the I/O (port_io.cpp).
 #include "port_name.h"
 #include "uPort.h"
+#include "utf8_text.h"
 
 #include <windows.h>
 #include <timeapi.h>
@@ -22,7 +23,7 @@ bool MyPort::Open(const char* path)
         return false;
     }
 
-    HANDLE port = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    HANDLE port = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
         openError = static_cast<int>(GetLastError());
@@ -37,7 +38,15 @@ bool MyPort::Open(const char* path)
         CloseHandle(port);
         return false;
     }
+    // A USB adapter goes on receiving while no program holds its port, and Windows hands
+    // the next program what it gathered (a POSIX open drops it): whatever a sensor said
+    // before is no reply to this program's requests. The errors flagged meanwhile go too.
+    PurgeComm(port, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
+    DWORD errors = 0;
+    COMSTAT status{};
+    ClearCommError(port, &errors, &status);
     openError = 0;
+    driverSilent = false;
     handle = reinterpret_cast<PortHandle>(port);
     // Windows wakes sleepers every 15.6 ms by default, which would stretch the pauses and the
     // waits for silence between probes by as much; while the port is open the line's timing

@@ -20,7 +20,7 @@ bool MyRs232Port::Configure(uint32_t baud, uint8_t parityCode)
     DCB state{};
     state.DCBlength = sizeof state;
     if (baud < 1200 || handle == -1 || !GetCommState(port, &state) ||
-        !MakeLineState(state, baud, parityCode))
+        !MakeLineState(state, baud, parityCode, InputQueueSize(port)))
         return false;
     if (!SetCommState(port, &state))
         return false;
@@ -28,6 +28,9 @@ bool MyRs232Port::Configure(uint32_t baud, uint8_t parityCode)
     // any rate, plus a fixed allowance for the sensor to start answering.
     const unsigned interval = 256 / (baud / 1200);
     timeouts = Timeouts{interval, interval + 100, 200, 1000, 20};
+    // Start bit, 8 data bits, the parity bit if any, 1 stop bit: a write's time on the wire.
+    const unsigned bitsPerCharacter = parityCode == 0 ? 10 : 11;
+    characterMicroseconds = (bitsPerCharacter * 1'000'000 + baud - 1) / baud;
     // Read and Write apply them again should this fail, so its result is not needed here.
     ApplyTimeouts(port, COMMTIMEOUTS{interval, interval + 100, 200, 1000, 20});
     this->parityCode = parityCode;
