@@ -7,6 +7,7 @@
 #include "line_interrupt.h"
 #include "port_failure.h"
 #include "serial_ports.h"
+#include "system_message.h"
 #include "uPort.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,22 @@ TEST(Win32PortOpen, AMissingPortIsRefusedWithTheSystemsReason)
     EXPECT_GT(reason.size(), std::string("The device is not there").size() + 2);
     EXPECT_TRUE(reason.ends_with(". The device is not there; check the port name and the cable."))
         << reason;
+}
+
+// A system without the English texts answers FormatMessage in English with nothing; Wine has
+// them all, so a language it lacks stands in for English here. The text comes then in the
+// user's language: under tests/windows/german_test.sh, Wine's German.
+TEST(SystemMessage, ALanguageTheSystemLacksGivesWayToTheUsersAndANumberNeverStandsAlone)
+{
+    const std::string missing =
+        SystemMessage(ERROR_FILE_NOT_FOUND, MAKELANGID(LANG_ZULU, SUBLANG_DEFAULT));
+    std::printf("ERROR_FILE_NOT_FOUND in the user's language: %s\n", missing.c_str());
+    EXPECT_EQ(missing,
+              SystemMessage(ERROR_FILE_NOT_FOUND, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT)));
+    EXPECT_FALSE(missing.empty());
+    EXPECT_FALSE(missing.ends_with(".") || missing.ends_with("\n"));
+    EXPECT_EQ(SystemMessage(0x2FFFFFFF, MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT)),
+              "Windows has no text for its error 805306367");
 }
 
 // Wine lets a second program open a COM port that one holds, where Windows refuses it; a file

@@ -13,6 +13,7 @@
 #include "number_arrows.h"
 #include "object_procedure.h"
 #include "placement.h"
+#include "port_list.h"
 #include "system_text.h"
 
 #include <commctrl.h>
@@ -245,11 +246,7 @@ void MainWindow::FitMeasurement()
 
 void MainWindow::FillLists()
 {
-    const HWND ports = Control("sComboBoxPortName");
-    for (int number = 1; number <= 255; ++number)
-        SendMessageW(ports, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>((L"COM" + std::to_wstring(number)).c_str()));
-    SendMessageW(ports, CB_SETCURSEL, 0, 0);
+    portChoices = FillPortList(Control("sComboBoxPortName"), true);
     for (const LayoutControl& laidOut : MainLayout()) {
         if (laidOut.kind == ControlKind::AddressField)
             SetWindowTextW(Control(laidOut.name), Wide(laidOut.text).c_str());
@@ -284,6 +281,8 @@ void MainWindow::Command(int id, int notification)
         break;
     case ControlKind::PortList:
     case ControlKind::ChoiceList:
+        if (notification == CBN_DROPDOWN && laidOut.kind == ControlKind::PortList)
+            portChoices = FillPortList(Control(laidOut.name), false);
         if (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE)
             PostMessageW(window, PublishMessage, 0, 0);
         break;
@@ -415,7 +414,7 @@ void MainWindow::Destroy()
 
 std::string MainWindow::PortNameText()
 {
-    return WindowText(Control("sComboBoxPortName"));
+    return ChosenPort(WindowText(Control("sComboBoxPortName")), portChoices);
 }
 int MainWindow::BaudrateIndex()
 {

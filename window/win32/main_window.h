@@ -11,6 +11,7 @@
 #include "line_worker.h"
 #include "message_queue_calls.h"
 #include "monitor_window.h"
+#include "port_choices.h"
 #include "queued_cycle_window.h"
 #include "tick_cycle.h"
 
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class MainWindow : public CycleWindow {
 public:
@@ -82,6 +84,7 @@ private:
     HWND window = nullptr;
     FocusMemory focus;
     std::map<std::string, HWND> controls;
+    std::vector<PortChoice> portChoices;  // as the port list last showed them
     HFONT font = nullptr;
     HFONT measurementFont = nullptr;  // fitted to the text shown
     LOGFONTW measurementFace{};       // the measurement's font at full size
