@@ -5,7 +5,7 @@ std::vector<PortChoice> PortChoices(const std::vector<PresentPort>& present)
 {
     std::vector<PortChoice> choices;
     for (const PresentPort& p : present)
-        choices.push_back({p.port, p.adapterName.empty() ? p.port : p.port + "  " + p.adapterName});
+        choices.push_back({p.name, p.description.empty() ? p.name : p.name + "  " + p.description});
     return choices;
 }
 

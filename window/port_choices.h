@@ -3,17 +3,14 @@
 // technician typed is opened as typed.
 #pragma once
 
+#include "serial_ports.h"
+
 #include <string>
 #include <vector>
 
 struct PortChoice {
     std::string port;   // COM5, what the cycle opens
     std::string shown;  // "COM5  USB Serial Port (COM5)", or the port alone without a name
-};
-
-struct PresentPort {
-    std::string port;
-    std::string adapterName;  // empty where the system gives none
 };
 
 std::vector<PortChoice> PortChoices(const std::vector<PresentPort>& present);

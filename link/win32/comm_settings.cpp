@@ -52,6 +52,12 @@ bool ApplyTimeouts(HANDLE port, const COMMTIMEOUTS& wanted)
     return SetCommTimeouts(port, &copy) != 0;
 }
 
+COMMTIMEOUTS ToCommTimeouts(const PortTimeouts& t)
+{
+    return COMMTIMEOUTS{t.readInterval, t.readTotalMultiplier, t.readTotalConstant,
+                        t.writeTotalMultiplier, t.writeTotalConstant};
+}
+
 DWORD InputQueueSize(HANDLE port)
 {
     COMMPROP properties{};

@@ -2,8 +2,8 @@
 // asks Windows for the port alone, so a port another program holds is refused (and ours
 // refuses others until Close). The handle is overlapped so that a wait can end on the
 // line's interrupt as well as on the I/O (port_io.cpp).
-#include "port_name.h"
-#include "uPort.h"
+#include "port.h"
+#include "port_state.h"
 #include "utf8_text.h"
 
 #include <windows.h>
@@ -11,17 +11,8 @@
 
 bool MyPort::Open(const char* path)
 {
-    // Opening over an open handle would either leak it or take it away from its user.
-    if (handle != -1) {
-        openError = ERROR_BUSY;
+    if (!ClaimPortName(path))
         return false;
-    }
-    if (path == nullptr)
-        path = "";
-    if (!CopyPortName(portName, sizeof portName, path)) {
-        openError = ERROR_FILENAME_EXCED_RANGE;
-        return false;
-    }
 
     HANDLE port = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
@@ -46,7 +37,7 @@ bool MyPort::Open(const char* path)
     COMSTAT status{};
     ClearCommError(port, &errors, &status);
     openError = 0;
-    driverSilent = false;
+    Platform().driverSilent = false;
     handle = reinterpret_cast<PortHandle>(port);
     // Windows wakes sleepers every 15.6 ms by default, which would stretch the pauses and the
     // waits for silence between probes by as much; while the port is open the line's timing
@@ -62,4 +53,13 @@ void MyPort::Close()
     CloseHandle(reinterpret_cast<HANDLE>(handle));
     handle = -1;
     timeEndPeriod(1);
+}
+
+// Windows writes no console to a COM port that a program could open: there is nothing to
+// refuse, so nothing to allow.
+void MyPort::AllowConsole(bool) { }
+
+bool MyPort::DriverSilent() const
+{
+    return platform->driverSilent;
 }

@@ -8,8 +8,9 @@
 #include "comm_settings.h"
 #include "line_interrupt.h"
 #include "overlapped_transfer.h"
+#include "port.h"
+#include "port_state.h"
 #include "silence_timer.h"
-#include "uPort.h"
 
 #include <windows.h>
 
@@ -20,14 +21,6 @@ namespace {
 HANDLE Os(PortHandle handle)
 {
     return reinterpret_cast<HANDLE>(handle);
-}
-
-// A template so that MyPort's protected record is named only inside its members.
-template <class PortTimeouts>
-COMMTIMEOUTS ToCommTimeouts(const PortTimeouts& t)
-{
-    return COMMTIMEOUTS{t.readInterval, t.readTotalMultiplier, t.readTotalConstant,
-                        t.writeTotalMultiplier, t.writeTotalConstant};
 }
 
 HANDLE CancelEvent(const LineInterrupt* interrupt)
@@ -43,7 +36,7 @@ bool MyPort::Read(uint8_t* buffer, int count)
         return false;
     if (count == 0)
         return true;
-    if (handle == -1 || driverSilent)
+    if (handle == -1 || platform->driverSilent)
         return false;
     HANDLE port = Os(handle);
     const COMMTIMEOUTS limits = ToCommTimeouts(timeouts);
@@ -53,21 +46,22 @@ bool MyPort::Read(uint8_t* buffer, int count)
     if (!ApplyTimeouts(port, limits))
         return false;
     const TransferEnd end = Transfer(port, true, buffer, static_cast<DWORD>(count), bounds, got);
-    driverSilent = end == TransferEnd::DriverSilent;
+    platform->driverSilent = end == TransferEnd::DriverSilent;
     return end == TransferEnd::Done && got == static_cast<DWORD>(count);
 }
 
 bool MyPort::Write(const uint8_t* data, int count)
 {
-    if (handle == -1 || driverSilent || count < 0 || (interrupt != nullptr && interrupt->Raised()))
+    if (handle == -1 || platform->driverSilent || count < 0 ||
+        (interrupt != nullptr && interrupt->Raised()))
         return false;
     HANDLE port = Os(handle);
     const COMMTIMEOUTS limits = ToCommTimeouts(timeouts);
     // Raised during the write, the interrupt leaves it the frame's time on the wire and a
     // little more: the slave would take the next frame's start for the rest of this one.
     constexpr DWORD writeGraceMilliseconds = 100;
-    const DWORD wireMilliseconds =
-        static_cast<DWORD>(static_cast<uint64_t>(count) * characterMicroseconds / 1000);
+    const DWORD wireMilliseconds = static_cast<DWORD>(
+        static_cast<uint64_t>(count) * platform->characterMicroseconds / 1000);
     const TransferBounds bounds{DriverTotalMilliseconds(limits, false, static_cast<uint32_t>(count)),
                                 CancelEvent(interrupt), wireMilliseconds + writeGraceMilliseconds};
     DWORD sent = 0;
@@ -75,7 +69,7 @@ bool MyPort::Write(const uint8_t* data, int count)
         return false;
     const TransferEnd end = Transfer(port, false, const_cast<uint8_t*>(data),
                                      static_cast<DWORD>(count), bounds, sent);
-    driverSilent = end == TransferEnd::DriverSilent;
+    platform->driverSilent = end == TransferEnd::DriverSilent;
     return end == TransferEnd::Done && sent == static_cast<DWORD>(count);
 }
 
@@ -85,7 +79,7 @@ bool MyPort::AwaitSilence(std::chrono::microseconds silence,
     using Clock = std::chrono::steady_clock;
     // As on POSIX, a line that never falls quiet is given up on after a second.
     constexpr auto longestWait = std::chrono::seconds(1);
-    if (handle == -1 || driverSilent)
+    if (handle == -1 || platform->driverSilent)
         return false;
     HANDLE port = Os(handle);
     SilenceTimer timer;
@@ -114,10 +108,16 @@ bool MyPort::AwaitSilence(std::chrono::microseconds silence,
 
 bool MyPort::LineGone() const
 {
-    if (handle == -1 || driverSilent)
+    if (handle == -1 || platform->driverSilent)
         return true;
     // An unplugged USB adapter makes every call on its handle fail.
     DWORD errors = 0;
     COMSTAT status{};
     return !ClearCommError(Os(handle), &errors, &status);
+}
+
+// Windows reads nothing ahead: each ReadFile takes only what was asked for.
+int MyPort::ReadAhead(const uint8_t*&) const
+{
+    return 0;
 }

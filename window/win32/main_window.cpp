@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "address_text.h"
+#include "dpi_calls.h"
 #include "dpi_scale.h"
 #include "find_dialog.h"
 #include "fitted_font.h"
@@ -85,7 +86,7 @@ MainWindow::MainWindow()
         throw std::runtime_error("The window cannot be created.");
     calls.Attach(window);
     CreateControls();
-    LayOut(GetDpiForWindow(window));
+    LayOut(WindowDpi(window));
     FillLists();
 
     cycle = std::make_unique<TickCycle>(queuedWindow);
@@ -187,7 +188,7 @@ void MainWindow::CreateControls()
 void MainWindow::LayOut(UINT dpi)
 {
     RECT frame{0, 0, Scale(MainClientWidth, dpi), Scale(MainClientHeight, dpi)};
-    AdjustWindowRectExForDpi(&frame, FrameStyle, FALSE, 0, dpi);
+    AdjustFrameAt(frame, FrameStyle, 0, dpi);
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 

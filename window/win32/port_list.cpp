@@ -6,10 +6,7 @@
 
 std::vector<PortChoice> FillPortList(HWND list, bool atStart)
 {
-    std::vector<PresentPort> present;
-    for (const ComPort& port : ListComPorts())
-        present.push_back({port.name, port.friendlyName});
-    const std::vector<PortChoice> choices = PortChoices(present);
+    const std::vector<PortChoice> choices = PortChoices(ListSerialPorts());
     const std::string text = atStart ? FirstPortText(choices, "COM1") : WindowText(list);
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
     for (const PortChoice& choice : choices)
