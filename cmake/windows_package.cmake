@@ -8,6 +8,9 @@ set(TARNWELL_WINDOWS_INSTALLER ${PROJECT_BINARY_DIR}/${TARNWELL_PACKAGE_NAME}-se
 
 set(package_programs tarnwell-cli)
 set(installer_defines)
+if(TARNWELL_SIGN_SCRIPT)
+  list(APPEND installer_defines -DSIGN=${TARNWELL_SIGN_SCRIPT})
+endif()
 if(TARGET tarnwell-win32)
   list(PREPEND package_programs tarnwell-win32)
   list(APPEND installer_defines -DWINDOW)
