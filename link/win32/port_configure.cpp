@@ -2,7 +2,7 @@
 // baud rate.
 #include "comm_settings.h"
 #include "port.h"
-#include "port_state.h"
+#include "wire_time.h"
 
 bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
 {
@@ -16,11 +16,9 @@ bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
     if (!SetCommState(port, &state))
         return false;
     timeouts = PortTimeouts::ForBaud(baud);
-    // Start bit, 8 data bits, the parity bit if any, 1 stop bit: a write's time on the wire.
-    const unsigned bitsPerCharacter = parityCode == 0 ? 10 : 11;
-    Platform().characterMicroseconds = (bitsPerCharacter * 1'000'000 + baud - 1) / baud;
     // Read and Write apply them again should this fail, so its result is not needed here.
     ApplyTimeouts(port, ToCommTimeouts(timeouts));
+    characterMicroseconds = CharacterMicroseconds(baud, parityCode);
     this->parityCode = parityCode;
     return true;
 }

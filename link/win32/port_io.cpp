@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -61,16 +62,22 @@ bool MyPort::Write(const uint8_t* data, int count)
     // little more: the slave would take the next frame's start for the rest of this one.
     constexpr DWORD writeGraceMilliseconds = 100;
     const DWORD wireMilliseconds = static_cast<DWORD>(
-        static_cast<uint64_t>(count) * platform->characterMicroseconds / 1000);
+        static_cast<uint64_t>(count) * characterMicroseconds / 1000);
     const TransferBounds bounds{DriverTotalMilliseconds(limits, false, static_cast<uint32_t>(count)),
                                 CancelEvent(interrupt), wireMilliseconds + writeGraceMilliseconds};
     DWORD sent = 0;
     if (!ApplyTimeouts(port, limits))
         return false;
+    // WriteFile completes once the driver has the bytes, the UART's FIFO or a USB adapter
+    // still holding them: their end on the wire is reckoned from here.
+    const auto start = std::chrono::steady_clock::now();
     const TransferEnd end = Transfer(port, false, const_cast<uint8_t*>(data),
                                      static_cast<DWORD>(count), bounds, sent);
     platform->driverSilent = end == TransferEnd::DriverSilent;
-    return end == TransferEnd::Done && sent == static_cast<DWORD>(count);
+    if (end != TransferEnd::Done || sent != static_cast<DWORD>(count))
+        return false;
+    NoteWireTime(start, count);
+    return true;
 }
 
 bool MyPort::AwaitSilence(std::chrono::microseconds silence,
