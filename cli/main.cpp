@@ -1,6 +1,7 @@
 // tarnwell-cli: the window's read, parameter change and port list for terminals and
 // scripts, on the same cycle as the window so every operation puts the window's frames on
 // the line.
+#include "command_arguments.h"
 #include "decimal_number.h"
 #include "exit_status.h"
 #include "find_command.h"
@@ -193,10 +194,13 @@ int main(int argc, char** argv)
     CLI::App* portsCommand = program.add_subcommand("ports", "List the serial ports present");
     portsCommand->add_flag("--json", json, jsonHelp);
 
+    const std::vector<std::string> arguments = CommandArguments(argc, argv);
     try {
-        program.parse(argc, argv);
+        // CLI11 takes a vector last argument first.
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        program.parse(reversed);
     } catch (const CLI::ParseError& error) {
-        return ParseFailure(program, error, std::vector<std::string>(argv + 1, argv + argc));
+        return ParseFailure(program, error, arguments);
     }
 
     CatchInterrupts();

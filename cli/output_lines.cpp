@@ -2,6 +2,8 @@
 // and standard error go to the same pipe.
 #include "output_lines.h"
 
+#include "terminal_output.h"
+
 #include <cstdio>
 
 namespace {
@@ -9,8 +11,7 @@ namespace {
 void WriteLine(std::FILE* stream, std::string line)
 {
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fflush(stream);
+    WriteText(stream, line);
 }
 
 }  // namespace

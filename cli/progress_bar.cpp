@@ -2,7 +2,7 @@
 // thousands of probes writes to the terminal about once a second rather than per probe.
 #include "progress_bar.h"
 
-#include <unistd.h>
+#include "progress_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +11,6 @@
 namespace {
 
 constexpr int BarWidth = 20;
-
-void WriteToTerminal(const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
 
 // "[#######.............]  35%  1556/4446, 2:05 left"
 std::string ProgressText(long done, long planned, double secondsLeft)
@@ -35,19 +29,19 @@ std::string ProgressText(long done, long planned, double secondsLeft)
 }  // namespace
 
 ProgressBar::ProgressBar()
-    : onTerminal(isatty(STDERR_FILENO) == 1)
+    : terminal(StandardErrorTerminal())
 {
 }
 
 void ProgressBar::Show(long done, long planned, double secondsLeft)
 {
-    if (!onTerminal)
+    if (terminal == TerminalKind::None)
         return;
     const std::string text = ProgressText(done, planned, secondsLeft);
     if (text == drawn)
         return;
     // Back to the line's start, the new text, and whatever a longer old text left erased.
-    WriteToTerminal('\r' + text + "\033[K");
+    WriteText(stderr, ProgressRedraw(drawn, text, terminal == TerminalKind::Erasing));
     drawn = text;
 }
 
@@ -55,6 +49,6 @@ void ProgressBar::Clear()
 {
     if (drawn.empty())
         return;
-    WriteToTerminal("\r\033[K");
+    WriteText(stderr, ProgressErase(drawn, terminal == TerminalKind::Erasing));
     drawn.clear();
 }

@@ -3,6 +3,8 @@
 // error is not a terminal, so scripts and logs get only the results.
 #pragma once
 
+#include "terminal_output.h"
+
 #include <string>
 
 class ProgressBar {
@@ -17,6 +19,6 @@ public:
     void Clear();
 
 private:
-    const bool onTerminal;
+    const TerminalKind terminal;
     std::string drawn;  // what the line shows now, empty when nothing
 };

@@ -8,6 +8,9 @@ set(TARNWELL_WINDOWS_INSTALLER ${PROJECT_BINARY_DIR}/${TARNWELL_PACKAGE_NAME}-se
 
 set(package_programs tarnwell-cli)
 set(installer_defines)
+if(TARNWELL_SIGN_SCRIPT)
+  list(APPEND installer_defines -DSIGN=${TARNWELL_SIGN_SCRIPT})
+endif()
 if(TARGET tarnwell-win32)
   list(PREPEND package_programs tarnwell-win32)
   list(APPEND installer_defines -DWINDOW)
@@ -16,7 +19,9 @@ set(program_files)
 foreach(program IN LISTS package_programs)
   list(APPEND program_files $<TARGET_FILE:${program}>)
 endforeach()
-set(readme ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt)
+# With CRLF line ends: Notepad before Windows 10 1809 shows a text of LF lines as one line.
+set(readme ${PROJECT_BINARY_DIR}/README.txt)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${readme} @ONLY NEWLINE_STYLE CRLF)
 # Every file both packages hold, as built: the packages' test compares them against it.
 set(TARNWELL_PACKAGE_FILES ${program_files} ${readme})
 

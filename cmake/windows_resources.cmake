@@ -18,4 +18,6 @@ function(tarnwell_windows_resources target description)
   target_sources(${target} PRIVATE ${rc})
   # windres reads the icon itself, so the build would not see it change.
   set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${TARNWELL_RC_ICON})
+  # Called in the exe's own directory, as signing after the link has to be.
+  tarnwell_sign_windows_program(${target})
 endfunction()

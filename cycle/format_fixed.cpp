@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 
 namespace {
@@ -110,13 +109,4 @@ std::string FormatFixed(double value, int decimals, std::string_view decimalSepa
         return Exponential(magnitude, negative, decimalSeparator);
     return Fixed(magnitude, negative, std::clamp(decimals, 0, ExactFractionDigits - 1),
                  decimalSeparator);
-}
-
-std::string LocaleDecimalSeparator()
-{
-    const std::lconv* conventions = std::localeconv();
-    if (conventions == nullptr || conventions->decimal_point == nullptr ||
-        *conventions->decimal_point == '\0')
-        return ".";
-    return conventions->decimal_point;
 }

@@ -72,6 +72,8 @@ std::string LineWords(const LineDiagnosis& d, const LineSettingsText& settings)
         return "Replies fail their checksum: check wiring, termination and parity.";
     case LineFault::WrongLength:
         return WrongLengthWords(d.replyByteCount, d.quantityAsked);
+    case LineFault::DriverSilent:
+        return "The port's driver did not answer: unplug the adapter and plug it in again.";
     }
     return "";
 }

@@ -13,8 +13,8 @@
 // is put in whole, whatever its length (U+066B takes two bytes in UTF-8).
 std::string FormatFixed(double value, int decimals, std::string_view decimalSeparator);
 
-// The decimal separator of the user's LC_NUMERIC locale, in its bytes, "." when it gives
-// none.
+// The user's decimal separator, "." when the system gives none: on POSIX the LC_NUMERIC
+// locale's, in its bytes; on Windows the region settings', in UTF-8.
 std::string LocaleDecimalSeparator();
 
 // The registers one poll read, slot r * n + i holding register i of request r.

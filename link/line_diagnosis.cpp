@@ -35,6 +35,8 @@ const char* LineFaultName(LineFault fault)
         return "bad-crc";
     case LineFault::WrongLength:
         return "wrong-length";
+    case LineFault::DriverSilent:
+        return "driver-silent";
     }
     return "none";
 }
@@ -45,6 +47,9 @@ bool MyRs232Port::Fail(LineFault fault)
     const bool waited = fault == LineFault::Silence || fault == LineFault::Noise ||
         fault == LineFault::ShortReply;
     diagnosis.fault = waited && LineGone() ? LineFault::LineFailed : fault;
+    // Whatever the bytes looked like, a driver that stopped answering is the cause.
+    if (DriverSilent())
+        diagnosis.fault = LineFault::DriverSilent;
     TakeInputErrors();
     return false;
 }

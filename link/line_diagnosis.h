@@ -16,6 +16,7 @@ enum class LineFault : uint8_t {
     Malformed,   // the slave's address came back, followed by what fits no reply
     BadCrc,      // the slave's reply came whole but failed its checksum
     WrongLength, // a sound read reply from the slave, of another number of registers
+    DriverSilent,  // the port's driver never finished a transfer, even past its time-out
 };
 
 struct LineDiagnosis {

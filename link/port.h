@@ -131,6 +131,10 @@ public:
     // Whether the device has failed or hung up: an unplugged adapter, a closed peer.
     bool LineGone() const;
 
+    // Whether the driver let a transfer's time-out pass without finishing it, so the port
+    // fails every call until it is opened again. Only Windows drivers have been seen to.
+    bool DriverSilent() const;
+
     // Bytes the driver has already handed over that Read has not given out yet: their count,
     // and where they start. None where the system reads nothing ahead.
     int ReadAhead(const uint8_t*& bytes) const;

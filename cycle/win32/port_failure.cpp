@@ -2,6 +2,7 @@
 // to do about it on Windows, where a port mostly fails for being held by another program
 // or absent.
 #include "port_failure.h"
+#include "system_message.h"
 
 #include <windows.h>
 
@@ -24,29 +25,15 @@ const char* Hint(int error)
     }
 }
 
-std::string SystemMessage(int error)
-{
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT),
-        reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length > 0 ? std::string(text, length) : "Error " + std::to_string(error);
-    LocalFree(text);
-    // The system's texts end in ".\r\n"; the reason ends in one full stop, as on Linux.
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' ' || message.back() == '.'))
-        message.pop_back();
-    return message;
-}
-
 }  // namespace
 
 std::string OpenFailureReason(int error)
 {
     if (error == 0)
         return "The port could not be opened.";
-    std::string reason = SystemMessage(error) + '.';
+    std::string reason =
+        SystemMessage(static_cast<unsigned long>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT)) +
+        '.';
     if (const char* hint = Hint(error)) {
         reason += ' ';
         reason += hint;

@@ -60,3 +60,10 @@ bool MyPort::LineGone() const
         return errno != EINTR;
     return (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
+
+// A tty driver's reads and writes end by poll's deadlines here, never by the driver's word,
+// so no driver can keep one waiting.
+bool MyPort::DriverSilent() const
+{
+    return false;
+}

@@ -1,7 +1,9 @@
 // Builds the line's DCB and keeps the driver's time-outs in step with the port's.
 #include "comm_settings.h"
 
-bool MakeLineState(DCB& dcb, uint32_t baud, uint8_t parityCode)
+#include <algorithm>
+
+bool MakeLineState(DCB& dcb, uint32_t baud, uint8_t parityCode, DWORD inputQueue)
 {
     if (parityCode > EVENPARITY)
         return false;
@@ -18,6 +20,13 @@ bool MakeLineState(DCB& dcb, uint32_t baud, uint8_t parityCode)
     dcb.fNull = FALSE;
     dcb.fOutX = FALSE;
     dcb.fInX = FALSE;
+    // Unused with flow control off, yet checked by the driver; the values pyserial and .NET
+    // set: the ASCII DC1 and DC3, and a quarter of the input queue for both limits.
+    dcb.XonChar = 0x11;
+    dcb.XoffChar = 0x13;
+    const WORD limit = static_cast<WORD>(std::min<DWORD>(inputQueue / 4, 0xFFFF));
+    dcb.XonLim = limit;
+    dcb.XoffLim = limit;
     // A two-wire sensor line has no CTS or DSR, and a handshake left on by another program
     // would stall every request.
     dcb.fOutxCtsFlow = FALSE;
@@ -47,4 +56,10 @@ COMMTIMEOUTS ToCommTimeouts(const PortTimeouts& t)
 {
     return COMMTIMEOUTS{t.readInterval, t.readTotalMultiplier, t.readTotalConstant,
                         t.writeTotalMultiplier, t.writeTotalConstant};
+}
+
+DWORD InputQueueSize(HANDLE port)
+{
+    COMMPROP properties{};
+    return GetCommProperties(port, &properties) ? properties.dwCurrentRxQueue : 0;
 }

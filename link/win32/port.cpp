@@ -3,6 +3,8 @@
 // refuses others until Close). The handle is overlapped so that a wait can end on the
 // line's interrupt as well as on the I/O (port_io.cpp).
 #include "port.h"
+#include "port_state.h"
+#include "utf8_text.h"
 
 #include <windows.h>
 #include <timeapi.h>
@@ -12,7 +14,7 @@ bool MyPort::Open(const char* path)
     if (!ClaimPortName(path))
         return false;
 
-    HANDLE port = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    HANDLE port = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
         openError = static_cast<int>(GetLastError());
@@ -27,7 +29,15 @@ bool MyPort::Open(const char* path)
         CloseHandle(port);
         return false;
     }
+    // A USB adapter goes on receiving while no program holds its port, and Windows hands
+    // the next program what it gathered (a POSIX open drops it): whatever a sensor said
+    // before is no reply to this program's requests. The errors flagged meanwhile go too.
+    PurgeComm(port, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
+    DWORD errors = 0;
+    COMSTAT status{};
+    ClearCommError(port, &errors, &status);
     openError = 0;
+    Platform().driverSilent = false;
     handle = reinterpret_cast<PortHandle>(port);
     // Windows wakes sleepers every 15.6 ms by default, which would stretch the pauses and the
     // waits for silence between probes by as much; while the port is open the line's timing
@@ -48,3 +58,8 @@ void MyPort::Close()
 // Windows writes no console to a COM port that a program could open: there is nothing to
 // refuse, so nothing to allow.
 void MyPort::AllowConsole(bool) { }
+
+bool MyPort::DriverSilent() const
+{
+    return platform->driverSilent;
+}

@@ -11,7 +11,7 @@ bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
     DCB state{};
     state.DCBlength = sizeof state;
     if (baud < 1200 || handle == -1 || !GetCommState(port, &state) ||
-        !MakeLineState(state, baud, parityCode))
+        !MakeLineState(state, baud, parityCode, InputQueueSize(port)))
         return false;
     if (!SetCommState(port, &state))
         return false;

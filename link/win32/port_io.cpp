@@ -2,10 +2,15 @@
 // rate. The driver keeps the time-outs (SetCommTimeouts), so one ReadFile of n bytes ends
 // when they are in, when the total time-out for n bytes is up, or when the interval after a
 // byte passes in silence. Each transfer is overlapped and waited for beside the line's
-// interrupt, so a raise ends a read at once; a write, once begun, is always finished.
+// interrupt, so a raise ends a read at once; a write is left its frame's time on the wire.
+// A driver that lets its time-out pass unheeded is given up on (overlapped_transfer.cpp),
+// and the port then fails every call until it is opened again.
 #include "comm_settings.h"
 #include "line_interrupt.h"
+#include "overlapped_transfer.h"
 #include "port.h"
+#include "port_state.h"
+#include "silence_timer.h"
 
 #include <windows.h>
 
@@ -19,35 +24,9 @@ HANDLE Os(PortHandle handle)
     return reinterpret_cast<HANDLE>(handle);
 }
 
-// One overlapped ReadFile or WriteFile and its wait. When cancel (an interrupt's event, or
-// nullptr) is signalled first, the transfer is cancelled and fails; otherwise done holds
-// the bytes moved.
-bool Transfer(HANDLE port, bool reading, void* data, DWORD count, HANDLE cancel, DWORD& done)
+HANDLE CancelEvent(const LineInterrupt* interrupt)
 {
-    done = 0;
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (overlapped.hEvent == nullptr)
-        return false;
-    const BOOL finished = reading ? ReadFile(port, data, count, nullptr, &overlapped)
-                                  : WriteFile(port, data, count, nullptr, &overlapped);
-    bool cancelled = false;
-    bool ok = true;
-    if (!finished && GetLastError() != ERROR_IO_PENDING) {
-        ok = false;
-    } else if (!finished) {
-        const HANDLE events[2] = {overlapped.hEvent, cancel};
-        const DWORD woken = WaitForMultipleObjects(cancel != nullptr ? 2 : 1, events, FALSE, INFINITE);
-        if (woken != WAIT_OBJECT_0) {
-            CancelIoEx(port, &overlapped);
-            cancelled = true;
-        }
-    }
-    // Waits for a cancelled transfer too: the OVERLAPPED record must outlive it.
-    if (ok)
-        ok = GetOverlappedResult(port, &overlapped, &done, TRUE) != 0;
-    CloseHandle(overlapped.hEvent);
-    return ok && !cancelled;
+    return interrupt != nullptr && interrupt->Fd() != -1 ? Os(interrupt->Fd()) : nullptr;
 }
 
 }  // namespace
@@ -58,29 +37,44 @@ bool MyPort::Read(uint8_t* buffer, int count)
         return false;
     if (count == 0)
         return true;
+    if (handle == -1 || platform->driverSilent)
+        return false;
     HANDLE port = Os(handle);
-    const HANDLE cancel = interrupt != nullptr && interrupt->Fd() != -1 ? Os(interrupt->Fd()) : nullptr;
+    const COMMTIMEOUTS limits = ToCommTimeouts(timeouts);
+    const TransferBounds bounds{DriverTotalMilliseconds(limits, true, static_cast<uint32_t>(count)),
+                                CancelEvent(interrupt), 0};
     DWORD got = 0;
-    return ApplyTimeouts(port, ToCommTimeouts(timeouts)) &&
-        Transfer(port, true, buffer, static_cast<DWORD>(count), cancel, got) &&
-        got == static_cast<DWORD>(count);
+    if (!ApplyTimeouts(port, limits))
+        return false;
+    const TransferEnd end = Transfer(port, true, buffer, static_cast<DWORD>(count), bounds, got);
+    platform->driverSilent = end == TransferEnd::DriverSilent;
+    return end == TransferEnd::Done && got == static_cast<DWORD>(count);
 }
 
 bool MyPort::Write(const uint8_t* data, int count)
 {
-    if (handle == -1 || count < 0 || (interrupt != nullptr && interrupt->Raised()))
+    if (handle == -1 || platform->driverSilent || count < 0 ||
+        (interrupt != nullptr && interrupt->Raised()))
         return false;
     HANDLE port = Os(handle);
+    const COMMTIMEOUTS limits = ToCommTimeouts(timeouts);
+    // Raised during the write, the interrupt leaves it the frame's time on the wire and a
+    // little more: the slave would take the next frame's start for the rest of this one.
+    constexpr DWORD writeGraceMilliseconds = 100;
+    const DWORD wireMilliseconds = static_cast<DWORD>(
+        static_cast<uint64_t>(count) * characterMicroseconds / 1000);
+    const TransferBounds bounds{DriverTotalMilliseconds(limits, false, static_cast<uint32_t>(count)),
+                                CancelEvent(interrupt), wireMilliseconds + writeGraceMilliseconds};
     DWORD sent = 0;
-    if (!ApplyTimeouts(port, ToCommTimeouts(timeouts)))
+    if (!ApplyTimeouts(port, limits))
         return false;
     // WriteFile completes once the driver has the bytes, the UART's FIFO or a USB adapter
     // still holding them: their end on the wire is reckoned from here.
     const auto start = std::chrono::steady_clock::now();
-    // No cancel event: the slave would take the next frame's start for the rest of this one.
-    if (!Transfer(port, false, const_cast<uint8_t*>(data), static_cast<DWORD>(count), nullptr,
-                  sent) ||
-        sent != static_cast<DWORD>(count))
+    const TransferEnd end = Transfer(port, false, const_cast<uint8_t*>(data),
+                                     static_cast<DWORD>(count), bounds, sent);
+    platform->driverSilent = end == TransferEnd::DriverSilent;
+    if (end != TransferEnd::Done || sent != static_cast<DWORD>(count))
         return false;
     NoteWireTime(start, count);
     return true;
@@ -92,9 +86,10 @@ bool MyPort::AwaitSilence(std::chrono::microseconds silence,
     using Clock = std::chrono::steady_clock;
     // As on POSIX, a line that never falls quiet is given up on after a second.
     constexpr auto longestWait = std::chrono::seconds(1);
-    if (handle == -1)
+    if (handle == -1 || platform->driverSilent)
         return false;
     HANDLE port = Os(handle);
+    SilenceTimer timer;
     const auto giveUp = Clock::now() + longestWait;
     for (;;) {
         // Cancelled, the caller has no use for the silence: nothing it would send may go out.
@@ -112,15 +107,15 @@ bool MyPort::AwaitSilence(std::chrono::microseconds silence,
         const auto until = std::min(quietSince + silence, giveUp);
         if (now >= until)
             return true;
-        // The driver offers no wait for "no byte for so long"; looking every millisecond (the
-        // timer's period while the port is open) keeps the silence within about one.
-        ::Sleep(1);
+        // The driver offers no wait for "no byte for so long"; looking every millisecond keeps
+        // the silence within about one.
+        timer.Sleep(1);
     }
 }
 
 bool MyPort::LineGone() const
 {
-    if (handle == -1)
+    if (handle == -1 || platform->driverSilent)
         return true;
     // An unplugged USB adapter makes every call on its handle fail.
     DWORD errors = 0;

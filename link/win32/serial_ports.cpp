@@ -1,8 +1,10 @@
 // The port list from HKLM\HARDWARE\DEVICEMAP\SERIALCOMM, where every serial driver enters
 // the COM name of each port it runs, and the friendly names from SetupAPI's Ports class,
-// matched by the PortName each of its devices keeps in its registry key.
+// matched by the PortName each of its devices keeps in its registry key. All of them read
+// through the wide calls, so a "Serielles USB-Gerät" reaches the list in UTF-8.
 #include "com_port_order.h"
 #include "serial_ports.h"
+#include "utf8_text.h"
 
 #include <windows.h>
 // devguid.h's class GUIDs are defined, not only declared, after initguid.h.
@@ -30,23 +32,24 @@ std::vector<std::string> RegisteredComNames()
 {
     std::vector<std::string> names;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
         ERROR_SUCCESS)
         return names;
     for (DWORD index = 0;; ++index) {
-        char valueName[256];
-        DWORD valueNameLength = sizeof valueName;
-        BYTE data[256];
-        DWORD dataLength = sizeof data - 1;
+        wchar_t valueName[256];
+        DWORD valueNameLength = 256;
+        wchar_t data[256];
+        DWORD dataSize = sizeof data - sizeof(wchar_t);
         DWORD type = 0;
-        const LONG result = RegEnumValueA(key, index, valueName, &valueNameLength, nullptr, &type,
-                                          data, &dataLength);
+        const LONG result = RegEnumValueW(key, index, valueName, &valueNameLength, nullptr, &type,
+                                          reinterpret_cast<BYTE*>(data), &dataSize);
         if (result == ERROR_NO_MORE_ITEMS)
             break;
         if (result != ERROR_SUCCESS || type != REG_SZ)
             continue;
-        data[dataLength] = '\0';
-        std::string name(reinterpret_cast<const char*>(data));
+        // A registry string need not end in a terminator.
+        data[dataSize / sizeof(wchar_t)] = L'\0';
+        std::string name = Utf8FromWide(data);
         if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(std::move(name));
     }
@@ -54,24 +57,24 @@ std::vector<std::string> RegisteredComNames()
     return names;
 }
 
-std::string RegistryText(HKEY key, const char* valueName)
+std::string RegistryText(HKEY key, const wchar_t* valueName)
 {
-    char text[256];
-    DWORD length = sizeof text - 1;
+    wchar_t text[256];
+    DWORD size = sizeof text - sizeof(wchar_t);
     DWORD type = 0;
-    if (RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(text), &length) !=
+    if (RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) !=
             ERROR_SUCCESS ||
         type != REG_SZ)
         return {};
-    text[length] = '\0';
-    return text;
+    text[size / sizeof(wchar_t)] = L'\0';
+    return Utf8FromWide(text);
 }
 
 // COM name → friendly name, for the devices of the Ports class that are present.
 std::map<std::string, std::string> FriendlyNames()
 {
     std::map<std::string, std::string> names;
-    HDEVINFO devices = SetupDiGetClassDevsA(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
+    HDEVINFO devices = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
     if (devices == INVALID_HANDLE_VALUE)
         return names;
     SP_DEVINFO_DATA device{};
@@ -80,17 +83,17 @@ std::map<std::string, std::string> FriendlyNames()
         HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
         if (key == INVALID_HANDLE_VALUE)
             continue;
-        const std::string portName = RegistryText(key, "PortName");
+        const std::string portName = RegistryText(key, L"PortName");
         RegCloseKey(key);
-        char friendly[256];
+        wchar_t friendly[256] = {};
         DWORD type = 0;
         if (!portName.empty() &&
-            SetupDiGetDeviceRegistryPropertyA(devices, &device, SPDRP_FRIENDLYNAME, &type,
+            SetupDiGetDeviceRegistryPropertyW(devices, &device, SPDRP_FRIENDLYNAME, &type,
                                               reinterpret_cast<BYTE*>(friendly),
-                                              sizeof friendly - 1, nullptr) &&
+                                              sizeof friendly - sizeof(wchar_t), nullptr) &&
             type == REG_SZ) {
-            friendly[sizeof friendly - 1] = '\0';
-            names[portName] = friendly;
+            friendly[255] = L'\0';
+            names[portName] = Utf8FromWide(friendly);
         }
     }
     SetupDiDestroyDeviceInfoList(devices);

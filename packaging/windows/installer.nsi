@@ -1,8 +1,10 @@
 ; The Windows installer: the programs into Program Files, a Start menu folder and an
 ; uninstaller that Add/Remove Programs lists. cmake/windows_package.cmake runs makensis
-; with VERSION, STAGE (the folder the zip holds), ICON, OUTFILE and, when the window is
-; built, WINDOW.
+; with VERSION, STAGE (the folder the zip holds), ICON, OUTFILE, when the window is built,
+; WINDOW, and, when a certificate is named, SIGN: the script that signs a file in place.
 Unicode true
+; Its pages drawn at the screen's DPI, not scaled up blurred.
+ManifestDPIAware true
 ; A 64-bit installer for 64-bit programs: Program Files and the registry without
 ; redirection, and it runs on a 64-bit-only Wine.
 Target amd64-unicode
@@ -10,6 +12,13 @@ SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include "MUI2.nsh"
+!include "FileFunc.nsh"
+
+!ifdef SIGN
+  ; The installer once it is written, and the uninstaller before it goes into the installer.
+  !finalize '"${SIGN}" "%1"'
+  !uninstfinalize '"${SIGN}" "%1"'
+!endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarnwell"
 !define START_MENU "$SMPROGRAMS\Tarnwell"
@@ -35,9 +44,39 @@ VIAddVersionKey "LegalCopyright" "Tarnwell developers"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; A running program's exe cannot be replaced or removed: Windows holds it open, and the
+; old one would stay. Opening it for writing fails the same way, so the technician is asked
+; to close it first; a silent install or uninstall stops instead.
+!macro AWAIT_CLOSED PREFIX
+Function ${PREFIX}AwaitClosed
+  Exch $R0
+  Push $R1
+  IfFileExists "$INSTDIR\$R0" 0 closed
+  retry:
+  ClearErrors
+  FileOpen $R1 "$INSTDIR\$R0" a
+  IfErrors 0 opened
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$R0 is running. Close it, then choose Retry." \
+    /SD IDCANCEL IDRETRY retry
+  SetErrorLevel 3
+  Quit
+  opened:
+  FileClose $R1
+  closed:
+  Pop $R1
+  Pop $R0
+FunctionEnd
+!macroend
+!insertmacro AWAIT_CLOSED ""
+!insertmacro AWAIT_CLOSED "un."
+
 Section
   ; The Start menu entries for every user of the machine, as the programs are.
   SetShellVarContext all
+  Push "tarnwell.exe"
+  Call AwaitClosed
+  Push "tarnwell-cli.exe"
+  Call AwaitClosed
   SetOutPath "$INSTDIR"
   File "${STAGE}/README.txt"
   File "${STAGE}/tarnwell-cli.exe"
@@ -62,12 +101,20 @@ Section
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  ; Apps and Features shows the size from here, in KiB.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
 Section "Uninstall"
   SetShellVarContext all
+  Push "tarnwell.exe"
+  Call un.AwaitClosed
+  Push "tarnwell-cli.exe"
+  Call un.AwaitClosed
   ; File by file, never the whole folder: it may be one the technician chose and filled.
   Delete "$INSTDIR\tarnwell.exe"
   Delete "$INSTDIR\tarnwell-cli.exe"

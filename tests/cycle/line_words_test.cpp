@@ -1,6 +1,6 @@
 // The words for the causes a virtual sensor on a pseudo-terminal cannot produce: the driver's
 // error counters, a foreign reply, short replies, exception codes beyond 2, replies of every
-// wrong length.
+// wrong length, a Windows driver that stops answering.
 #include "line_words.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,8 @@ TEST(LineWords, NameTheCauseAndTheRemedy)
          "either known register map."},
         {"a device gone", {LineFault::LineFailed},
          "The port failed during the exchange: check the cable and the adapter."},
+        {"a driver that never finished a transfer, whatever arrived", {LineFault::DriverSilent, 3},
+         "The port's driver did not answer: unplug the adapter and plug it in again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

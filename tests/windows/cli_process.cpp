@@ -2,6 +2,8 @@
 // and stall the program while the other is waited on.
 #include "cli_process.h"
 
+#include "utf8_text.h"
+
 #include <windows.h>
 
 #include <thread>
@@ -36,9 +38,15 @@ std::string ProgramPath()
 // Quoted as the C runtime splits a command line: none of the tests' arguments holds a quote.
 std::string CommandLine(const std::vector<std::string>& arguments)
 {
-    std::string line = "\"" + ProgramPath() + "\"";
-    for (const std::string& argument : arguments)
-        line += " \"" + argument + "\"";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "\"" + a string.
+    std::string line = "\"";
+    line += ProgramPath();
+    line += '"';
+    for (const std::string& argument : arguments) {
+        line += " \"";
+        line += argument;
+        line += '"';
+    }
     return line;
 }
 
@@ -73,16 +81,17 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments)
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
     HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                                OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input;
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION info{};
-    std::string line = CommandLine(arguments);
+    // The arguments are UTF-8, as the program takes them from its UTF-16 command line.
+    std::wstring line = WideFromUtf8(CommandLine(arguments));
     started = std::chrono::steady_clock::now();
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
                        nullptr, nullptr, &startup, &info)) {
         process = info.hProcess;
         CloseHandle(info.hThread);

@@ -114,6 +114,17 @@ TEST(CliErrors, AMissingPortEndsWithTheSystemsReasonAndCodeTwo)
         << err[0];
 }
 
+// An argument the ANSI code page holds, but not as UTF-8: read from argv, it would reach the
+// port's open and the message as a byte that is no UTF-8 at all.
+TEST(CliErrors, ANameBeyondAsciiIsTakenAndToldInUtf8)
+{
+    const CliRun run = RunCli({"read", "COM\u00e4"});
+    EXPECT_EQ(2u, run.exitCode);
+    const Lines err = run.ErrLines();
+    ASSERT_EQ(1u, err.size());
+    EXPECT_TRUE(err[0].starts_with("Can not open serial port \"\\\\.\\COM\xc3\xa4\": ")) << err[0];
+}
+
 TEST(CliErrors, UsageErrorsEndWithCodeOneAndAHint)
 {
     for (const Lines& arguments : {Lines{"read", "COM5", "--baud", "9601"}, Lines{"frobnicate"},

@@ -8,6 +8,7 @@
 #include "line_interrupt.h"
 #include "modbus_master.h"
 #include "port_failure.h"
+#include "system_message.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -96,6 +97,22 @@ TEST(Win32PortOpen, AMissingPortIsRefusedWithTheSystemsReason)
         << reason;
 }
 
+// A system without the English texts answers FormatMessage in English with nothing; Wine has
+// them all, so a language it lacks stands in for English here. The text comes then in the
+// user's language: under tests/windows/german_test.sh, Wine's German.
+TEST(SystemMessage, ALanguageTheSystemLacksGivesWayToTheUsersAndANumberNeverStandsAlone)
+{
+    const std::string missing =
+        SystemMessage(ERROR_FILE_NOT_FOUND, MAKELANGID(LANG_ZULU, SUBLANG_DEFAULT));
+    std::printf("ERROR_FILE_NOT_FOUND in the user's language: %s\n", missing.c_str());
+    EXPECT_EQ(missing,
+              SystemMessage(ERROR_FILE_NOT_FOUND, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT)));
+    EXPECT_FALSE(missing.empty());
+    EXPECT_FALSE(missing.ends_with(".") || missing.ends_with("\n"));
+    EXPECT_EQ(SystemMessage(0x2FFFFFFF, MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT)),
+              "Windows has no text for its error 805306367");
+}
+
 // Wine lets a second program open a COM port that one holds, where Windows refuses it; a file
 // shows on Wine too that Open asks for the port alone (share mode 0).
 TEST(Win32PortOpen, AskingForThePortAloneFailsWhileAnotherProgramHoldsIt)
@@ -140,7 +157,7 @@ TEST(Win32LineState, TheParityCodeGoesIntoTheDcbAndNothingStopsOrAltersTheLine)
         dcb.fOutxCtsFlow = dcb.fOutxDsrFlow = dcb.fDsrSensitivity = TRUE;
         dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
         dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
-        ASSERT_TRUE(MakeLineState(dcb, 19200, c.code));
+        ASSERT_TRUE(MakeLineState(dcb, 19200, c.code, 4096));
         EXPECT_EQ(dcb.Parity, c.parity);
         EXPECT_EQ(dcb.BaudRate, 19200u);
         EXPECT_EQ(dcb.ByteSize, 8);
@@ -153,10 +170,90 @@ TEST(Win32LineState, TheParityCodeGoesIntoTheDcbAndNothingStopsOrAltersTheLine)
     }
     DCB rs485{};
     rs485.fRtsControl = RTS_CONTROL_TOGGLE;
-    ASSERT_TRUE(MakeLineState(rs485, 9600, 0));
+    ASSERT_TRUE(MakeLineState(rs485, 9600, 0, 4096));
     EXPECT_EQ(rs485.fRtsControl, static_cast<DWORD>(RTS_CONTROL_TOGGLE)) << "an RS-485 adapter's direction";
     DCB unknown{};
-    EXPECT_FALSE(MakeLineState(unknown, 9600, 3));
+    EXPECT_FALSE(MakeLineState(unknown, 9600, 3, 4096));
+}
+
+// SetCommState refuses equal XON and XOFF characters, and drivers check the limits against
+// their input queue; whatever the driver or another program left is replaced.
+TEST(Win32LineState, TheFlowCharactersAndLimitsAreSetWhateverTheDriverLeft)
+{
+    struct Case {
+        const char* what;
+        char xon, xoff;
+        WORD xonLimit, xoffLimit;
+        DWORD inputQueue;
+        WORD limit;
+    } const cases[] = {
+        {"a CDC driver reporting 0 and 0", 0, 0, 0, 0, 4096, 1024},
+        {"the characters swapped and limits past the queue", 0x13, 0x11, 60000, 60000, 4096, 1024},
+        {"a driver telling no queue size", 0x11, 0x11, 2048, 512, 0, 0},
+        {"a queue beyond what the limits hold", 0, 0, 0, 0, 1u << 20, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DCB dcb{};
+        dcb.XonChar = c.xon;
+        dcb.XoffChar = c.xoff;
+        dcb.XonLim = c.xonLimit;
+        dcb.XoffLim = c.xoffLimit;
+        ASSERT_TRUE(MakeLineState(dcb, 9600, 2, c.inputQueue));
+        EXPECT_EQ(dcb.XonChar, 0x11);
+        EXPECT_EQ(dcb.XoffChar, 0x13);
+        EXPECT_EQ(dcb.XonLim, c.limit);
+        EXPECT_EQ(dcb.XoffLim, c.limit);
+        EXPECT_FALSE(dcb.fOutX || dcb.fInX) << "the characters are never acted on";
+    }
+}
+
+// Wine keeps whatever characters it is given, so a port can be left as such a driver leaves
+// it; Windows' own SetCommState would refuse the 0 and 0 it is set to here.
+TEST_F(SensorPort, ConfigureSetsTheFlowCharactersOverADriversZeros)
+{
+    Lend("");
+    DCB left{};
+    left.DCBlength = sizeof left;
+    ASSERT_TRUE(GetCommState(port.Handle(), &left));
+    left.XonChar = left.XoffChar = 0;
+    SetCommState(port.Handle(), &left);
+    ASSERT_TRUE(port.Configure(9600, 0));
+    DCB held{};
+    held.DCBlength = sizeof held;
+    ASSERT_TRUE(GetCommState(port.Handle(), &held));
+    EXPECT_EQ(held.XonChar, 0x11);
+    EXPECT_EQ(held.XoffChar, 0x13);
+    EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2)) << "the line still carries every byte";
+}
+
+// A sensor's reply that arrived while no program held the port is no reply to the next
+// program's request: Open drops it. The virtual sensor holds its end open, so its reply
+// waits in the pseudo-terminal as in a USB chip that goes on receiving.
+TEST_F(SensorPort, OpenDropsWhatArrivedWhileThePortWasClosed)
+{
+    Lend("");
+    ASSERT_TRUE(port.Configure(9600, 0));
+    // A request whose reply nobody reads: its frame, then the port closed at once.
+    const uint8_t request[] = {0xF7, 0x04, 0x00, 0x64, 0x00, 0x02, 0x00, 0x00};
+    uint8_t frame[sizeof request];
+    std::copy(std::begin(request), std::end(request), frame);
+    const uint16_t crc = MyRs232Port::Crc16(frame, 6);
+    frame[6] = static_cast<uint8_t>(crc & 0xFF);
+    frame[7] = static_cast<uint8_t>(crc >> 8);
+    ASSERT_TRUE(port.Write(frame, sizeof frame));
+    port.Close();
+    ASSERT_EQ(sensor->Requests(1, 2s).size(), 1u);
+    std::this_thread::sleep_for(200ms);  // the reply, 9 bytes, is in by now
+    ASSERT_TRUE(port.Open(sensor->Path().c_str()));
+    DWORD errors = 0;
+    COMSTAT status{};
+    ASSERT_TRUE(ClearCommError(port.Handle(), &errors, &status));
+    EXPECT_EQ(status.cbInQue, 0u);
+    EXPECT_EQ(errors, 0u);
+    ASSERT_TRUE(port.Configure(9600, 0));
+    uint8_t byte = 0;
+    EXPECT_FALSE(port.Read(&byte, 1)) << "the old reply is gone";
 }
 
 TEST_F(SensorPort, ConfigureLeavesTheSettingsAndTheFormulasTimeOutsWithTheDriver)

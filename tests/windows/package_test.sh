@@ -2,11 +2,13 @@
 # The packages a technician gets, checked as one would use them under Wine:
 #   package_test.sh zip ZIP VERSION BUILT_FILE...
 #     the zip holds one folder, tarnwell-VERSION, with exactly the built files, byte for
-#     byte, and its tarnwell-cli.exe starts from where the zip was unpacked;
+#     byte, its README.txt in CRLF lines for Notepad, and its tarnwell-cli.exe starts from
+#     where the zip was unpacked;
 #   package_test.sh installer SETUP_EXE VERSION BUILT_FILE...
 #     a silent install puts the files into the prefix's Program Files, the Start menu
-#     entries (the window's when it is built) and an entry in Add/Remove Programs; the
-#     installed tarnwell-cli.exe starts; the silent uninstall takes all of it away again.
+#     entries (the window's when it is built) and an entry in Add/Remove Programs with its
+#     size; the installed tarnwell-cli.exe starts; a second install while the installed
+#     window runs stops and replaces nothing; the silent uninstall takes all of it away.
 # BUILT_FILE are the files the packages must carry, as built (exes, README.txt).
 set -euo pipefail
 kind=$1 package=$2 version=$3
@@ -43,6 +45,8 @@ zip)
   [ "$listed" = "$expected" ] || fail "the zip holds"$'\n'"$listed"$'\n'"instead of"$'\n'"$expected"
   (cd "$work" && cmake -E tar xf "$package")
   expect_files "$work/$folder"
+  readme=$work/$folder/README.txt
+  [ "$(grep -c $'\r$' "$readme")" = "$(wc -l <"$readme")" ] || fail "README.txt has lines without CRLF"
   expect_cli_starts "C:\\$(basename "$work")\\$folder\\tarnwell-cli.exe"
   ;;
 installer)
@@ -77,6 +81,24 @@ installer)
   [ "$(registered_value DisplayVersion)" = "$version" ] ||
     fail "Add/Remove Programs shows no version $version: $registered"
   expect_cli_starts "$winTarget\\tarnwell-cli.exe"
+  sizeKiB=$(sed -n 's/^ *EstimatedSize *REG_DWORD *//p' <<<"$registered")
+  [ -n "$sizeKiB" ] && [ $((sizeKiB)) -ge $(( $(du -sk "$target" | cut -f1) / 2 )) ] ||
+    fail "Add/Remove Programs has no size of the installation: $registered"
+
+  # Over a running window the installer replaces nothing; silent, it stops with status 3
+  # where it would ask the technician to close the window.
+  if [ -f "$target/tarnwell.exe" ]; then
+    "$here/wine-run" "$winTarget\\tarnwell.exe" >/dev/null 2>&1 &
+    running=$!
+    timeout 20 xdotool search --sync --onlyvisible --name '^Tarnwell$' >/dev/null ||
+      fail "the installed tarnwell.exe did not start"
+    status=0
+    "$here/wine-run" "$package" /S || status=$?
+    kill "$running" 2>/dev/null || true
+    wait "$running" || true
+    [ "$status" -eq 3 ] || fail "the installer over a running tarnwell.exe ended with status $status"
+    echo "over a running tarnwell.exe: status $status"
+  fi
 
   # The uninstaller runs a copy of itself from the temporary folder, so that it can delete
   # itself, and returns at once: what it removes is waited for.

@@ -29,7 +29,9 @@ trap stop_window EXIT
 start_window() {
   "$(dirname "${BASH_SOURCE[0]}")/wine-run" "$1" >"$window_output" 2>&1 &
   window_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Tarnwell$' | head -1 || true)
+  # Shown, not only created: reading the ports present at start leaves the window a while
+  # unmapped, and an unmapped window takes no keyboard.
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarnwell$' | head -1 || true)
   [ -n "$window" ] || { echo "the window did not appear:"; cat "$window_output"; exit 1; }
   xdotool windowfocus --sync "$window"
 }

@@ -1,6 +1,8 @@
 // The DPI helpers the main window and the Find dialog share.
 #include "dpi_scale.h"
 
+#include "dpi_calls.h"
+
 #include <string>
 
 int Scale(int pixels, UINT dpi)
@@ -12,7 +14,7 @@ LOGFONTW MessageFont(UINT dpi)
 {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    NonClientMetricsAt(metrics, dpi);
     return metrics.lfMessageFont;
 }
 

@@ -4,6 +4,7 @@
 #include "find_dialog.h"
 
 #include "find_dialog_layout.h"
+#include "dpi_calls.h"
 #include "dpi_scale.h"
 #include "find_search_job.h"
 #include "number_arrows.h"
@@ -84,7 +85,7 @@ FindDialog::FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& s
                          CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this))
         throw std::runtime_error("The Find sensor dialog cannot be created.");
     CreateControls();
-    LayOut(GetDpiForWindow(owner));
+    LayOut(WindowDpi(owner));
 
     // Centred over the main window, as Qt places a dialog over its parent.
     RECT over, frame;
@@ -159,7 +160,7 @@ void FindDialog::CreateControls()
 void FindDialog::LayOut(UINT dpi)
 {
     RECT frame{0, 0, Scale(FindClientWidth, dpi), Scale(FindClientHeight, dpi)};
-    AdjustWindowRectExForDpi(&frame, FrameStyle, FALSE, FrameExStyle, dpi);
+    AdjustFrameAt(frame, FrameStyle, FrameExStyle, dpi);
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 

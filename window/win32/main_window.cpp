@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "address_text.h"
+#include "dpi_calls.h"
 #include "dpi_scale.h"
 #include "find_dialog.h"
 #include "fitted_font.h"
@@ -12,6 +13,7 @@
 #include "number_arrows.h"
 #include "object_procedure.h"
 #include "placement.h"
+#include "port_list.h"
 #include "system_text.h"
 
 #include <commctrl.h>
@@ -83,7 +85,7 @@ MainWindow::MainWindow()
         throw std::runtime_error("The window cannot be created.");
     calls.Attach(window);
     CreateControls();
-    LayOut(GetDpiForWindow(window));
+    LayOut(WindowDpi(window));
     FillLists();
 
     model.Start();
@@ -174,7 +176,7 @@ void MainWindow::CreateControls()
 void MainWindow::LayOut(UINT dpi)
 {
     RECT frame{0, 0, Scale(MainClientWidth, dpi), Scale(MainClientHeight, dpi)};
-    AdjustWindowRectExForDpi(&frame, FrameStyle, FALSE, 0, dpi);
+    AdjustFrameAt(frame, FrameStyle, 0, dpi);
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
@@ -221,11 +223,7 @@ void MainWindow::LayOut(UINT dpi)
 
 void MainWindow::FillLists()
 {
-    const HWND ports = Control("sComboBoxPortName");
-    for (int number = 1; number <= 255; ++number)
-        SendMessageW(ports, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>((L"COM" + std::to_wstring(number)).c_str()));
-    SendMessageW(ports, CB_SETCURSEL, 0, 0);
+    portChoices = FillPortList(Control("sComboBoxPortName"), true);
     for (const LayoutControl& laidOut : MainLayout()) {
         if (laidOut.kind == ControlKind::AddressField)
             SetWindowTextW(Control(laidOut.name), Wide(laidOut.text).c_str());
@@ -261,6 +259,8 @@ void MainWindow::Command(int id, int notification)
         break;
     case ControlKind::PortList:
     case ControlKind::ChoiceList:
+        if (notification == CBN_DROPDOWN && laidOut.kind == ControlKind::PortList)
+            portChoices = FillPortList(Control(laidOut.name), false);
         if (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE)
             PostMessageW(window, PublishMessage, 0, 0);
         break;
@@ -380,7 +380,7 @@ void MainWindow::Destroy()
 
 std::string MainWindow::PortNameText()
 {
-    return WindowText(Control("sComboBoxPortName"));
+    return ChosenPort(WindowText(Control("sComboBoxPortName")), portChoices);
 }
 
 int MainWindow::ListIndex(MainList list)

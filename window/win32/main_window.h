@@ -8,12 +8,14 @@
 #include "main_window_model.h"
 #include "message_queue_calls.h"
 #include "monitor_window.h"
+#include "port_choices.h"
 
 #include <windows.h>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class MainWindow : public MainWindowView {
 public:
@@ -72,6 +74,7 @@ private:
     HWND window = nullptr;
     FocusMemory focus;
     std::map<std::string, HWND> controls;
+    std::vector<PortChoice> portChoices;  // as the port list last showed them
     HFONT font = nullptr;
     HFONT fittedFonts[2] = {};  // the measurement's and the diagnosis's, fitted to their texts
     LOGFONTW measurementFace{};  // the measurement's font at full size

@@ -2,6 +2,7 @@
 // for the text of the cells it paints, so a refresh costs the rows it shows, not those it keeps.
 #include "monitor_window.h"
 
+#include "dpi_calls.h"
 #include "dpi_scale.h"
 #include "message_box.h"
 #include "object_procedure.h"
@@ -82,7 +83,7 @@ bool WriteFileWhole(const std::wstring& path, const std::string& bytes)
 }  // namespace
 
 MonitorWindow::MonitorWindow(HWND owner, const FrameRing& ring)
-    : dpi(GetDpiForWindow(owner))
+    : dpi(WindowDpi(owner))
     , rows(std::make_unique<MonitorRows>(ring, std::chrono::steady_clock::now()))
 {
     RegisterObjectClass<MonitorWindow>(ClassName,
@@ -90,7 +91,7 @@ MonitorWindow::MonitorWindow(HWND owner, const FrameRing& ring)
 
     // Centred over the main window, on the work area of its screen.
     RECT frame{0, 0, Scale(MonitorClientWidth, dpi), Scale(MonitorClientHeight, dpi)};
-    AdjustWindowRectExForDpi(&frame, FrameStyle, FALSE, 0, dpi);
+    AdjustFrameAt(frame, FrameStyle, 0, dpi);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     RECT ownerFrame;
@@ -147,7 +148,7 @@ LRESULT MonitorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             ButtonCount * Scale(ButtonWidth, dpi) + (ButtonCount - 1) * Scale(Spacing, dpi);
         RECT least{0, 0, buttonsWidth + 2 * Scale(Margin, dpi),
                    Scale(LeastListHeight + ButtonHeight + 2 * Margin + Spacing, dpi)};
-        AdjustWindowRectExForDpi(&least, FrameStyle, FALSE, 0, dpi);
+        AdjustFrameAt(least, FrameStyle, 0, dpi);
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         limits->ptMinTrackSize = {least.right - least.left, least.bottom - least.top};
         return 0;

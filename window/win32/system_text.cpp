@@ -1,31 +1,19 @@
-// Conversions through the ANSI code page, both ways, so a typed port name reaches CreateFileA
-// as the technician typed it.
+// The tool's texts are UTF-8 throughout, the controls' UTF-16: a typed port name reaches
+// CreateFileW and a German system message the error box as they are.
 #include "system_text.h"
+
+#include "utf8_text.h"
 
 #include <stdexcept>
 
 std::wstring Wide(const std::string& text)
 {
-    if (text.empty())
-        return {};
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(length, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                        length);
-    return wide;
+    return WideFromUtf8(text);
 }
 
 std::string Narrow(const std::wstring& text)
 {
-    if (text.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string narrow(length, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
-                        length, nullptr, nullptr);
-    return narrow;
+    return Utf8FromWide(text);
 }
 
 std::string WindowText(HWND control)

@@ -1,6 +1,6 @@
-// Texts between the cycle and the Win32 controls. The cycle's texts are in the system's ANSI
-// code page, as the port is opened by that name and the system's reasons come from
-// FormatMessageA; the controls take UTF-16.
+// Texts between the cycle and the Win32 controls: the cycle's texts are UTF-8, as the port
+// is opened by its name through CreateFileW and the system's reasons come from
+// FormatMessageW; the controls take UTF-16.
 #pragma once
 
 #include <windows.h>
