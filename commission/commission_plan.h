@@ -23,7 +23,7 @@ struct SensorSettings {
 std::string SettingsWords(const SensorSettings& settings);
 
 struct CommissionPlan {
-    std::string portName;
+    std::string portName{};
     // The settings every sensor arrives with from stock, unless searchEach: then the sensor
     // search finds each one's, whatever they are.
     SensorSettings arrival{};
