@@ -341,11 +341,12 @@ private:
             const CommissionEvent event = events->Next(std::nullopt, false).value();
             switch (event.kind) {
             case CommissionEvent::Kind::LineResult:
-                portFailed = event.portUnusable;
+                // A job cut short by Ctrl-C fails for that alone, not by the port's doing.
                 if (StopRequested()) {
                     stopping = true;
                     return run.Stop(event.writeSent);
                 }
+                portFailed = event.portUnusable;
                 return event.apply(run);
             case CommissionEvent::Kind::Typed:
                 typedEarlier.push_back(event);
