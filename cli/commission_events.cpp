@@ -3,8 +3,8 @@
 #include "commission_events.h"
 
 #include "signal_interrupt.h"
+#include "typed_line.h"
 
-#include <iostream>
 #include <thread>
 
 namespace {
@@ -52,10 +52,7 @@ CommissionEvents::Next(std::optional<std::chrono::steady_clock::time_point> unti
 void CommissionEvents::ReadTypedLines(const std::shared_ptr<CommissionEvents>& events)
 {
     std::thread([events] {
-        for (std::string line; std::getline(std::cin, line);) {
-            // A line typed on Windows ends in CR LF.
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+        for (std::string line; ReadTypedLine(line);) {
             events->Push({CommissionEvent::Kind::Typed, {}, false, false, line});
         }
         events->Push({CommissionEvent::Kind::InputEnded});
