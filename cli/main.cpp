@@ -239,6 +239,8 @@ int main(int argc, char** argv)
     for (CLI::Option* arrival :
          {arrivalLine.baudOption, arrivalLine.parityOption, arrivalLine.addressOption})
         searchOption->excludes(arrival);
+    // Found sensors may arrive at any speed: the line's must be named, not taken from theirs.
+    searchOption->needs(newBaudOption)->needs(newParityOption);
     commissionCommand->add_option(
         "--record", commission.recordPath,
         "the CSV file that gets a row per sensor as soon as it is done; an existing record is "

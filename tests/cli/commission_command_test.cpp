@@ -270,6 +270,11 @@ TEST_F(CommissionTest, APlanOrRecordThatCannotBeUsedIsRefusedBeforeAnythingIsSen
                   ReadWholeFile(record, text, error));
         EXPECT_EQ(c.record, text);
     }
+    // Sensors found by the search come at any speed: the line's own must be named.
+    const CliRun search =
+        RunCli(Arguments("commission", {"--first-address", "1", "--search", "--new-baud", "19200"}));
+    EXPECT_EQ(1, search.exitCode);
+    EXPECT_NE(std::string::npos, search.err.find("--new-parity")) << search.err;
     EXPECT_TRUE(sensor->Requests().empty());
 }
 

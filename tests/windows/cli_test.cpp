@@ -140,8 +140,9 @@ TEST(CliPorts, EachPortWithItsDeviceNamespacePath)
     }
 }
 
-// One sensor commissioned by tarnwell-cli.exe, its power cycle made once the parity's write
-// has gone out: the record written through the Windows file calls (FlushFileBuffers, then
+// One sensor commissioned by tarnwell-cli.exe, its power cycle made once the baud rate, the
+// last setting of its change, has been read back (the reply is on its way when the sensor
+// logs the request; the program then asks for the power cycle and polls a second later): the record written through the Windows file calls (FlushFileBuffers, then
 // MoveFileEx over the record) holds its row. The arrival parity is None, for Wine's sake.
 TEST(CliCommission, OneSensorGetsItsRowOnTheDisk)
 {
@@ -154,13 +155,17 @@ TEST(CliCommission, OneSensorGetsItsRowOnTheDisk)
 
     CliProcess process({"commission", sensor.Port(), "--parity", "none", "--first-address", "3",
                         "--count", "1", "--new-baud", "19200", "--record", record});
-    bool parityWritten = false;
+    bool baudReadBack = false;
     const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (!parityWritten && std::chrono::steady_clock::now() < deadline) {
+    while (!baudReadBack && std::chrono::steady_clock::now() < deadline) {
         for (const std::string& line : sensor.Requests(1, 500ms))
-            parityWritten = parityWritten || line.starts_with("fc=16 slave=0 start=2 ");
+            baudReadBack = baudReadBack || line.starts_with("fc=3 slave=3 start=1 ");
     }
-    ASSERT_TRUE(parityWritten);
+    if (!baudReadBack) {
+        const CliRun run = process.Finish(1s);
+        FAIL() << run.out << run.err;
+    }
+    Sleep(300);
     sensor.PowerCycle();
     const CliRun run = process.Finish(15s);
 
