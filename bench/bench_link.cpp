@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "frame_ring.h"
-#include "uPort.h"
+#include "modbus_master.h"
 #include "virtual_sensor.h"
 
 namespace {

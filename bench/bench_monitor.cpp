@@ -23,8 +23,8 @@
 #include "frame_ring.h"
 #include "line_worker.h"
 #include "measurement_read.h"
+#include "modbus_master.h"
 #include "sensor_profiles.h"
-#include "uPort.h"
 #include "virtual_sensor.h"
 
 namespace {

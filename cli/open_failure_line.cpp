@@ -3,8 +3,8 @@
 #include "open_failure_line.h"
 
 #include "output_lines.h"
+#include "port.h"
 #include "port_failure.h"
-#include "uPort.h"
 
 std::string OpenFailureLine(const std::string& path, int error)
 {

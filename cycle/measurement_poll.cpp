@@ -4,6 +4,7 @@
 
 #include "measurement_read.h"
 #include "measurement_text.h"
+#include "open_port_scope.h"
 #include "sensor_profiles.h"
 
 bool TickCycle::Poll(const Selections& s, const std::string& path)
@@ -12,27 +13,31 @@ bool TickCycle::Poll(const Selections& s, const std::string& path)
 
     // A poll shows no box: why it found no sensor goes beneath the measurement.
     std::string reason;
-    bool ok = OpenAndConfigure(s, path, reason);
-    bool exchanged = ok;
+    bool ok = false;
+    bool exchanged = false;
     std::string text;
-    if (ok) {
-        if (sensorProfile != 1 && sensorProfile != 2)
-            sensorProfile = 1;
-        const MeasurementMap& map =
-            sensorProfile == 2 ? Profile2Measurements : Profile1Measurements;
-        MeasurementSlots slots{};
-        const int answered = ReadMeasurements(port, static_cast<uint8_t>(s.address), map, slots,
-                                              [this](unsigned ms) { Pause(ms); });
-        // What arrived before a later request failed is still a live sensor's reading.
-        ok = answered > 0;
+    {
+        const OpenPortScope open(port);
+        ok = OpenAndConfigure(s, path, reason);
+        exchanged = ok;
         if (ok) {
-            text = MeasurementText(sensorProfile, slots, answered, LocaleDecimalSeparator());
-            window.PollRegisters(sensorProfile, slots, answered);
+            if (sensorProfile != 1 && sensorProfile != 2)
+                sensorProfile = 1;
+            const MeasurementMap& map =
+                sensorProfile == 2 ? Profile2Measurements : Profile1Measurements;
+            MeasurementSlots slots{};
+            const int answered = ReadMeasurements(port, static_cast<uint8_t>(s.address), map,
+                                                  slots, [this](unsigned ms) { Pause(ms); });
+            // What arrived before a later request failed is still a live sensor's reading.
+            ok = answered > 0;
+            if (ok) {
+                text = MeasurementText(sensorProfile, slots, answered, LocaleDecimalSeparator());
+                window.PollRegisters(sensorProfile, slots, answered);
+            }
         }
+        if (exchanged && !ok)
+            reason = FailureWords(s, s.address);
     }
-    if (exchanged && !ok)
-        reason = FailureWords(s, s.address);
-    port.Close();
 
     window.SetDiagnosis(ok ? "" : reason);
     if (ok) {

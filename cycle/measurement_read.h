@@ -4,8 +4,8 @@
 #pragma once
 
 #include "measurement_text.h"
+#include "modbus_master.h"
 #include "sensor_profiles.h"
-#include "uPort.h"
 
 #include <functional>
 

@@ -3,6 +3,7 @@
 // does not hold.
 #include "tick_cycle.h"
 
+#include "open_port_scope.h"
 #include "port_failure.h"
 #include "sensor_profiles.h"
 
@@ -29,10 +30,10 @@ bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)
         return false;
     }
 
+    const OpenPortScope open(port);
     std::string reason;
     if (!OpenAndConfigure(s, path, reason)) {
         window.ShowMessage(CannotOpenText(path), "Error", MessageIcon::Error, reason);
-        port.Close();
         commandFlags &= static_cast<uint8_t>(~SetRequested);
         return false;
     }
@@ -91,7 +92,6 @@ bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)
     if (ok)
         window.ShowMessage("Success.\rPlease power off and power on the sensor.",
                            "Parameters updated", MessageIcon::Information, "");
-    port.Close();
     return ok;
 }
 

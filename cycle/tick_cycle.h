@@ -6,7 +6,7 @@
 
 #include "cycle_window.h"
 #include "line_interrupt.h"
-#include "uPort.h"
+#include "modbus_master.h"
 
 #include <cstdint>
 #include <functional>
@@ -75,7 +75,7 @@ private:
     // Why the last transaction, addressed to address with the current settings, failed.
     std::string FailureWords(const Selections& s, uint16_t address) const;
     // Opens and configures with the current settings; on failure `reason` tells the
-    // technician why. The caller closes the port either way.
+    // technician why. The caller holds an OpenPortScope, which closes the port either way.
     bool OpenAndConfigure(const Selections& s, const std::string& path, std::string& reason);
     void Detect(bool ok);
     void Pause(unsigned milliseconds);

@@ -1,6 +1,6 @@
 // The Modbus CRC-16, one table lookup per byte instead of eight shifts; the table is the
 // bitwise routine (reflected 0xA001, initial 0xFFFF) run once over every byte value.
-#include "uPort.h"
+#include "modbus_master.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // what it finds there as it would for a name typed in full.
 #include "device_path.h"
 
-#include "uPort.h"
+#include "port.h"
 
 #include <filesystem>
 #include <system_error>

@@ -2,8 +2,8 @@
 // when its CRC fails, since a bad CRC on a sensible frame points at the line, not the sensor.
 #include "frame_text.h"
 
+#include "modbus_master.h"
 #include "rtu_frame.h"
-#include "uPort.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 // the bytes it read. Only the failure path does any work here: a good reply costs nothing.
 #include "line_diagnosis.h"
 
+#include "modbus_master.h"
 #include "rtu_frame.h"
-#include "uPort.h"
 
 namespace {
 
@@ -47,6 +47,16 @@ bool MyRs232Port::Fail(LineFault fault)
     return false;
 }
 
+void MyRs232Port::TakeInputErrors()
+{
+    uint32_t parityErrors = 0;
+    uint32_t framingErrors = 0;
+    if (!TakeInputErrorCounts(parityErrors, framingErrors))
+        return;
+    diagnosis.parityErrors = parityErrors;
+    diagnosis.framingErrors = framingErrors;
+}
+
 LineFault MyRs232Port::StrayFault(uint8_t function)
 {
     // A reply to this request from the wrong address: a sensor that answers at its own
@@ -75,15 +85,16 @@ LineFault MyRs232Port::ExceptionFault()
     // The master reads no further than the function byte, so the code and the CRC are told
     // only when the driver has already handed them over with the bytes before them: always
     // from a reply that arrives in one piece, as on a pseudo-terminal.
-    const int waiting = arrivedEnd - arrivedStart;
+    const uint8_t* arrived = nullptr;
+    const int waiting = ReadAhead(arrived);
     if (waiting <= 0)
         return LineFault::Exception;
-    diagnosis.exceptionCode = arrived[arrivedStart];
+    diagnosis.exceptionCode = arrived[0];
     if (waiting < kExceptionReplyLength - 2)
         return LineFault::Exception;
     uint8_t reply[kExceptionReplyLength]{rxBuffer[0], rxBuffer[1]};
     for (int i = 2; i < kExceptionReplyLength; ++i)
-        reply[i] = arrived[arrivedStart + i - 2];
+        reply[i] = arrived[i - 2];
     if (Crc16(reply, kExceptionReplyLength) == 0)
         return LineFault::Exception;
     diagnosis.exceptionCode = 0;

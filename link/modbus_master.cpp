@@ -2,8 +2,8 @@
 // and checked for address, function and CRC. Nothing here allocates; the buffers are the
 // port's own. A failure notes what it saw on the way, from bytes the transaction reads
 // anyway, so telling why costs neither a byte nor a pause on the line.
+#include "modbus_master.h"
 #include "rtu_frame.h"
-#include "uPort.h"
 
 #include <algorithm>
 
@@ -21,6 +21,16 @@ void PutBigEndian(uint8_t* at, uint16_t value)
 }
 
 }  // namespace
+
+MyRs232Port::MyRs232Port(int rxSize, int txSize)
+    : MyPort(rxSize, txSize)
+{
+}
+
+bool MyRs232Port::Open(const char* path)
+{
+    return MyPort::Open(path);
+}
 
 bool MyRs232Port::SendFrame(int length)
 {

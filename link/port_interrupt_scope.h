@@ -3,7 +3,7 @@
 // exception, so the port never points at a cancellation that is gone.
 #pragma once
 
-#include "uPort.h"
+#include "port.h"
 
 class PortInterruptScope {
 public:

@@ -1,16 +1,28 @@
-// What MyPort is on every system: the buffers it owns and the name it keeps. Opening, the
-// I/O and closing are the system's (link/posix, link/win32).
+// What MyPort is on every system: the buffers it owns, the name it keeps, the start of Open
+// and the time-outs that follow from the baud rate. Opening, the I/O and closing are the
+// system's (link/posix, link/win32).
+#include "open_errors.h"
+#include "port.h"
 #include "port_name.h"
-#include "uPort.h"
+#include "port_state.h"
 
 #include <algorithm>
 #include <cstring>
+
+PortTimeouts PortTimeouts::ForBaud(uint32_t baud)
+{
+    // 256 ms at 1200 baud, halving as the speed doubles: about thirty characters' time at
+    // any rate, plus a fixed allowance for the sensor to start answering.
+    const unsigned interval = 256 / (baud / 1200);
+    return PortTimeouts{interval, interval + 100, 200, 1000, 20};
+}
 
 MyPort::MyPort(int rxSize, int txSize)
     : rxSize(std::max(rxSize, 0))
     , txSize(std::max(txSize, 0))
     , rxBuffer(std::make_unique<uint8_t[]>(this->rxSize))
     , txBuffer(std::make_unique<uint8_t[]>(this->txSize))
+    , platform(std::make_unique<PortState>())
 {
     std::fill(std::begin(portName), std::end(portName), '\0');
     // Registers read before any reply then show as absent (0xFFFF), as after a short reply.
@@ -22,6 +34,22 @@ MyPort::MyPort(int rxSize, int txSize)
 MyPort::~MyPort()
 {
     Close();
+}
+
+bool MyPort::ClaimPortName(const char*& path)
+{
+    // Opening over an open handle would either leak it or take it away from its user.
+    if (handle != -1) {
+        openError = PortBusyError;
+        return false;
+    }
+    if (path == nullptr)
+        path = "";
+    if (!CopyPortName(portName, sizeof portName, path)) {
+        openError = PortNameTooLongError;
+        return false;
+    }
+    return true;
 }
 
 bool CopyPortName(char* name, std::size_t size, const char* path)

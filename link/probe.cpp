@@ -2,8 +2,8 @@
 // with the line's present settings. Unlike a read transaction it waits for the first reply
 // byte only as long as the caller allows (thousands of probes meet silence), and it counts an
 // exception reply as an answer: a device that refuses the registers is still there.
+#include "modbus_master.h"
 #include "rtu_frame.h"
-#include "uPort.h"
 
 #include <algorithm>
 

@@ -6,6 +6,7 @@
 #include "device_path.h"
 #include "line_interrupt.h"
 #include "measurement_read.h"
+#include "open_port_scope.h"
 #include "search_order.h"
 #include "search_text.h"
 #include "sensor_profiles.h"
@@ -191,6 +192,7 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
                             const Progress& progress, const Found& found)
 {
     openError = 0;
+    const OpenPortScope open(port);
     if (!port.Open(OpenablePath(settings.path).c_str())) {
         openError = port.OpenError();
         return SearchEnd::OpenFailed;
@@ -240,6 +242,5 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
         if (end == SearchEnd::NothingFound && sweep.DevicesFound() > 0)
             end = SearchEnd::Found;
     }
-    port.Close();
     return end;
 }

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "measurement_text.h"
+#include "modbus_master.h"
 #include "search_order.h"
-#include "uPort.h"
 
 #include <atomic>
 #include <functional>

@@ -5,8 +5,8 @@
 
 #include "find_dialog_model.h"
 #include "line_worker.h"
+#include "modbus_master.h"
 #include "thread_calls.h"
-#include "uPort.h"
 
 #include <atomic>
 #include <memory>

@@ -24,21 +24,21 @@ const char* const PortArgumentHelp =
 
 int RunPorts(bool json)
 {
-    const std::vector<std::string> names = ListSerialPorts();
+    const std::vector<PresentPort> ports = ListSerialPorts();
     size_t width = 0;
-    for (const std::string& name : names)
-        width = std::max(width, name.size());
-    for (const std::string& name : names) {
-        const SerialAdapter adapter = AdapterOf(name);
+    for (const PresentPort& port : ports)
+        width = std::max(width, port.name.size());
+    for (const auto& [name, description] : ports) {
         if (json) {
+            const SerialAdapter adapter = AdapterOf(name);
             nlohmann::ordered_json object{{"port", name}, {"path", TickCycle::PortPath(name)}};
             if (adapter.Known())
                 object["adapter"] = {{"maker", TextOrNull(adapter.maker)},
                                      {"model", TextOrNull(adapter.model)},
                                      {"serial", TextOrNull(adapter.serial)}};
             PrintJsonLine(object);
-        } else if (adapter.Known()) {
-            PrintLine(name + std::string(width - name.size() + 2, ' ') + adapter.Description());
+        } else if (!description.empty()) {
+            PrintLine(name + std::string(width - name.size() + 2, ' ') + description);
         } else {
             PrintLine(name);
         }

@@ -12,14 +12,14 @@ const char* const PortArgumentHelp =
 
 int RunPorts(bool json)
 {
-    for (const ComPort& port : ListComPorts()) {
+    for (const PresentPort& port : ListSerialPorts()) {
         if (json) {
             nlohmann::ordered_json line{{"port", port.name}, {"path", TickCycle::PortPath(port.name)}};
-            if (!port.friendlyName.empty())
-                line["description"] = port.friendlyName;
+            if (!port.description.empty())
+                line["description"] = port.description;
             PrintJsonLine(line);
         } else {
-            PrintLine(port.friendlyName.empty() ? port.name : port.name + "  " + port.friendlyName);
+            PrintLine(port.description.empty() ? port.name : port.name + "  " + port.description);
         }
     }
     return ExitDone;

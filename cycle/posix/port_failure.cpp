@@ -2,7 +2,7 @@
 // Linux machine, where most ports fail for want of the right group or an open competitor.
 #include "port_failure.h"
 
-#include "uPort.h"
+#include "port.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,6 +2,8 @@
 // millisecond argument would round each wait once more.
 #include "fd_wait.h"
 
+#include "line_interrupt.h"
+
 #include <poll.h>
 
 #include <cerrno>
@@ -25,4 +27,9 @@ bool WaitForFd(int fd, short events, PortClock::time_point deadline, int interru
             return false;
         // Nothing yet, or a signal: the loop re-checks the deadline and waits out the rest.
     }
+}
+
+int InterruptFd(const LineInterrupt* interrupt)
+{
+    return interrupt != nullptr ? interrupt->Fd() : -1;
 }

@@ -1,7 +1,8 @@
 // The driver's own count of parity and framing errors, which a real UART keeps and a
 // pseudo-terminal does not: the surest sign of a wrong baud rate or parity where there is
 // one. Linux hands the counters out through TIOCGICOUNT.
-#include "uPort.h"
+#include "port.h"
+#include "port_state.h"
 
 #include <linux/serial.h>
 #include <sys/ioctl.h>
@@ -15,22 +16,25 @@ bool ReadCounters(int handle, serial_icounter_struct& counters)
 
 }  // namespace
 
-void MyRs232Port::MarkInputErrors()
+void MyPort::MarkInputErrors()
 {
+    PortState& state = Platform();
     serial_icounter_struct counters{};
-    inputErrorsMarked = ReadCounters(handle, counters);
-    markedParityErrors = static_cast<uint32_t>(counters.parity);
-    markedFramingErrors = static_cast<uint32_t>(counters.frame);
+    state.inputErrorsMarked = ReadCounters(handle, counters);
+    state.markedParityErrors = static_cast<uint32_t>(counters.parity);
+    state.markedFramingErrors = static_cast<uint32_t>(counters.frame);
 }
 
-void MyRs232Port::TakeInputErrors()
+bool MyPort::TakeInputErrorCounts(uint32_t& parityErrors, uint32_t& framingErrors)
 {
+    PortState& state = Platform();
     serial_icounter_struct counters{};
-    if (!inputErrorsMarked || !ReadCounters(handle, counters))
-        return;
+    if (!state.inputErrorsMarked || !ReadCounters(handle, counters))
+        return false;
     // Each failure counts from the one before, so errors are never told twice.
-    diagnosis.parityErrors = static_cast<uint32_t>(counters.parity) - markedParityErrors;
-    diagnosis.framingErrors = static_cast<uint32_t>(counters.frame) - markedFramingErrors;
-    markedParityErrors = static_cast<uint32_t>(counters.parity);
-    markedFramingErrors = static_cast<uint32_t>(counters.frame);
+    parityErrors = static_cast<uint32_t>(counters.parity) - state.markedParityErrors;
+    framingErrors = static_cast<uint32_t>(counters.frame) - state.markedFramingErrors;
+    state.markedParityErrors = static_cast<uint32_t>(counters.parity);
+    state.markedFramingErrors = static_cast<uint32_t>(counters.frame);
+    return true;
 }

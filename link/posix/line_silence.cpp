@@ -3,7 +3,8 @@
 // for it. Modbus RTU frames are told apart by silence, so silence is what is waited for.
 #include "fd_wait.h"
 #include "line_interrupt.h"
-#include "uPort.h"
+#include "port.h"
+#include "port_state.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -23,12 +24,13 @@ bool MyPort::AwaitSilence(std::chrono::microseconds silence, PortClock::time_poi
 {
     if (handle == -1)
         return false;
-    arrivedStart = arrivedEnd = 0;
+    PortState& state = Platform();
+    state.arrivedStart = state.arrivedEnd = 0;
     const auto giveUp = PortClock::now() + LongestWaitForSilence;
     bool woken = false;
     for (;;) {
         // `arrived` serves as scratch: nothing read here is handed out.
-        const ssize_t n = read(handle, arrived, sizeof arrived);
+        const ssize_t n = read(handle, state.arrived, sizeof state.arrived);
         if (n > 0) {
             quietSince = PortClock::now();
             woken = false;
@@ -43,8 +45,8 @@ bool MyPort::AwaitSilence(std::chrono::microseconds silence, PortClock::time_poi
         if (PortClock::now() >= until)
             return true;
         // Cancelled, the caller has no use for the silence: nothing it would send may go out.
-        if (!WaitForFd(handle, POLLIN, until, InterruptFd()))
-            return !LineGone() && !(interrupt && interrupt->Raised());
+        if (!WaitForFd(handle, POLLIN, until, InterruptFd(Interrupt())))
+            return !LineGone() && !(Interrupt() && Interrupt()->Raised());
         woken = true;
     }
 }

@@ -1,4 +1,4 @@
-// MyPort as a file: the buffers it owns, and opening and closing the device exclusively.
+// MyPort as a file on POSIX systems: opening and closing the device exclusively.
 //
 // Exclusivity takes two locks because neither suffices alone: TIOCEXCL makes the kernel
 // refuse other opens of the terminal, but root bypasses it; a non-blocking flock() also
@@ -8,10 +8,9 @@
 // uucp_lock.h). TIOCEXCL outlives our descriptor when someone else keeps the terminal open
 // (the virtual sensor holds its own pseudo-terminal slave), so Close clears it again; it is
 // always ours to clear, since Open never takes a port on which it was set.
-#include "port_name.h"
-#include "system_console.h"
+#include "port.h"
+#include "port_state.h"
 #include "terminal_device.h"
-#include "uPort.h"
 
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -19,9 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -40,20 +37,13 @@ bool HidesShiftRegister(int fd)
 
 bool MyPort::Open(const char* path)
 {
-    // Opening over an open handle would either leak it or take it away from its user.
-    if (handle != -1) {
-        openError = EBUSY;
+    if (!ClaimPortName(path))
         return false;
-    }
-    if (path == nullptr)
-        path = "";
-    if (!CopyPortName(portName, sizeof portName, path)) {
-        openError = ENAMETOOLONG;
-        return false;
-    }
 
-    const int fd = OpenTerminalDevice(path, lockDirectory,
-                                      consoleAllowed ? "" : consoleList.c_str(), openError);
+    PortState& state = Platform();
+    const int fd = OpenTerminalDevice(path, state.lockDirectory,
+                                      state.consoleAllowed ? "" : state.consoleList.c_str(),
+                                      openError);
     if (fd == -1)
         return false;
     int othersExclusive = 0;
@@ -76,7 +66,7 @@ bool MyPort::Open(const char* path)
     // answer to its own first request, and every read after it for the one before.
     tcflush(fd, TCIFLUSH);
     handle = fd;
-    waitsForWireTime = HidesShiftRegister(fd);
+    state.waitsForWireTime = HidesShiftRegister(fd);
     return true;
 }
 
@@ -89,5 +79,10 @@ void MyPort::Close()
     flock(handle, LOCK_UN);
     close(handle);
     handle = -1;
-    arrivedStart = arrivedEnd = 0;
+    Platform().arrivedStart = Platform().arrivedEnd = 0;
+}
+
+void MyPort::AllowConsole(bool allowed)
+{
+    Platform().consoleAllowed = allowed;
 }

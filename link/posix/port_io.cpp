@@ -4,7 +4,8 @@
 // with the remaining deadline, and only when nothing is there yet.
 #include "fd_wait.h"
 #include "line_interrupt.h"
-#include "uPort.h"
+#include "port.h"
+#include "port_state.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -41,28 +42,10 @@ bool BytesLeftToSend(int fd, long long& left)
     return true;
 }
 
-}  // namespace
-
-int MyPort::InterruptFd() const
-{
-    return interrupt != nullptr ? interrupt->Fd() : -1;
-}
-
-bool MyPort::Read(uint8_t* buffer, int count)
-{
-    if (count < 0)
-        return false;
-    // The usual case while a reply comes in: what is asked for has already arrived. It is
-    // kept apart from the waiting below so that it costs a handful of instructions a byte.
-    if (arrivedEnd - arrivedStart >= count) {
-        for (int i = 0; i < count; ++i)
-            buffer[i] = arrived[arrivedStart++];
-        return true;
-    }
-    return ReadWaiting(buffer, count);
-}
-
-bool MyPort::ReadWaiting(uint8_t* buffer, int count)
+// Read when more is asked for than has arrived: reads the driver and waits within the
+// time-outs.
+bool ReadWaiting(int handle, PortState& state, const PortTimeouts& timeouts,
+                 const LineInterrupt* interrupt, uint8_t* buffer, int count)
 {
     // The clock is read only when a wait is due: bytes that have already arrived are taken at
     // once, and a wait's starting point is then at most one system call late.
@@ -72,19 +55,19 @@ bool MyPort::ReadWaiting(uint8_t* buffer, int count)
     bool woken = false;
     int got = 0;
     while (got < count) {
-        if (arrivedStart < arrivedEnd) {
-            const int take = std::min(count - got, arrivedEnd - arrivedStart);
-            std::copy_n(arrived + arrivedStart, take, buffer + got);
-            arrivedStart += take;
+        if (state.arrivedStart < state.arrivedEnd) {
+            const int take = std::min(count - got, state.arrivedEnd - state.arrivedStart);
+            std::copy_n(state.arrived + state.arrivedStart, take, buffer + got);
+            state.arrivedStart += take;
             got += take;
             woken = false;
             byteSinceWait = true;
             continue;
         }
-        const ssize_t n = read(handle, arrived, sizeof arrived);
+        const ssize_t n = read(handle, state.arrived, sizeof state.arrived);
         if (n > 0) {
-            arrivedStart = 0;
-            arrivedEnd = static_cast<int>(n);
+            state.arrivedStart = 0;
+            state.arrivedEnd = static_cast<int>(n);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -108,11 +91,77 @@ bool MyPort::ReadWaiting(uint8_t* buffer, int count)
         if (byteSinceWait && timeouts.readInterval > 0)
             deadline = std::min(total, now + Milliseconds(timeouts.readInterval));
         byteSinceWait = false;
-        if (!WaitForFd(handle, POLLIN, deadline, InterruptFd()))
+        if (!WaitForFd(handle, POLLIN, deadline, InterruptFd(interrupt)))
             return false;
         woken = true;
     }
     return true;
+}
+
+// Waits until the driver holds none of the bytes written; false at the deadline.
+bool AwaitSent(int handle, unsigned characterMicroseconds, const LineInterrupt* interrupt,
+               PortClock::time_point deadline)
+{
+    // Nothing wakes a waiter when the queue runs dry, and tcdrain() cannot be given a
+    // deadline, so the queue is looked at again after about the time its bytes take on the
+    // line. The 20 ms cap notices the end soon where the queue empties in jumps rather than
+    // at the baud rate, as a USB adapter's does.
+    for (;;) {
+        long long left = 0;
+        if (!BytesLeftToSend(handle, left))
+            return false;
+        if (left == 0)
+            return true;
+        const auto now = PortClock::now();
+        if (now >= deadline)
+            return false;
+        const auto step = std::clamp<PortClock::duration>(
+            std::chrono::microseconds(left * characterMicroseconds), 1ms, 20ms);
+        const auto wakeUp = std::min(deadline, now + step);
+        // With no events asked for, only a hang-up or an error ends the sleep early; the
+        // bytes will not leave then. The interrupt ends it too: the frame is the driver's by
+        // now, and closing the port still lets it go out whole.
+        if (WaitForFd(handle, 0, wakeUp, InterruptFd(interrupt)) || PortClock::now() < wakeUp)
+            return false;
+    }
+}
+
+// Waits until the time count characters take on the line has passed since start.
+bool AwaitWireTime(int handle, unsigned characterMicroseconds, const LineInterrupt* interrupt,
+                   PortClock::time_point start, int count)
+{
+    const auto onWire =
+        start + std::chrono::microseconds(static_cast<long long>(count) * characterMicroseconds);
+    // As in AwaitSent: only a hang-up, an error or the interrupt end the sleep early.
+    return !WaitForFd(handle, 0, onWire, InterruptFd(interrupt)) && PortClock::now() >= onWire;
+}
+
+// After a failed write: empties the driver's queue if the write ran out of time.
+void DropUnsentAfterDeadline(int handle, const LineInterrupt* interrupt,
+                             PortClock::time_point deadline)
+{
+    // A stuck UART keeps what it was given, and close() then waits up to the driver's
+    // closing_wait (30 s) for it to leave; a frame that missed its deadline is of no use
+    // anyway. A cancelled write keeps its bytes: a frame already begun is finished.
+    if (PortClock::now() >= deadline && !(interrupt != nullptr && interrupt->Raised()))
+        tcflush(handle, TCOFLUSH);
+}
+
+}  // namespace
+
+bool MyPort::Read(uint8_t* buffer, int count)
+{
+    if (count < 0)
+        return false;
+    // The usual case while a reply comes in: what is asked for has already arrived. It is
+    // kept apart from the waiting below so that it costs a handful of instructions a byte.
+    PortState& state = Platform();
+    if (state.arrivedEnd - state.arrivedStart >= count) {
+        for (int i = 0; i < count; ++i)
+            buffer[i] = state.arrived[state.arrivedStart++];
+        return true;
+    }
+    return ReadWaiting(handle, state, timeouts, interrupt, buffer, count);
 }
 
 bool MyPort::Write(const uint8_t* data, int count)
@@ -137,59 +186,27 @@ bool MyPort::Write(const uint8_t* data, int count)
         // Output buffer full (flow control, a slow line): wait for room within the time-out.
         // Once part of the frame is out, the interrupt no longer ends the wait: the rest
         // follows, or the slave would take the next frame's start for this one's end.
-        if (!WaitForFd(handle, POLLOUT, deadline, sent == 0 ? InterruptFd() : -1)) {
-            DropUnsentAfterDeadline(deadline);
+        if (!WaitForFd(handle, POLLOUT, deadline, sent == 0 ? InterruptFd(interrupt) : -1)) {
+            DropUnsentAfterDeadline(handle, interrupt, deadline);
             return false;
         }
     }
     // write() returns once the driver has queued the bytes; the reply's time-outs must not
     // run while the request is still going out, nor a broadcast count as sent before it is.
-    if (!AwaitSent(deadline)) {
-        DropUnsentAfterDeadline(deadline);
+    const PortState& state = Platform();
+    if (!AwaitSent(handle, state.characterMicroseconds, interrupt, deadline)) {
+        DropUnsentAfterDeadline(handle, interrupt, deadline);
         return false;
     }
-    return !waitsForWireTime || AwaitWireTime(start, count);
+    return !state.waitsForWireTime ||
+        AwaitWireTime(handle, state.characterMicroseconds, interrupt, start, count);
 }
 
-bool MyPort::AwaitWireTime(PortClock::time_point start, int count)
-{
-    const auto onWire =
-        start + std::chrono::microseconds(static_cast<long long>(count) * characterMicroseconds);
-    // As in AwaitSent: only a hang-up, an error or the interrupt end the sleep early.
-    return !WaitForFd(handle, 0, onWire, InterruptFd()) && PortClock::now() >= onWire;
-}
 
-void MyPort::DropUnsentAfterDeadline(PortClock::time_point deadline)
-{
-    // A stuck UART keeps what it was given, and close() then waits up to the driver's
-    // closing_wait (30 s) for it to leave; a frame that missed its deadline is of no use
-    // anyway. A cancelled write keeps its bytes: a frame already begun is finished.
-    if (PortClock::now() >= deadline && !(interrupt != nullptr && interrupt->Raised()))
-        tcflush(handle, TCOFLUSH);
-}
 
-bool MyPort::AwaitSent(PortClock::time_point deadline)
+int MyPort::ReadAhead(const uint8_t*& bytes) const
 {
-    // Nothing wakes a waiter when the queue runs dry, and tcdrain() cannot be given a
-    // deadline, so the queue is looked at again after about the time its bytes take on the
-    // line. The 20 ms cap notices the end soon where the queue empties in jumps rather than
-    // at the baud rate, as a USB adapter's does.
-    for (;;) {
-        long long left = 0;
-        if (!BytesLeftToSend(handle, left))
-            return false;
-        if (left == 0)
-            return true;
-        const auto now = PortClock::now();
-        if (now >= deadline)
-            return false;
-        const auto step = std::clamp<PortClock::duration>(
-            std::chrono::microseconds(left * characterMicroseconds), 1ms, 20ms);
-        const auto wakeUp = std::min(deadline, now + step);
-        // With no events asked for, only a hang-up or an error ends the sleep early; the
-        // bytes will not leave then. The interrupt ends it too: the frame is the driver's by
-        // now, and closing the port still lets it go out whole.
-        if (WaitForFd(handle, 0, wakeUp, InterruptFd()) || PortClock::now() < wakeUp)
-            return false;
-    }
+    const PortState& state = *platform;
+    bytes = state.arrived + state.arrivedStart;
+    return state.arrivedEnd - state.arrivedStart;
 }

@@ -3,8 +3,9 @@
 // sysfs; the 8250 driver's placeholder ports are weeded out by HasSerialHardware. A port the
 // kernel writes its console to is not offered: polling it would change the console's line
 // settings and print Modbus frames among the system's messages.
-#include "serial_ports.h"
+#include "sysfs_ports.h"
 
+#include "serial_adapter.h"
 #include "system_console.h"
 #include "tty_sysfs.h"
 
@@ -56,7 +57,7 @@ bool NaturalLess(const std::string& a, const std::string& b)
 
 }  // namespace
 
-std::vector<std::string> ListSerialPorts(const std::string& sysRoot)
+std::vector<PresentPort> ListSerialPortsIn(const std::string& sysRoot)
 {
     std::vector<std::string> names;
     const std::filesystem::path ttyClass = std::filesystem::path(sysRoot) / "class" / "tty";
@@ -70,5 +71,15 @@ std::vector<std::string> ListSerialPorts(const std::string& sysRoot)
             names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(), NaturalLess);
-    return names;
+    std::vector<PresentPort> ports;
+    for (std::string& name : names) {
+        std::string description = AdapterOf(name, sysRoot).Description();
+        ports.push_back({std::move(name), std::move(description)});
+    }
+    return ports;
+}
+
+std::vector<PresentPort> ListSerialPorts()
+{
+    return ListSerialPortsIn("/sys");
 }

@@ -5,9 +5,9 @@
 #include "terminal_device.h"
 
 #include "path_buffer.h"
+#include "port.h"
 #include "system_console.h"
 #include "tty_sysfs.h"
-#include "uPort.h"
 #include "uucp_lock.h"
 
 #include <fcntl.h>

@@ -42,3 +42,9 @@ bool ApplyTimeouts(HANDLE port, const COMMTIMEOUTS& wanted)
     COMMTIMEOUTS copy = wanted;
     return SetCommTimeouts(port, &copy) != 0;
 }
+
+COMMTIMEOUTS ToCommTimeouts(const PortTimeouts& t)
+{
+    return COMMTIMEOUTS{t.readInterval, t.readTotalMultiplier, t.readTotalConstant,
+                        t.writeTotalMultiplier, t.writeTotalConstant};
+}

@@ -3,6 +3,8 @@
 // EVENPARITY, so they go into the DCB as they are.
 #pragma once
 
+#include "port.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -17,3 +19,6 @@ bool MakeLineState(DCB& dcb, uint32_t baud, uint8_t parityCode);
 // Sets the driver's time-outs to wanted unless it holds them already, so a change of the
 // time-outs between two reads (the search's probe shortens them) costs a call only then.
 bool ApplyTimeouts(HANDLE port, const COMMTIMEOUTS& wanted);
+
+// The port's time-outs as the driver's record.
+COMMTIMEOUTS ToCommTimeouts(const PortTimeouts& timeouts);

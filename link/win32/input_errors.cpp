@@ -1,11 +1,11 @@
 // Windows keeps no running count of parity and framing errors: ClearCommError only flags
 // that some occurred since its last call, and the port's own waits make that call. A failed
 // exchange is therefore told by what arrived, without the driver's counts.
-#include "uPort.h"
+#include "port.h"
 
-void MyRs232Port::MarkInputErrors()
+void MyPort::MarkInputErrors() { }
+
+bool MyPort::TakeInputErrorCounts(uint32_t&, uint32_t&)
 {
-    inputErrorsMarked = false;
+    return false;
 }
-
-void MyRs232Port::TakeInputErrors() { }

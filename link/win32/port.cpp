@@ -2,25 +2,15 @@
 // asks Windows for the port alone, so a port another program holds is refused (and ours
 // refuses others until Close). The handle is overlapped so that a wait can end on the
 // line's interrupt as well as on the I/O (port_io.cpp).
-#include "port_name.h"
-#include "uPort.h"
+#include "port.h"
 
 #include <windows.h>
 #include <timeapi.h>
 
 bool MyPort::Open(const char* path)
 {
-    // Opening over an open handle would either leak it or take it away from its user.
-    if (handle != -1) {
-        openError = ERROR_BUSY;
+    if (!ClaimPortName(path))
         return false;
-    }
-    if (path == nullptr)
-        path = "";
-    if (!CopyPortName(portName, sizeof portName, path)) {
-        openError = ERROR_FILENAME_EXCED_RANGE;
-        return false;
-    }
 
     HANDLE port = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
@@ -54,3 +44,7 @@ void MyPort::Close()
     handle = -1;
     timeEndPeriod(1);
 }
+
+// Windows writes no console to a COM port that a program could open: there is nothing to
+// refuse, so nothing to allow.
+void MyPort::AllowConsole(bool) { }

@@ -5,7 +5,7 @@
 // interrupt, so a raise ends a read at once; a write, once begun, is always finished.
 #include "comm_settings.h"
 #include "line_interrupt.h"
-#include "uPort.h"
+#include "port.h"
 
 #include <windows.h>
 
@@ -16,14 +16,6 @@ namespace {
 HANDLE Os(PortHandle handle)
 {
     return reinterpret_cast<HANDLE>(handle);
-}
-
-// A template so that MyPort's protected record is named only inside its members.
-template <class PortTimeouts>
-COMMTIMEOUTS ToCommTimeouts(const PortTimeouts& t)
-{
-    return COMMTIMEOUTS{t.readInterval, t.readTotalMultiplier, t.readTotalConstant,
-                        t.writeTotalMultiplier, t.writeTotalConstant};
 }
 
 // One overlapped ReadFile or WriteFile and its wait. When cancel (an interrupt's event, or
@@ -126,4 +118,10 @@ bool MyPort::LineGone() const
     DWORD errors = 0;
     COMSTAT status{};
     return !ClearCommError(Os(handle), &errors, &status);
+}
+
+// Windows reads nothing ahead: each ReadFile takes only what was asked for.
+int MyPort::ReadAhead(const uint8_t*&) const
+{
+    return 0;
 }

@@ -1,6 +1,7 @@
 // The port list from HKLM\HARDWARE\DEVICEMAP\SERIALCOMM, where every serial driver enters
 // the COM name of each port it runs, and the friendly names from SetupAPI's Ports class,
 // matched by the PortName each of its devices keeps in its registry key.
+#include "com_port_order.h"
 #include "serial_ports.h"
 
 #include <windows.h>
@@ -109,15 +110,15 @@ bool ComPortLess(const std::string& a, const std::string& b)
     return a < b;
 }
 
-std::vector<ComPort> ListComPorts()
+std::vector<PresentPort> ListSerialPorts()
 {
     const std::map<std::string, std::string> friendly = FriendlyNames();
-    std::vector<ComPort> ports;
+    std::vector<PresentPort> ports;
     for (std::string& name : RegisteredComNames()) {
         const auto found = friendly.find(name);
         ports.push_back({std::move(name), found != friendly.end() ? found->second : std::string()});
     }
     std::sort(ports.begin(), ports.end(),
-              [](const ComPort& a, const ComPort& b) { return ComPortLess(a.name, b.name); });
+              [](const PresentPort& a, const PresentPort& b) { return ComPortLess(a.name, b.name); });
     return ports;
 }

@@ -180,7 +180,9 @@ INSTANTIATE_TEST_SUITE_P(Help, HelpTest,
 
 TEST(PortsTest, ListsThePortsTheWindowOffers)
 {
-    const std::vector<std::string> present = ListSerialPorts();
+    std::vector<std::string> present;
+    for (const PresentPort& port : ListSerialPorts())
+        present.push_back(port.name);
 
     const CliRun text = RunCli({"ports"});
     EXPECT_EQ(0, text.exitCode);

@@ -1,6 +1,7 @@
 // The parameter change against a virtual sensor: the exact frames each outcome puts on the
 // line, the boxes the technician sees, and what the "Current Parameters" group shows after.
 #include "cycle_fixture.h"
+#include "port_state.h"
 
 #include <unistd.h>
 
@@ -200,7 +201,7 @@ TEST_P(PortErrorTest, ShowsTheErrorBoxOnceAndWritesNothing)
         testing::TempDir() + "tarnwell-console-" + std::to_string(getpid());
     if (c.console) {
         std::ofstream(consoleList) << "tty0 " << sensor->DevicePath().substr(5) << "\n";
-        cycle.port.SetConsoleList(consoleList);
+        cycle.port.Platform().consoleList = consoleList;
     }
 
     SetTick();

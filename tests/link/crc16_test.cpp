@@ -1,6 +1,6 @@
 // The table-driven CRC against the plain bitwise loop and against frames known on the wire.
+#include "modbus_master.h"
 #include "pty_pair.h"
-#include "uPort.h"
 
 #include <gtest/gtest.h>
 

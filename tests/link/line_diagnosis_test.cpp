@@ -1,8 +1,8 @@
 // What the master says a failed transaction saw, for each way a real line fails, and that the
 // tap sees the frames as they were sent and read.
+#include "modbus_master.h"
 #include "pty_pair.h"
 #include "scripted_peer.h"
-#include "uPort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The interrupt against the waits it must end: its own pauses, and the port's reads and
 // writes on a pseudo-terminal whose far end stays silent or stops reading.
 #include "line_interrupt.h"
+#include "modbus_master.h"
 #include "pty_pair.h"
-#include "uPort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Configure: the settings the terminal holds afterwards, read back with tcgetattr, the
 // time-outs it derives from the baud rate, and the rates it refuses.
+#include "modbus_master.h"
 #include "pty_pair.h"
-#include "uPort.h"
 
 #include <gtest/gtest.h>
 #include <termios.h>

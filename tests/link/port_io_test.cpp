@@ -1,8 +1,9 @@
 // Reads and writes on a pseudo-terminal: every byte value through unaltered, and every wait
 // ended by its deadline or by the far end going away, never by luck.
 #include "line_interrupt.h"
+#include "modbus_master.h"
+#include "port_state.h"
 #include "pty_pair.h"
-#include "uPort.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ public:
     void Adopt(int fd) { handle = fd; }
     // As a USB adapter whose driver cannot report its shift register: the pseudo-terminal's
     // bytes are gone at once, as such a driver's queue runs dry at once.
-    void HideShiftRegister() { waitsForWireTime = true; }
+    void HideShiftRegister() { Platform().waitsForWireTime = true; }
 };
 
 class OpenPty : public ::testing::Test {

@@ -3,8 +3,9 @@
 // pseudo-terminal stands in for the device, and a console list of the test's own for the
 // kernel's, so nothing here depends on this machine's console.
 #include "device_path.h"
+#include "modbus_master.h"
+#include "port_state.h"
 #include "pty_pair.h"
-#include "uPort.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -122,13 +123,13 @@ TEST_F(LinkedPty, TheSystemConsoleIsRefusedByAnyNameUnlessAllowed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MyRs232Port port(1024, 1024);
-        port.SetConsoleList(ConsoleList(c.consoles));
+        port.Platform().consoleList = ConsoleList(c.consoles);
         port.AllowConsole(c.allowed);
         EXPECT_EQ(port.Open(c.path.c_str()), c.opens);
         EXPECT_EQ(port.OpenError(), c.opens ? 0 : MyPort::SystemConsoleError);
         EXPECT_EQ(port.IsOpen(), c.opens);
     }
     MyRs232Port port(1024, 1024);
-    port.SetConsoleList(dir / "no-such-list");
+    port.Platform().consoleList = (dir / "no-such-list").string();
     EXPECT_TRUE(port.Open(pty.SlavePath().c_str())) << "a kernel without a console list";
 }

@@ -2,8 +2,9 @@
 // process and another object, ports other programs hold by TIOCEXCL or a UUCP lock file
 // (refused even for root, whom the kernel lets through), and the exclusive flag cleared
 // again on close, and nothing left over from before an open.
+#include "modbus_master.h"
+#include "port_state.h"
 #include "pty_pair.h"
-#include "uPort.h"
 
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -200,7 +201,7 @@ TEST(PortOpen, APortALiveProcessHasLockedIsRefused)
         if (!c.lockName.empty())
             std::ofstream(lockPath, std::ios::binary) << c.content;
         MyRs232Port port(1024, 1024);
-        port.SetLockDirectory(locks.path);
+        port.Platform().lockDirectory = locks.path;
         EXPECT_EQ(port.Open(link.c_str()), c.opens) << c.what;
         EXPECT_EQ(port.OpenError(), c.opens ? 0 : EBUSY) << c.what;
         port.Close();

@@ -1,7 +1,7 @@
 // The port list from a sysfs tree of the test's own, laid out as the kernel lays out
 // /sys/class/tty.
 #include "serial_adapter.h"
-#include "serial_ports.h"
+#include "sysfs_ports.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,14 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::vector<std::string> PortNames(const std::string& sysRoot)
+{
+    std::vector<std::string> names;
+    for (const PresentPort& port : ListSerialPortsIn(sysRoot))
+        names.push_back(port.name);
+    return names;
+}
 
 class FakeTtyClass : public ::testing::Test {
 protected:
@@ -60,7 +68,7 @@ TEST_F(FakeTtyClass, ListsPortsWithHardwareInNaturalOrder)
     AddTty("console", false);
     AddTty("ptmx", false);
     AddTty("ttyprintk", false);
-    EXPECT_EQ(ListSerialPorts(root.string()),
+    EXPECT_EQ(PortNames(root.string()),
               (std::vector<std::string>{"ttyACM0", "ttyAMA0", "ttyS0", "ttyS2", "ttyS10", "ttyUSB9",
                                         "ttyUSB10"}));
 }
@@ -69,8 +77,8 @@ TEST_F(FakeTtyClass, ADanglingDeviceLinkOrAMissingTreeGivesNoPorts)
 {
     AddTty("ttyUSB0", true);
     fs::remove_all(root / "devices" / "parents");  // the adapter was pulled out meanwhile
-    EXPECT_TRUE(ListSerialPorts(root.string()).empty());
-    EXPECT_TRUE(ListSerialPorts((root / "nowhere").string()).empty());
+    EXPECT_TRUE(PortNames(root.string()).empty());
+    EXPECT_TRUE(PortNames((root / "nowhere").string()).empty());
 }
 
 TEST_F(FakeTtyClass, APortTheKernelConsoleRunsOnIsNotOffered)
@@ -81,7 +89,7 @@ TEST_F(FakeTtyClass, APortTheKernelConsoleRunsOnIsNotOffered)
     AddTty("tty0", false);
     AddTty("console", false);
     std::ofstream(root / "devices" / "console" / "active") << "tty0 ttyS0\n";
-    EXPECT_EQ(ListSerialPorts(root.string()), (std::vector<std::string>{"ttyS1", "ttyUSB0"}));
+    EXPECT_EQ(PortNames(root.string()), (std::vector<std::string>{"ttyS1", "ttyUSB0"}));
 }
 
 namespace {

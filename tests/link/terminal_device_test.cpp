@@ -1,7 +1,7 @@
 // Only terminals are ever opened: the check on the device numbers against a sysfs tree of
 // the test's own, and names on this machine that must be refused without an open().
+#include "modbus_master.h"
 #include "terminal_device.h"
-#include "uPort.h"
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>

@@ -1,9 +1,9 @@
 // The Modbus master against a scripted far end on the pseudo-terminal's master: the exact
 // request bytes, GetRegister after short replies, and what a real line does wrong, each
 // ending in false within its time bound.
+#include "modbus_master.h"
 #include "pty_pair.h"
 #include "scripted_peer.h"
-#include "uPort.h"
 
 #include <gtest/gtest.h>
 #include <termios.h>

@@ -1,8 +1,8 @@
 // What the search needs of the line, against a scripted peer on a pseudo-terminal: the probe
 // with its own answer time, silence with late bytes dropped, and parity checked on input.
 #include "line_interrupt.h"
+#include "modbus_master.h"
 #include "pty_pair.h"
-#include "uPort.h"
 
 #include <gtest/gtest.h>
 #include <termios.h>

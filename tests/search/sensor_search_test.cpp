@@ -14,6 +14,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -317,6 +318,23 @@ TEST(SearchInterruptTest, EndsAtOnceAndListsNothingHalfRead)
     EXPECT_FALSE(port.IsOpen());
     EXPECT_GE(took, std::chrono::milliseconds(100));
     EXPECT_LT(took, std::chrono::milliseconds(190));
+}
+
+// What reports the search's progress belongs to the window and may throw; the port the search
+// opened must not stay open behind the exception, or no tick could open it again.
+TEST(SearchScopeTest, AReportThatThrowsLeavesThePortClosed)
+{
+    MyRs232Port port{1024, 1024};
+    VirtualSensor sensor(SensorOptions{});
+    ASSERT_TRUE(sensor.Start());
+    std::atomic<bool> stop{false};
+    const auto throwing = [](const SearchProgress&) { throw std::runtime_error("drawn badly"); };
+
+    EXPECT_THROW(SensorSearch(port).Run({sensor.DevicePath(), Baud9600, Even, 247, 20, false},
+                                        stop, throwing, {}),
+                 std::runtime_error);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_TRUE(port.Open(sensor.DevicePath().c_str()));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "uPort.h"
+#include "modbus_master.h"
 #include "virtual_sensor.h"
 
 class SensorTest : public ::testing::Test {

@@ -3,11 +3,11 @@
 // that the line's interrupt ends. The sensor is the Linux virtual sensor on a COM port that
 // tests/windows/sensor_broker.py maps into the prefix.
 #include "brokered_sensor.h"
+#include "com_port_order.h"
 #include "comm_settings.h"
 #include "line_interrupt.h"
+#include "modbus_master.h"
 #include "port_failure.h"
-#include "serial_ports.h"
-#include "uPort.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

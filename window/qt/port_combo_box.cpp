@@ -1,8 +1,7 @@
 // The port list that follows what is plugged in, without losing what was typed.
 #include "port_combo_box.h"
 
-#include "serial_adapter.h"
-#include "serial_ports.h"
+#include "sysfs_ports.h"
 
 #include <utility>
 
@@ -19,19 +18,17 @@ PortComboBox::PortComboBox(QWidget* parent, std::string sysRoot)
 QStringList PortComboBox::PortsPresent(const std::string& sysRoot)
 {
     QStringList names;
-    for (const std::string& name : ListSerialPorts(sysRoot))
-        names << QString::fromStdString(name);
+    for (const PresentPort& port : ListSerialPortsIn(sysRoot))
+        names << QString::fromStdString(port.name);
     return names;
 }
 
 void PortComboBox::AddPortsPresent()
 {
-    for (const QString& name : PortsPresent(sysRoot)) {
-        addItem(name);
-        const SerialAdapter adapter = AdapterOf(name.toStdString(), sysRoot);
-        if (adapter.Known())
-            setItemData(count() - 1, QString::fromStdString(adapter.Description()),
-                        Qt::ToolTipRole);
+    for (const PresentPort& port : ListSerialPortsIn(sysRoot)) {
+        addItem(QString::fromStdString(port.name));
+        if (!port.description.empty())
+            setItemData(count() - 1, QString::fromStdString(port.description), Qt::ToolTipRole);
     }
 }
 

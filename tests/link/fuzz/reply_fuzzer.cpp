@@ -2,7 +2,7 @@
 // buffers, hang, or misbehave. The input's first two bytes choose the slave address, the
 // buffer sizes and the quantity; the rest arrives as the line's bytes through a socket pair,
 // whose end of data ends each read at once, so every run is quick.
-#include "uPort.h"
+#include "modbus_master.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

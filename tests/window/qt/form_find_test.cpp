@@ -4,10 +4,10 @@
 // touching a tick.
 #include "form_find.h"
 #include "message_box_closer.h"
+#include "modbus_master.h"
 #include "named_control.h"
 #include "port_failure.h"
 #include "uFormMain.h"
-#include "uPort.h"
 #include "virtual_sensor.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // loop answers within a frame or two, and closing the window in the middle of a poll ends
 // the program's line work at once and gives the port back.
 #include "line_interrupt.h"
+#include "modbus_master.h"
 #include "uFormMain.h"
-#include "uPort.h"
 #include "virtual_sensor.h"
 
 #include <QComboBox>

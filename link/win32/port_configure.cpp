@@ -1,19 +1,9 @@
-// MyRs232Port's line configuration on Windows: the DCB and the time-outs that follow from the
+// The port's line configuration on Windows: the DCB and the time-outs that follow from the
 // baud rate.
 #include "comm_settings.h"
-#include "uPort.h"
+#include "port.h"
 
-MyRs232Port::MyRs232Port(int rxSize, int txSize)
-    : MyPort(rxSize, txSize)
-{
-}
-
-bool MyRs232Port::Open(const char* path)
-{
-    return MyPort::Open(path);
-}
-
-bool MyRs232Port::Configure(uint32_t baud, uint8_t parityCode)
+bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
 {
     // Below 1200 baud the interval formula would divide by zero; such rates are refused.
     HANDLE port = reinterpret_cast<HANDLE>(handle);
@@ -24,17 +14,14 @@ bool MyRs232Port::Configure(uint32_t baud, uint8_t parityCode)
         return false;
     if (!SetCommState(port, &state))
         return false;
-    // 256 ms at 1200 baud, halving as the speed doubles: about thirty characters' time at
-    // any rate, plus a fixed allowance for the sensor to start answering.
-    const unsigned interval = 256 / (baud / 1200);
-    timeouts = Timeouts{interval, interval + 100, 200, 1000, 20};
+    timeouts = PortTimeouts::ForBaud(baud);
     // Read and Write apply them again should this fail, so its result is not needed here.
-    ApplyTimeouts(port, COMMTIMEOUTS{interval, interval + 100, 200, 1000, 20});
+    ApplyTimeouts(port, ToCommTimeouts(timeouts));
     this->parityCode = parityCode;
     return true;
 }
 
-bool MyRs232Port::CheckInputFraming(bool on)
+bool MyPort::CheckInputFraming(bool on)
 {
     // Windows checks parity when fParity is set; with no error character the failing bytes
     // are flagged to ClearCommError rather than dropped, so the CRC still has the last word.

@@ -1,23 +1,14 @@
-// MyRs232Port's line configuration: the termios settings and the time-outs that follow
-// from the baud rate.
+// The port's line configuration on POSIX systems: the termios settings, and the time-outs
+// and character time that follow from the baud rate.
 #include "line_settings.h"
+#include "port.h"
+#include "port_state.h"
 #include "terminal_device.h"
-#include "uPort.h"
 
 #include <sys/stat.h>
 #include <termios.h>
 
-MyRs232Port::MyRs232Port(int rxSize, int txSize)
-    : MyPort(rxSize, txSize)
-{
-}
-
-bool MyRs232Port::Open(const char* path)
-{
-    return MyPort::Open(path);
-}
-
-bool MyRs232Port::Configure(uint32_t baud, uint8_t parityCode)
+bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
 {
     // Below 1200 baud the interval formula would divide by zero; such rates are refused.
     speed_t speed{};
@@ -27,13 +18,10 @@ bool MyRs232Port::Configure(uint32_t baud, uint8_t parityCode)
     if (tcgetattr(handle, &settings) != 0 || !MakeLineSettings(settings, speed, parityCode))
         return false;
 
-    // 256 ms at 1200 baud, halving as the speed doubles: about thirty characters' time at
-    // any rate, plus a fixed allowance for the sensor to start answering.
-    const unsigned interval = 256 / (baud / 1200);
-    timeouts = Timeouts{interval, interval + 100, 200, 1000, 20};
+    timeouts = PortTimeouts::ForBaud(baud);
     // Start bit, 8 data bits, the parity bit if any, 1 stop bit.
     const unsigned bitsPerCharacter = parityCode == 0 ? 10 : 11;
-    characterMicroseconds = (bitsPerCharacter * 1'000'000 + baud - 1) / baud;
+    Platform().characterMicroseconds = (bitsPerCharacter * 1'000'000 + baud - 1) / baud;
     // Its result is not trusted either way (see line_settings.h); the read-back decides.
     tcsetattr(handle, TCSANOW, &settings);
     termios held{};

@@ -1,0 +1,82 @@
+// The Modbus RTU master (functions 3, 4 and 16) on the port of port.h: MyRs232Port builds its
+// requests in the port's transmit buffer, reads the replies into its receive buffer, and
+// tells what a failed transaction saw. The port's own work (the device, the line settings,
+// the time-outs) is MyPort's; nothing here knows the operating system.
+#pragma once
+
+#include "line_diagnosis.h"
+#include "line_tap.h"
+#include "port.h"
+#include "rtu_frame.h"
+
+#include <cstdint>
+
+class MyRs232Port : public MyPort {
+public:
+    MyRs232Port(int rxSize, int txSize);
+
+    bool Open(const char* path) override;
+
+    // Modbus CRC-16 (reflected 0xA001, initial 0xFFFF) over at most 255 bytes.
+    static uint16_t Crc16(const uint8_t* data, uint8_t length);
+
+    // Sends the first length bytes of txBuffer after putting the CRC of the first
+    // length - 2 into the last two, low byte first.
+    bool SendFrame(int length);
+
+    bool ReadHoldingRegisters(uint8_t slave, uint16_t start, uint16_t quantity);
+    bool ReadInputRegisters(uint8_t slave, uint16_t start, uint16_t quantity);
+    // data holds 2 * quantity bytes in wire order; slave 0 broadcasts and reads nothing.
+    bool WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t quantity,
+                                const uint8_t* data);
+
+    // Register index of the last read reply, taken from rxBuffer as it stands.
+    uint16_t GetRegister(uint16_t index) const;
+
+    enum class ProbeReply {
+        Silent,      // nothing from the slave within the answer time
+        Answered,    // a reply from the slave with a good CRC, normal or exception
+        Garbled,     // a reply began with the slave's address but was not a valid frame
+        LineFailed,  // the request could not be sent or the device failed
+    };
+    // A function 4 request that waits answerMilliseconds for the first reply byte, counted
+    // from when Write returns, and the configured time-outs for the rest of the reply.
+    ProbeReply ProbeInputRegisters(uint8_t slave, uint16_t start, uint16_t quantity,
+                                   unsigned answerMilliseconds);
+
+    // What the last read or write transaction saw: fault None when it succeeded. Recording it
+    // costs the wire nothing: no byte is read that the transaction would not read anyway.
+    const LineDiagnosis& Diagnosis() const { return diagnosis; }
+
+    // Every frame sent and every run of bytes read goes to the tap as well; nullptr for none.
+    void SetTap(LineTap* lineTap) { tap = lineTap; }
+
+private:
+    bool ReadRegisters(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity);
+    bool SendReadRequest(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity);
+    // Skips bytes until the slave's address (at most 256 of them, the longest RTU frame), then
+    // expects function.
+    bool AwaitReplyStart(uint8_t slave, uint8_t function);
+    // Reads reply bytes first to end - 1 into rxBuffer, one read each; a read that fails
+    // leaves the reply short.
+    bool ReadReplyBytes(int first, int end);
+    // The reply of a read transaction once the request has gone out.
+    bool ReadReply(uint8_t function, uint8_t slave);
+    // Records the fault of the transaction under way and fails it.
+    bool Fail(LineFault fault);
+    // What the dropped bytes were when the slave's reply never began: a whole reply from
+    // another address, or noise.
+    LineFault StrayFault(uint8_t function);
+    // The exception reply whose function byte has just been read.
+    LineFault ExceptionFault();
+    // Adds the driver's parity and framing errors since the mark to the diagnosis.
+    void TakeInputErrors();
+    void TapReceived();
+    // The rest of a probe's reply once its first byte is in rxBuffer[0].
+    ProbeReply ProbeReplyRest(uint8_t function);
+
+    LineDiagnosis diagnosis;
+    // The bytes the reply's synchronisation dropped, kept to tell noise from another reply.
+    uint8_t strays[kMaxFrameLength];
+    LineTap* tap = nullptr;
+};

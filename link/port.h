@@ -1,0 +1,153 @@
+// The serial port as the tool sees it: MyPort is one serial device opened as a file with
+// deadline-bounded reads and writes and the line's settings. What a system keeps beside the
+// handle (POSIX: read-ahead, lock files, the console; Windows: nothing) is its PortState,
+// defined in link/posix or link/win32 and seen only by that system's code. The Modbus master
+// that builds its frames in the port's buffers is MyRs232Port (modbus_master.h).
+//
+// Every operation reports success as a bool and leaves the object usable after a failure.
+// The port is opened, configured, used and closed within one tick of the window's cycle;
+// nothing here keeps the device open between ticks. The buffers are allocated once, at
+// construction, and no transaction allocates.
+#pragma once
+
+#include "port_handle.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class LineInterrupt;
+struct PortState;
+
+// Time-outs in milliseconds with the meaning of the classic serial time-out record: a read of
+// n bytes may take readTotalMultiplier * n + readTotalConstant in all and readInterval
+// between two bytes; a write of n bytes writeTotalMultiplier * n + writeTotalConstant.
+struct PortTimeouts {
+    unsigned readInterval = 32;
+    unsigned readTotalMultiplier = 132;
+    unsigned readTotalConstant = 200;
+    unsigned writeTotalMultiplier = 1000;
+    unsigned writeTotalConstant = 20;
+
+    // The time-outs Configure sets for a baud rate of at least 1200.
+    static PortTimeouts ForBaud(uint32_t baud);
+};
+
+class MyPort {
+public:
+    // Buffer sizes: the receive buffer's first, the transmit buffer's second.
+    MyPort(int rxSize, int txSize);
+    virtual ~MyPort();
+    MyPort(const MyPort&) = delete;
+    MyPort& operator=(const MyPort&) = delete;
+
+    // Opens a terminal device exclusively for reading and writing. The path (at most 19
+    // characters) is first copied into portName; a longer one is cut there and refused
+    // without touching the system. A path that is not a serial or pseudo-terminal device
+    // is refused before any driver's open runs. While the port is open, Open is refused
+    // (EBUSY): the open handle is neither closed nor lost. So is a port another program
+    // holds, even for root: one it made exclusive (TIOCEXCL) or announced with a UUCP lock
+    // file whose process lives. On Windows: a COM port by CreateFile with share mode 0, so
+    // one another program holds is refused, and anything without a comm state after it.
+    // Whatever waited in the device's input before is dropped.
+    virtual bool Open(const char* path);
+
+    // Writes count bytes and waits until the driver has sent them, all within the write
+    // time-out; true only if all of them left. On an adapter that cannot tell when its
+    // shift register is empty, the write lasts at least the bytes' time on the wire from
+    // its start. False without a system call when the port is not open, and without writing
+    // anything while the interrupt is raised. A write that runs out of time drops what the
+    // driver still holds of it; one the interrupt ends leaves it to go out.
+    virtual bool Write(const uint8_t* data, int count);
+
+    // Reads exactly count bytes within the read time-outs; a time-out, an error or a
+    // hang-up yields false.
+    bool Read(uint8_t* buffer, int count);
+
+    // Closes the handle, whether or not it was open, and gives up the exclusive claim.
+    void Close();
+
+    // Sets baud, 8 data bits, the driver's parity code (0 none, 1 odd, 2 even), 1 stop bit
+    // and a transparent line, and derives the time-outs from the baud rate. A rate or parity
+    // code it refuses leaves the line and the time-outs as they were.
+    bool Configure(uint32_t baud, uint8_t parityCode);
+
+    // Has the driver check parity and framing on input and drop the bytes that fail, or
+    // stop doing so. Configure always stops it.
+    bool CheckInputFraming(bool on);
+
+    // Takes the driver's parity and framing error counters as the starting point for the
+    // next failure's counts: one system call, none of the line's time.
+    void MarkInputErrors();
+    // The driver's parity and framing errors since the mark, which then moves to now; false
+    // where the driver counts none or nothing was marked.
+    bool TakeInputErrorCounts(uint32_t& parityErrors, uint32_t& framingErrors);
+
+    // The parity code of the last Configure that took. A pseudo-terminal keeps no parity, so
+    // a peer on one (the virtual sensor of the tests) asks here what the line would carry;
+    // atomic because that peer runs on a thread of its own.
+    uint8_t ParityCode() const { return parityCode.load(); }
+
+    // The reason of the last failed Open, as errno (Windows: GetLastError's code) or
+    // SystemConsoleError, 0 when the last Open succeeded, kept only so the window can tell
+    // the technician why a port cannot be opened.
+    int OpenError() const { return openError; }
+    static constexpr int SystemConsoleError = -1;  // no errno has this value
+
+    // The longest path Open takes.
+    static constexpr size_t MaxPathLength = 19;
+
+    // Every wait of Read and Write also ends, and fails, once this is raised; nullptr for
+    // none. A frame of which write() has taken a part is still finished: the line never
+    // sees half a frame. The interrupt must outlive the port or be replaced first.
+    void SetInterrupt(const LineInterrupt* lineInterrupt) { interrupt = lineInterrupt; }
+    const LineInterrupt* Interrupt() const { return interrupt; }
+
+    const char* PortName() const { return portName; }
+    bool IsOpen() const { return handle != -1; }
+
+    // Open refuses a port the system writes its console to (SystemConsoleError), unless it
+    // is allowed: the command line's --force.
+    void AllowConsole(bool allowed);
+
+    // Waits until the line has been quiet for `silence`, counted from `quietSince` or from the
+    // last byte that turned up since, and drops everything that arrived, the bytes Read holds
+    // back included. A line that never falls quiet is given up on after a second. False when
+    // the device fails (an adapter unplugged, a peer hung up) or once the interrupt is raised.
+    bool AwaitSilence(std::chrono::microseconds silence,
+                      std::chrono::steady_clock::time_point quietSince);
+
+    // Whether the device has failed or hung up: an unplugged adapter, a closed peer.
+    bool LineGone() const;
+
+    // Bytes the driver has already handed over that Read has not given out yet: their count,
+    // and where they start. None where the system reads nothing ahead.
+    int ReadAhead(const uint8_t*& bytes) const;
+
+    // What this system keeps beside the handle; only its own code (and its tests) look inside.
+    PortState& Platform() { return *platform; }
+
+protected:
+    using Timeouts = PortTimeouts;
+
+    // The start of Open on every system: refuses an open port and a path longer than
+    // portName holds (in the system's error codes, open_errors.h), and copies the path into
+    // portName. A null path is taken as empty.
+    bool ClaimPortName(const char*& path);
+
+    char portName[MaxPathLength + 1];
+    PortHandle handle = -1;
+    int rxSize;
+    int txSize;
+    std::unique_ptr<uint8_t[]> rxBuffer;
+    std::unique_ptr<uint8_t[]> txBuffer;
+    Timeouts timeouts;
+    int openError = 0;
+
+private:
+    const LineInterrupt* interrupt = nullptr;
+    std::atomic<uint8_t> parityCode{0};
+    std::unique_ptr<PortState> platform;
+};

@@ -1,0 +1,37 @@
+// What MyPort keeps beside the descriptor on POSIX systems: the bytes read ahead, what Open
+// consults before it takes a device, what the writes need to know of the adapter, and the
+// driver's error counters at the mark.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct PortState {
+    // Where serial programs' lock files (LCK..ttyUSB0) are looked for: /var/lock, unless a
+    // test needs a directory of its own.
+    std::string lockDirectory = "/var/lock";
+    // Open refuses the tty the kernel writes its console to unless consoleAllowed. The
+    // console's ttys are listed in this file, unless a test needs a list of its own.
+    std::string consoleList = "/sys/class/tty/console/active";
+    bool consoleAllowed = false;
+
+    // One character's time on the line, which paces the checks whether a write has left.
+    // Until Configure says otherwise: 9600 baud 8E1, the line's settings at start.
+    unsigned characterMicroseconds = 1146;
+    // Set by Open for a USB adapter whose driver cannot tell when its shift register is
+    // empty: its queue runs dry while the frame is still inside the adapter, so a write there
+    // lasts at least the frame's time on the wire from its start.
+    bool waitsForWireTime = false;
+
+    // Bytes the driver handed over with an earlier read() that Read has not given out yet:
+    // a reply that has already arrived costs one system call rather than one per byte, and
+    // the time-outs still bound the silence after the last byte. Dropped at Close, as a
+    // serial driver drops its input when the port is closed.
+    uint8_t arrived[64];
+    int arrivedStart = 0;
+    int arrivedEnd = 0;
+
+    bool inputErrorsMarked = false;
+    uint32_t markedParityErrors = 0;
+    uint32_t markedFramingErrors = 0;
+};
