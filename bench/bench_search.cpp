@@ -1,18 +1,21 @@
-// How long the sensor search takes against the virtual sensor on a pseudo-terminal: its
-// total time over the bound (the request's wire time plus the answer time, summed over the
-// probes) for a stretch of a sweep that finds nothing, that ratio carried over to the whole
-// space, and the time to find a sensor at a few places in the order.
+// How long the sensor search takes against the virtual sensor on a pseudo-terminal: a probe
+// that meets silence at 1200 and at 38400 baud beside its formula (the request's wire time
+// plus the answer time), the total time over that bound for a stretch of a sweep that finds
+// nothing, that ratio carried over to the whole space, and the time to find a sensor at a
+// few places in the order.
 //
 //   bench-search [--answer MS] [--skip-deep]
 //
-// A pseudo-terminal passes bytes at once whatever the speed, so a probe there costs the
-// answer time and the tool's own overhead but no wire time; the figure for a real line adds
-// the wire time back, which a port whose Write lasts until the bytes have left would spend.
+// A pseudo-terminal passes bytes at once whatever the speed, but the probe's answer time
+// counts from when the request would have left a wire, so a probe costs the same there as
+// on a real line.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "search_order.h"
 #include "sensor_profiles.h"
@@ -24,7 +27,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned Bauds[] = {1200, 2400, 4800, 9600, 19200, 38400};
-constexpr int Baud1200 = 0, Baud9600 = 3;
+constexpr int Baud1200 = 0, Baud9600 = 3, Baud38400 = 5;
 constexpr int None = 0, Even = 1, Odd = 2;
 
 double SecondsBetween(Clock::time_point from, Clock::time_point to)
@@ -52,6 +55,33 @@ struct Line {
         return sensor->Start();
     }
 };
+
+// Single probes that meet silence: each lasts the request's wire time plus the answer time.
+void NoReply(int baudIndex, int parityIndex, unsigned answer)
+{
+    Line line;
+    if (!line.Start(247, baudIndex, parityIndex, false) ||
+        !line.port.Open(line.sensor->DevicePath().c_str()) ||
+        !line.port.Configure(Bauds[baudIndex], parityIndex == Even ? 2 : parityIndex == Odd ? 1 : 0)) {
+        std::printf("could not start the virtual sensor\n");
+        return;
+    }
+    constexpr int Probes = 10;
+    std::vector<double> ms;
+    for (int i = 0; i < Probes; ++i) {
+        const auto start = Clock::now();
+        line.port.ProbeInputRegisters(247, 100, 2, answer);
+        ms.push_back(1000 * SecondsBetween(start, Clock::now()));
+    }
+    std::sort(ms.begin(), ms.end());
+    const LineGuess guess{baudIndex, parityIndex, 247};
+    std::printf("a probe with no reply at %u baud, %s, answer %u ms: %.1f ms median (%.1f-%.1f) "
+                "of %d, formula %.1f ms\n",
+                Bauds[baudIndex], parityIndex == None ? "None" : parityIndex == Even ? "Even" : "Odd",
+                answer, ms[Probes / 2], ms.front(), ms.back(), Probes,
+                1000 * ProbeSeconds(guess, answer));
+    line.port.Close();
+}
 
 // Probes of one baud rate and parity past the first part of the order, timed from the
 // progress reports: the time from the first of them to the first probe after them.
@@ -90,14 +120,11 @@ void Overhead(unsigned answer)
         [](const FoundDevice&) {});
     const double measured = SecondsBetween(start, end);
     const double bound = probes * ProbeSeconds(first, answer);
-    const double wire = probes * (ProbeSeconds(first, 0));
-    const double ratio = (measured + wire) / bound;
-    std::printf("sweep at 9600 baud, Even, %ld probes, answer %u ms: %.3f s on the pty, bound "
-                "%.3f s\n",
+    const double ratio = measured / bound;
+    std::printf("sweep at 9600 baud, Even, %ld probes, answer %u ms: %.3f s, bound %.3f s\n",
                 probes, answer, measured, bound);
-    std::printf("  per probe %.2f ms over the answer time; total over bound %.3f on the pty, "
-                "%.3f with the wire time a real line adds\n",
-                1000.0 * (measured / probes - answer / 1000.0), measured / bound, ratio);
+    std::printf("  per probe %.2f ms over its wire and answer time; total over bound %.3f\n",
+                1000.0 * (measured - bound) / probes, ratio);
 
     double full = 0;
     for (const LineGuess& guess : order)
@@ -149,6 +176,8 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--skip-deep") == 0)
             deep = false;
     }
+    NoReply(Baud1200, Even, answer);
+    NoReply(Baud38400, Even, answer);
     Overhead(answer);
     std::printf("time to find, starting from 9600 baud, Even, address 247, answer %u ms:\n",
                 answer);

@@ -1,4 +1,5 @@
-// The counts always, the exception code and the other address only where the kind has one.
+// The counts always; the exception code, the other address and a wrong-length reply's byte
+// count and quantity asked only where the kind has them.
 #include "diagnosis_json.h"
 
 nlohmann::ordered_json DiagnosisJson(const LineDiagnosis& diagnosis, const std::string& words)
@@ -14,6 +15,10 @@ nlohmann::ordered_json DiagnosisJson(const LineDiagnosis& diagnosis, const std::
         object["exceptionCode"] = diagnosis.exceptionCode;  // 0: its code had not arrived
     if (diagnosis.fault == LineFault::OtherSlave)
         object["otherSlave"] = diagnosis.otherSlave;
+    if (diagnosis.fault == LineFault::WrongLength) {
+        object["byteCount"] = diagnosis.replyByteCount;
+        object["quantity"] = diagnosis.quantityAsked;
+    }
     object["words"] = words;
     return object;
 }

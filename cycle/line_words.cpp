@@ -17,6 +17,24 @@ std::string ExceptionWords(uint8_t code)
     return words + (code <= 3 ? mapHint : ".");
 }
 
+std::string Registers(unsigned count)
+{
+    return std::to_string(count) + (count == 1 ? " register" : " registers");
+}
+
+// A reply of an odd byte count holds no whole number of registers: its bytes are told, and
+// then what the request asked for is named too.
+std::string WrongLengthWords(uint8_t byteCount, uint16_t quantity)
+{
+    const bool whole = byteCount % 2 == 0;
+    const std::string reply = whole
+        ? Registers(byteCount / 2u)
+        : std::to_string(byteCount) + (byteCount == 1 ? " byte" : " bytes");
+    const std::string asked = whole ? std::to_string(quantity) : Registers(quantity);
+    return "The sensor sends a reply of " + reply + " to a request for " + asked +
+        ": it does not use either known register map.";
+}
+
 bool BytesWereTorn(LineFault fault)
 {
     return fault == LineFault::Silence || fault == LineFault::Noise ||
@@ -52,6 +70,8 @@ std::string LineWords(const LineDiagnosis& d, const LineSettingsText& settings)
         return "Replies stop short: check wiring and termination.";
     case LineFault::BadCrc:
         return "Replies fail their checksum: check wiring, termination and parity.";
+    case LineFault::WrongLength:
+        return WrongLengthWords(d.replyByteCount, d.quantityAsked);
     }
     return "";
 }

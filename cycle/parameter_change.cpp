@@ -106,6 +106,9 @@ bool TickCycle::WriteStep(const Selections& s, int step, uint8_t value, uint16_t
     window.ParameterWriteStarts();
     bool ok = port.WriteMultipleRegisters(broadcast ? 0 : static_cast<uint8_t>(talkAddress), reg, 1,
                                           data);
+    // The sensor stores what it has heard, so the pause runs from the frame's end on the
+    // wire: a broadcast's write returns before that on Windows and on a pseudo-terminal.
+    port.AwaitLineClear();
     Pause(PauseAfterWrite);
     // A broadcast address write takes effect at once, so even an unconfirmed one may have
     // moved the sensor: it is looked for at its new address from here on.

@@ -33,6 +33,8 @@ const char* LineFaultName(LineFault fault)
         return "malformed";
     case LineFault::BadCrc:
         return "bad-crc";
+    case LineFault::WrongLength:
+        return "wrong-length";
     }
     return "none";
 }

@@ -15,6 +15,7 @@ enum class LineFault : uint8_t {
     ShortReply,  // the slave's reply began and then stopped
     Malformed,   // the slave's address came back, followed by what fits no reply
     BadCrc,      // the slave's reply came whole but failed its checksum
+    WrongLength, // a sound read reply from the slave, of another number of registers
 };
 
 struct LineDiagnosis {
@@ -27,6 +28,9 @@ struct LineDiagnosis {
     // a pseudo-terminal has no such counters and leaves both 0.
     uint32_t parityErrors = 0;
     uint32_t framingErrors = 0;
+    // Of a reply of the wrong length: its byte count and the registers the request asked for.
+    uint8_t replyByteCount = 0;
+    uint16_t quantityAsked = 0;
 };
 
 // The fault as one lower-case word for scripts: "silence", "noise", "bad-crc", ...

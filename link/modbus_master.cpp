@@ -64,23 +64,40 @@ bool MyRs232Port::ReadRegisters(uint8_t function, uint8_t slave, uint16_t start,
     if (txSize < kReadRequestLength || rxSize < kShortestReadReply ||
         !SendReadRequest(function, slave, start, quantity))
         return Fail(LineFault::LineFailed);
-    const bool ok = ReadReply(function, slave);
+    const bool ok = ReadReply(function, slave, quantity);
     TapReceived();
     return ok;
 }
 
-bool MyRs232Port::ReadReply(uint8_t function, uint8_t slave)
+bool MyRs232Port::ReadReply(uint8_t function, uint8_t slave, uint16_t quantity)
 {
     if (!AwaitReplyStart(slave, function) || !ReadReplyBytes(2, 3))
         return false;
-    // The byte count is not compared with the quantity asked for; the CRC judges the reply.
     const int replyLength = rxBuffer[2] + 5;
     if (rxBuffer[2] > kMaxReplyByteCount || replyLength > rxSize)
         return Fail(LineFault::Malformed);
+    // A reply of another size is still read to the end its byte count announces, as long as
+    // its bytes keep coming: left in the input, its rest would meet the next transaction's
+    // synchronisation, which may take one of its bytes for the slave's address. Reading it
+    // costs the time the reply takes anyway, and the CRC then tells whether the count itself
+    // can be believed.
     if (!ReadReplyBytes(3, replyLength))
         return false;
-    return Crc16(rxBuffer.get(), static_cast<uint8_t>(replyLength)) == 0 ||
-        Fail(LineFault::BadCrc);
+    if (Crc16(rxBuffer.get(), static_cast<uint8_t>(replyLength)) != 0)
+        return Fail(LineFault::BadCrc);
+    // Whole and sound, but the answer to another request (a late reply, another register
+    // map): its registers would be taken for the ones asked for, and the CRC bytes for one.
+    if (WrongByteCount(quantity)) {
+        diagnosis.replyByteCount = rxBuffer[2];
+        diagnosis.quantityAsked = quantity;
+        return Fail(LineFault::WrongLength);
+    }
+    return true;
+}
+
+bool MyRs232Port::WrongByteCount(uint16_t quantity) const
+{
+    return rxBuffer[2] != 2 * quantity;
 }
 
 bool MyRs232Port::SendReadRequest(uint8_t function, uint8_t slave, uint16_t start,

@@ -36,11 +36,13 @@ public:
     enum class ProbeReply {
         Silent,      // nothing from the slave within the answer time
         Answered,    // a reply from the slave with a good CRC, normal or exception
-        Garbled,     // a reply began with the slave's address but was not a valid frame
+        Garbled,     // a reply began with the slave's address but was not a valid frame,
+                     // or a reading of another quantity of registers
         LineFailed,  // the request could not be sent or the device failed
     };
     // A function 4 request that waits answerMilliseconds for the first reply byte, counted
-    // from when Write returns, and the configured time-outs for the rest of the reply.
+    // from the request's end on the wire (LineClearAt), and the configured time-outs for the
+    // rest of the reply.
     ProbeReply ProbeInputRegisters(uint8_t slave, uint16_t start, uint16_t quantity,
                                    unsigned answerMilliseconds);
 
@@ -61,7 +63,9 @@ private:
     // leaves the reply short.
     bool ReadReplyBytes(int first, int end);
     // The reply of a read transaction once the request has gone out.
-    bool ReadReply(uint8_t function, uint8_t slave);
+    bool ReadReply(uint8_t function, uint8_t slave, uint16_t quantity);
+    // Whether the byte count of the read reply in rxBuffer is not that of quantity registers.
+    bool WrongByteCount(uint16_t quantity) const;
     // Records the fault of the transaction under way and fails it.
     bool Fail(LineFault fault);
     // What the dropped bytes were when the slave's reply never began: a whole reply from
@@ -73,7 +77,7 @@ private:
     void TakeInputErrors();
     void TapReceived();
     // The rest of a probe's reply once its first byte is in rxBuffer[0].
-    ProbeReply ProbeReplyRest(uint8_t function);
+    ProbeReply ProbeReplyRest(uint8_t function, uint16_t quantity);
 
     LineDiagnosis diagnosis;
     // The bytes the reply's synchronisation dropped, kept to tell noise from another reply.

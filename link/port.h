@@ -55,12 +55,21 @@ public:
     virtual bool Open(const char* path);
 
     // Writes count bytes and waits until the driver has sent them, all within the write
-    // time-out; true only if all of them left. On an adapter that cannot tell when its
-    // shift register is empty, the write lasts at least the bytes' time on the wire from
-    // its start. False without a system call when the port is not open, and without writing
-    // anything while the interrupt is raised. A write that runs out of time drops what the
-    // driver still holds of it; one the interrupt ends leaves it to go out.
+    // time-out; true only if all of them left. A pseudo-terminal, and on Windows every
+    // driver, takes them sooner, before they are through on a wire: LineClearAt tells when
+    // they are. On an adapter that cannot tell when its shift register is empty, the write
+    // lasts at least the bytes' time on the wire from its start. False without a system
+    // call when the port is not open, and without writing anything while the interrupt is
+    // raised. A write that runs out of time drops what the driver still holds of it; one
+    // the interrupt ends leaves it to go out.
     virtual bool Write(const uint8_t* data, int count);
+
+    // When the last frame written has left the wire: the later of Write's return and its
+    // start plus the frame's time on the line at the configured speed. What waits for an
+    // answer, or pauses after a frame, counts from here.
+    std::chrono::steady_clock::time_point LineClearAt() const { return lineClearAt; }
+    // Sleeps until then; ends early once the interrupt is raised, as the pauses after it do.
+    void AwaitLineClear() const;
 
     // Reads exactly count bytes within the read time-outs; a time-out, an error or a
     // hang-up yields false.
@@ -144,7 +153,17 @@ protected:
     std::unique_ptr<uint8_t[]> rxBuffer;
     std::unique_ptr<uint8_t[]> txBuffer;
     Timeouts timeouts;
+    // One character's time on the line: a write's time on the wire, and the pace of the
+    // checks whether it has left. Until Configure says otherwise: 9600 baud 8E1, the line's
+    // settings at start.
+    unsigned characterMicroseconds = 1146;
+    // See LineClearAt; noted by every Write that succeeds.
+    std::chrono::steady_clock::time_point lineClearAt{};
     int openError = 0;
+
+    // Notes the end on the wire of a write of count bytes that began at start and has just
+    // returned.
+    void NoteWireTime(std::chrono::steady_clock::time_point start, int count);
 
 private:
     const LineInterrupt* interrupt = nullptr;

@@ -18,10 +18,11 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t
         return ProbeReply::LineFailed;
 
     // Until the slave's address turns up, the answer time bounds the wait, noise or not; the
-    // configured time-outs take over once the reply has begun.
+    // configured time-outs take over once the reply has begun. It counts from the request's
+    // end on the wire, as the slave's silence does: from Write's return it would shrink by
+    // the request's time on the line where the driver returns before the wire is done.
     const Timeouts configured = timeouts;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMilliseconds);
+    const auto deadline = LineClearAt() + std::chrono::milliseconds(answerMilliseconds);
     timeouts.readTotalMultiplier = 0;
     bool began = false;
     for (int skipped = 0; skipped < kMaxFrameLength && !began; ++skipped) {
@@ -44,12 +45,12 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t
         return LineGone() ? ProbeReply::LineFailed : ProbeReply::Silent;
     }
     diagnosis.replyBytes = 1;
-    const ProbeReply reply = ProbeReplyRest(kReadInputRegisters);
+    const ProbeReply reply = ProbeReplyRest(kReadInputRegisters, quantity);
     TapReceived();
     return reply == ProbeReply::Garbled && LineGone() ? ProbeReply::LineFailed : reply;
 }
 
-MyRs232Port::ProbeReply MyRs232Port::ProbeReplyRest(uint8_t function)
+MyRs232Port::ProbeReply MyRs232Port::ProbeReplyRest(uint8_t function, uint16_t quantity)
 {
     if (!ReadReplyBytes(1, 2))
         return ProbeReply::Garbled;
@@ -61,6 +62,10 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeReplyRest(uint8_t function)
     const int length = rxBuffer[1] == function ? rxBuffer[2] + 5 : kExceptionReplyLength;
     if (length > std::min(rxSize, kMaxCheckedLength) || !ReadReplyBytes(3, length))
         return ProbeReply::Garbled;
-    return Crc16(rxBuffer.get(), static_cast<uint8_t>(length)) == 0 ? ProbeReply::Answered
-                                                                    : ProbeReply::Garbled;
+    if (Crc16(rxBuffer.get(), static_cast<uint8_t>(length)) != 0)
+        return ProbeReply::Garbled;
+    // A whole reply of another size answers some other request: a late reply to the one
+    // before, or a device that is none of the sensors this tool knows.
+    return rxBuffer[1] == function && WrongByteCount(quantity) ? ProbeReply::Garbled
+                                                               : ProbeReply::Answered;
 }

@@ -84,6 +84,17 @@ std::vector<uint8_t> ShapeReply(SensorFault fault, uint8_t ownAddress,
         bytes.insert(bytes.end(), reply.begin(), reply.end());
         return bytes;
     }
+    case SensorFault::OneRegisterShort: {
+        // A read reply of at least one register loses its last one; the count and the CRC
+        // follow, so nothing but the length gives it away.
+        const bool read = reply[1] == 3 || reply[1] == 4;
+        if (!read || reply[2] < 2 || reply.size() != reply[2] + 5u)
+            return reply;
+        std::vector<uint8_t> shorter(reply.begin(), reply.end() - 4);
+        shorter[2] = static_cast<uint8_t>(shorter[2] - 2);
+        AppendCrc(shorter);
+        return shorter;
+    }
     default:
         return reply;
     }

@@ -13,7 +13,7 @@ uint16_t Word(const uint8_t* bytes)
     return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-constexpr std::array<std::pair<std::string_view, SensorFault>, 9> faultNames{{
+constexpr std::array<std::pair<std::string_view, SensorFault>, 10> faultNames{{
     {"none", SensorFault::None},
     {"silent", SensorFault::Silent},
     {"first-only", SensorFault::FirstRequestOnly},
@@ -23,6 +23,7 @@ constexpr std::array<std::pair<std::string_view, SensorFault>, 9> faultNames{{
     {"other-slave-first", SensorFault::OtherSlaveFirst},
     {"endless-stream", SensorFault::EndlessStream},
     {"readback-differs", SensorFault::ReadbackDiffers},
+    {"one-register-short", SensorFault::OneRegisterShort},
 }};
 
 }  // namespace

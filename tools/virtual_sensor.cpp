@@ -61,6 +61,13 @@ modbus_mapping_t* NewRegisters(int profile, uint8_t address, uint16_t baudIndex,
     return registers;
 }
 
+// Start bit, 8 data bits, the parity bit unless the parity index is 0 (None), 1 stop bit.
+std::chrono::microseconds CharacterTime(unsigned baud, uint8_t parity)
+{
+    const unsigned bits = parity == 0 ? 10 : 11;
+    return std::chrono::microseconds((bits * 1'000'000ULL + baud - 1) / baud);
+}
+
 bool ValidSettings(int profile, uint8_t address, unsigned baud, uint8_t parity, uint16_t& baudIndex)
 {
     return (profile == 1 || profile == 2) && address >= 1 && address <= 247 &&
@@ -110,6 +117,8 @@ struct VirtualSensor::State {
     } stream;
 
     bool OnDevice() const { return !options.device.empty(); }
+    // A served device's line takes its time by itself.
+    bool WirePaced() const { return options.wirePaced && !OnDevice(); }
     bool OpenTerminal();
     bool OpenDevice();
     bool ConfigureDevice(unsigned lineBaud, uint8_t lineParity) const;
@@ -124,6 +133,10 @@ struct VirtualSensor::State {
                                         uint8_t lineParity);
     std::vector<uint8_t> Captured();
     void Send(const std::vector<uint8_t>& bytes) const;
+    // Sends the reply whole, or wire-paced a byte per character time; false when Stop came.
+    bool SendReply(const std::vector<uint8_t>& bytes, std::chrono::microseconds character) const;
+    // False when Stop came first.
+    bool WaitUntil(Clock::time_point when) const;
     void StreamChunk();
     void EndStream(bool discard);
     int MillisecondsToNextChunk() const;
@@ -268,6 +281,9 @@ bool VirtualSensor::State::Receive(uint8_t* frame)
         ownBaud = baud;
         ownParity = parity;
     }
+    // A pseudo-terminal hands the request over as it is written: this is its first byte's
+    // arrival, not its last.
+    const Clock::time_point arrived = Clock::now();
     modbus_set_slave(modbus, ownAddress);
     const int length = modbus_receive(modbus, frame);
     if (length < 0)
@@ -296,13 +312,17 @@ bool VirtualSensor::State::Receive(uint8_t* frame)
         if (length > 0)
             reply = Answer(frame, length, startStream);
     }
-    if (!reply.empty() && options.replyDelayMs > 0) {
+    const auto character = CharacterTime(ownBaud, ownParity);
+    if (!reply.empty()) {
         // Stop is watched meanwhile, so a slow sensor still stops within its promise.
-        pollfd stop{wake, POLLIN, 0};
-        if (poll(&stop, 1, static_cast<int>(options.replyDelayMs)) != 0)
+        Clock::time_point answerAt = arrived + std::chrono::milliseconds(options.replyDelayMs);
+        if (WirePaced())
+            answerAt += length * character;
+        if (!WaitUntil(answerAt))
             return true;
     }
-    Send(Collide(reply, neighbourReply));
+    if (!SendReply(Collide(reply, neighbourReply), character))
+        return true;
     if (startStream) {
         stream.active = true;
         stream.sent = 0;
@@ -432,6 +452,39 @@ void VirtualSensor::State::Send(const std::vector<uint8_t>& bytes) const
             return;  // the tool's side is full: those bytes are lost on the line
         done += static_cast<size_t>(count);
     }
+}
+
+bool VirtualSensor::State::WaitUntil(Clock::time_point when) const
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(when - Clock::now());
+        if (left.count() <= 0)
+            return true;
+        const timespec wait{static_cast<time_t>(left.count() / 1'000'000'000),
+                            static_cast<long>(left.count() % 1'000'000'000)};
+        pollfd stop{wake, POLLIN, 0};
+        const int ready = ppoll(&stop, 1, &wait, nullptr);
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            return false;
+    }
+}
+
+// A byte reaches the far end of a wire once its stop bit is through: one character time
+// after the sensor began to send it.
+bool VirtualSensor::State::SendReply(const std::vector<uint8_t>& bytes,
+                                     std::chrono::microseconds character) const
+{
+    if (!WirePaced()) {
+        Send(bytes);
+        return true;
+    }
+    const Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (!WaitUntil(start + static_cast<long>(i + 1) * character))
+            return false;
+        Send({bytes[i]});
+    }
+    return true;
 }
 
 void VirtualSensor::State::StreamChunk()

@@ -26,6 +26,7 @@ enum class SensorFault {
     EndlessStream,     // answers with a stream of bytes that never holds its address,
                        // at the line's pace, until the next request (at most 10 s)
     ReadbackDiffers,   // configuration registers read back with a different low byte
+    OneRegisterShort,  // answers reads with one register less, whole and with a good CRC
 };
 
 struct SensorRequest {
@@ -59,6 +60,12 @@ struct SensorOptions {
     // How long the sensor thinks before each reply, as slow sensors do; the master's
     // read time-out still applies.
     unsigned replyDelayMs = 0;
+    // Takes the line's time as a wire does, where a pseudo-terminal hands a request over the
+    // moment it is written: the request is heard only its bytes' time on the line after it
+    // arrived (the reply delay then counts from there), and the reply goes out one byte per
+    // character time. The character time is the sensor's own speed and parity's. Unused on
+    // a served device, whose line does this by itself.
+    bool wirePaced = false;
     // Called on the sensor's own thread for every request, after it is logged.
     std::function<void(const SensorRequest&)> onRequest{};
     // The parity index the tool's port runs at now. A pseudo-terminal carries the speed but

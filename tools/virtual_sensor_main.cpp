@@ -3,6 +3,7 @@
 // SIGUSR1 puts another sensor from stock in its place, as when commissioning a line.
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -17,8 +18,9 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: virtual-sensor [--profile 1|2] [--address N] [--baud N] [--values a,b,c]\n"
-    "                      [--fault NAME] [--device PATH] [--reply-delay MS]\n"
+    "Usage: virtual-sensor [--profile 1|2] [--address N] [--baud N] [--parity P]\n"
+    "                      [--values a,b,c]\n"
+    "                      [--fault NAME] [--device PATH] [--reply-delay MS] [--wire-paced]\n"
     "Plays a Modbus RTU sensor on a new pseudo-terminal (or on --device) and prints the\n"
     "device path first, then one line per request heard. Enter (on a terminal) or SIGHUP\n"
     "power-cycles it, which applies the settings written to it; SIGUSR1 replaces it with\n"
@@ -26,12 +28,18 @@ constexpr const char* usage =
     "  --profile  register map: 1 (floats at 100..105) or 2 (hundredths at 0..3); 1\n"
     "  --address  slave address 1..247; 247\n"
     "  --baud     1200, 2400, 4800, 9600, 19200 or 38400; 9600\n"
+    "  --parity   none, even or odd (a pseudo-terminal carries none: there it sets only\n"
+    "             the character time of --wire-paced and what is written back); even\n"
     "  --values   the three measurements; 21.5,1,-2\n"
     "  --fault    none, silent, first-only, bad-crc, exception, leading-garbage,\n"
-    "             other-slave-first, endless-stream, readback-differs; none\n"
+    "             other-slave-first, endless-stream, readback-differs,\n"
+    "             one-register-short; none\n"
     "  --device   a serial device to serve, such as /dev/ttyUSB1, at the sensor's speed\n"
     "             and parity (8 data bits, 1 stop bit); a new pseudo-terminal\n"
-    "  --reply-delay  milliseconds to wait before each reply, 0 to 10000; 0\n";
+    "  --reply-delay  milliseconds to wait before each reply, 0 to 10000; 0\n"
+    "  --wire-paced   take each byte's time on the line as a wire does: hear a request\n"
+    "                 its bytes' time after it arrives (the reply delay counts from\n"
+    "                 there) and send the reply one byte per character time\n";
 
 constexpr const char* parityNames[] = {"None", "Even", "Odd"};
 
@@ -41,6 +49,17 @@ bool ParseNumber(const char* text, long low, long high, long& value)
     errno = 0;
     value = std::strtol(text, &end, 10);
     return errno == 0 && end != text && *end == '\0' && value >= low && value <= high;
+}
+
+bool ParseParity(const std::string& text, uint8_t& parity)
+{
+    for (uint8_t index = 0; index < 3; ++index) {
+        if (strcasecmp(text.c_str(), parityNames[index]) == 0) {
+            parity = index;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ParseValues(const char* text, std::array<double, 3>& values)
@@ -63,6 +82,10 @@ bool ParseOptions(int argc, char** argv, SensorOptions& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--wire-paced") {
+            options.wirePaced = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const char* value = argv[++i];
@@ -73,6 +96,7 @@ bool ParseOptions(int argc, char** argv, SensorOptions& options)
             options.address = static_cast<uint8_t>(number);
         } else if (option == "--baud" && ParseNumber(value, 1, 38400, number)) {
             options.baud = static_cast<unsigned>(number);
+        } else if (option == "--parity" && ParseParity(value, options.parity)) {
         } else if (option == "--values" && ParseValues(value, options.values)) {
         } else if (option == "--fault" && ParseFault(value, options.fault)) {
         } else if (option == "--reply-delay" && ParseNumber(value, 0, 10000, number)) {

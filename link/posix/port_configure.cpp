@@ -4,6 +4,7 @@
 #include "port.h"
 #include "port_state.h"
 #include "terminal_device.h"
+#include "wire_time.h"
 
 #include <sys/stat.h>
 #include <termios.h>
@@ -19,9 +20,7 @@ bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
         return false;
 
     timeouts = PortTimeouts::ForBaud(baud);
-    // Start bit, 8 data bits, the parity bit if any, 1 stop bit.
-    const unsigned bitsPerCharacter = parityCode == 0 ? 10 : 11;
-    Platform().characterMicroseconds = (bitsPerCharacter * 1'000'000 + baud - 1) / baud;
+    characterMicroseconds = CharacterMicroseconds(baud, parityCode);
     // Its result is not trusted either way (see line_settings.h); the read-back decides.
     tcsetattr(handle, TCSANOW, &settings);
     termios held{};

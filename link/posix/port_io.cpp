@@ -194,12 +194,15 @@ bool MyPort::Write(const uint8_t* data, int count)
     // write() returns once the driver has queued the bytes; the reply's time-outs must not
     // run while the request is still going out, nor a broadcast count as sent before it is.
     const PortState& state = Platform();
-    if (!AwaitSent(handle, state.characterMicroseconds, interrupt, deadline)) {
+    if (!AwaitSent(handle, characterMicroseconds, interrupt, deadline)) {
         DropUnsentAfterDeadline(handle, interrupt, deadline);
         return false;
     }
-    return !state.waitsForWireTime ||
-        AwaitWireTime(handle, state.characterMicroseconds, interrupt, start, count);
+    if (state.waitsForWireTime &&
+        !AwaitWireTime(handle, characterMicroseconds, interrupt, start, count))
+        return false;
+    NoteWireTime(start, count);
+    return true;
 }
 
 

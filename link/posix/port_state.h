@@ -15,9 +15,6 @@ struct PortState {
     std::string consoleList = "/sys/class/tty/console/active";
     bool consoleAllowed = false;
 
-    // One character's time on the line, which paces the checks whether a write has left.
-    // Until Configure says otherwise: 9600 baud 8E1, the line's settings at start.
-    unsigned characterMicroseconds = 1146;
     // Set by Open for a USB adapter whose driver cannot tell when its shift register is
     // empty: its queue runs dry while the frame is still inside the adapter, so a write there
     // lasts at least the frame's time on the wire from its start.

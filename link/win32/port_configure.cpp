@@ -2,6 +2,7 @@
 // baud rate.
 #include "comm_settings.h"
 #include "port.h"
+#include "wire_time.h"
 
 bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
 {
@@ -17,6 +18,7 @@ bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
     timeouts = PortTimeouts::ForBaud(baud);
     // Read and Write apply them again should this fail, so its result is not needed here.
     ApplyTimeouts(port, ToCommTimeouts(timeouts));
+    characterMicroseconds = CharacterMicroseconds(baud, parityCode);
     this->parityCode = parityCode;
     return true;
 }

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -71,11 +72,18 @@ bool MyPort::Write(const uint8_t* data, int count)
         return false;
     HANDLE port = Os(handle);
     DWORD sent = 0;
+    if (!ApplyTimeouts(port, ToCommTimeouts(timeouts)))
+        return false;
+    // WriteFile completes once the driver has the bytes, the UART's FIFO or a USB adapter
+    // still holding them: their end on the wire is reckoned from here.
+    const auto start = std::chrono::steady_clock::now();
     // No cancel event: the slave would take the next frame's start for the rest of this one.
-    return ApplyTimeouts(port, ToCommTimeouts(timeouts)) &&
-        Transfer(port, false, const_cast<uint8_t*>(data), static_cast<DWORD>(count), nullptr,
-                 sent) &&
-        sent == static_cast<DWORD>(count);
+    if (!Transfer(port, false, const_cast<uint8_t*>(data), static_cast<DWORD>(count), nullptr,
+                  sent) ||
+        sent != static_cast<DWORD>(count))
+        return false;
+    NoteWireTime(start, count);
+    return true;
 }
 
 bool MyPort::AwaitSilence(std::chrono::microseconds silence,

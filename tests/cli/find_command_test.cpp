@@ -46,6 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {.profile = 2, .address = 1, .baud = 19200, .values = {1.25, 0, 655.35}},
                  {"--wait", "20", "--address", "1-20", "--baud", "19200,38400", "--parity", "e"},
                  {0, {"Address 1, 19200 baud, Even parity, profile 2: 1.25 0.00 655.35"}, {}}},
+        // A line that takes each byte's time, the sensor answering 48 ms after the request's
+        // end: found with the default answer time as the profile it is, with its values.
+        FindCase{"a wire at 1200 baud",
+                 {.address = 1, .baud = 1200, .parity = 0, .replyDelayMs = 48, .wirePaced = true},
+                 {"--baud", "1200", "--parity", "none", "--address", "1"},
+                 {0, {"Address 1, 1200 baud, None parity, profile 1: 21.500 1.000 -2.000"}, {}}},
         FindCase{"narrowed to where the sensor is not", {},
                  {"--wait", "020", "--address", "3,1-2", "--baud=9600", "--parity", "E,e"},
                  {3, {}, {"No sensor answered. Tried addresses 1 to 3 at 9600 baud with Even "

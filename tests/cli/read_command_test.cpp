@@ -65,7 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {"No sensor: No reply from address 5 at 9600 baud, Even parity."},
                  {ReadInput(5, 100, 2), ReadInput(5, 0, 4)}},
         ReadCase{"leading zeros are decimal", {.address = 37}, {"--address", "037"}, 0,
-                 {"profile 1: 21.500    1.000    -2.000  "}, {}, Profile1Poll(37)}),
+                 {"profile 1: 21.500    1.000    -2.000  "}, {}, Profile1Poll(37)},
+        // Whole and with a good CRC, but a register short: no reading, rather than the CRC
+        // taken for the last value.
+        ReadCase{"a reply one register short", {.profile = 2, .fault = SensorFault::OneRegisterShort},
+                 {}, 3, {},
+                 {"No sensor: The sensor sends a reply of 3 registers to a request for 4: it does "
+                  "not use either known register map."},
+                 {ReadInput(247, 100, 2), ReadInput(247, 0, 4)}},
+        // The sensor of a line that takes each byte's time, found and then read as it is.
+        ReadCase{"a wire at 1200 baud", {.address = 1, .baud = 1200, .parity = 0,
+                 .replyDelayMs = 48, .wirePaced = true},
+                 {"--address", "1", "--baud", "1200", "--parity", "none"}, 0,
+                 {"profile 1: 21.500    1.000    -2.000  "}, {}, Profile1Poll(1)}),
     CaseName<ReadCase>);
 // clang-format on
 
@@ -123,7 +135,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"diagnosis", {{"kind", "silence"}, {"strayBytes", 0}, {"replyBytes", 0},
                                  {"parityErrors", 0}, {"framingErrors", 0},
                                  {"words", "No reply from address 247 at 9600 baud, Even "
-                                           "parity."}}}}}),
+                                           "parity."}}}}},
+        JsonCase{"a reply one register short",
+                 {.profile = 2, .fault = SensorFault::OneRegisterShort}, 3,
+                 {{"address", 247}, {"baud", 9600}, {"parity", "even"}, {"sensor", false},
+                  {"error", "No sensor: The sensor sends a reply of 3 registers to a request for 4: "
+                            "it does not use either known register map."},
+                  {"diagnosis", {{"kind", "wrong-length"}, {"strayBytes", 0}, {"replyBytes", 11},
+                                 {"parityErrors", 0}, {"framingErrors", 0}, {"byteCount", 6},
+                                 {"quantity", 4},
+                                 {"words", "The sensor sends a reply of 3 registers to a request "
+                                           "for 4: it does not use either known register "
+                                           "map."}}}}}),
     CaseName<JsonCase>);
 // clang-format on
 

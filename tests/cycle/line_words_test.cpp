@@ -1,5 +1,6 @@
 // The words for the causes a virtual sensor on a pseudo-terminal cannot produce: the driver's
-// error counters, a foreign reply, short replies, exception codes beyond 2.
+// error counters, a foreign reply, short replies, exception codes beyond 2, replies of every
+// wrong length.
 #include "line_words.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,15 @@ TEST(LineWords, NameTheCauseAndTheRemedy)
          "Replies stop short: check wiring and termination."},
         {"a reply that fits no request", {LineFault::Malformed, 0, 2},
          "Bytes arrive but form no reply: the baud rate or parity may be wrong."},
+        {"a reply one register short", {LineFault::WrongLength, 0, 7, 0, 0, 0, 0, 2, 2},
+         "The sensor sends a reply of 1 register to a request for 2: it does not use either "
+         "known register map."},
+        {"a reply of more registers", {LineFault::WrongLength, 0, 13, 0, 0, 0, 0, 8, 2},
+         "The sensor sends a reply of 4 registers to a request for 2: it does not use either "
+         "known register map."},
+        {"an odd byte count", {LineFault::WrongLength, 0, 8, 0, 0, 0, 0, 3, 4},
+         "The sensor sends a reply of 3 bytes to a request for 4 registers: it does not use "
+         "either known register map."},
         {"a device gone", {LineFault::LineFailed},
          "The port failed during the exchange: check the cable and the adapter."},
     };

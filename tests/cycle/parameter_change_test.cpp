@@ -277,3 +277,41 @@ INSTANTIATE_TEST_SUITE_P(OutOfList, NewSelectionTest,
                                          NewSelectionCase{3, -1, "Set parity"}));
 
 }  // namespace
+
+namespace {
+
+// Notes when a function 16 frame has been handed to the port.
+class WriteTap : public LineTap {
+public:
+    void Frame(FrameDirection direction, const uint8_t* bytes, int count) override
+    {
+        if (direction == FrameDirection::Sent && count > 1 && bytes[1] == 16)
+            written = std::chrono::steady_clock::now();
+    }
+    std::chrono::steady_clock::time_point written{};
+};
+
+}  // namespace
+
+// A broadcast's write returns before its frame is through on a wire: on Windows once the
+// driver has it, on a pseudo-terminal at once. The sensor can store only what it has heard,
+// so the pause before the read-back runs from the frame's end on the wire: 11 bytes at
+// 1200 baud 8E1 take 100.8 ms.
+TEST(PauseAfterWrite, RunsFromTheFramesEndOnTheWire)
+{
+    VirtualSensor sensor({.baud = 1200});
+    ASSERT_TRUE(sensor.Start());
+    RecordingWindow window;
+    window.portName = sensor.DevicePath();
+    window.baudIndex = window.baudNewIndex = 0;
+    window.addressNew = 10;
+    std::chrono::steady_clock::time_point paused{};
+    TickCycle cycle(window, [&paused](unsigned) { paused = std::chrono::steady_clock::now(); });
+    WriteTap tap;
+    cycle.port.SetTap(&tap);
+    cycle.RequestSet();
+    cycle.TimerComandTimer();
+    ASSERT_NE(tap.written, std::chrono::steady_clock::time_point{});
+    EXPECT_GE(paused - tap.written, std::chrono::milliseconds(90));
+    EXPECT_EQ(sensor.Requests().at(0), WriteOne(0, 0, 10));
+}

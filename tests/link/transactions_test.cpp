@@ -278,3 +278,52 @@ TEST_F(Transaction, BytesAfterAReplyMeetTheNextSynchronisationAndCloseDropsThem)
     }
     EXPECT_EQ(port.GetRegister(0), 2);
 }
+
+// A read reply of another number of registers than asked for is no answer, however sound:
+// its registers would be taken for the ones asked for and its CRC for one more. It is read
+// to the end its count announces, so nothing of it is left for the next transaction to
+// take one of its bytes for the slave's address; the buffer keeps it for GetRegister.
+TEST_F(Transaction, AReplyOfAnotherLengthIsReadWholeAndRefused)
+{
+    // A register value of F7 (the address) and 04: left in the input, the rest of the
+    // longer reply would pass for the start of the next one.
+    const Bytes shortByOne = WithCrc({0xF7, 0x04, 0x02, 0x12, 0x34});
+    const Bytes longByOne = WithCrc({0xF7, 0x04, 0x06, 0x00, 0x01, 0x00, 0x02, 0xF7, 0x04});
+    const Bytes oddCount = WithCrc({0xF7, 0x04, 0x03, 0x00, 0x01, 0x00});
+    Bytes shortBadCrc = shortByOne;
+    shortBadCrc.back() ^= 0x01;
+    const struct {
+        const char* what;
+        Bytes reply;
+        LineFault fault;
+    } cases[] = {
+        {"one register short", shortByOne, LineFault::WrongLength},
+        {"one register more", longByOne, LineFault::WrongLength},
+        {"an odd byte count", oddCount, LineFault::WrongLength},
+        {"one register short with a bad CRC: the count cannot be believed", shortBadCrc,
+         LineFault::BadCrc},
+    };
+    const Bytes good = WithCrc({0xF7, 0x04, 0x04, 0x00, 0x15, 0x00, 0x2A});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            ScriptedPeer peer(pty, 8, c.reply);
+            const auto ms = MillisecondsOf([&] { EXPECT_FALSE(port.ReadInputRegisters(247, 100, 2)); });
+            EXPECT_LT(ms, 200) << "judged once its last byte is in, not at a time-out";
+        }
+        EXPECT_EQ(port.Diagnosis().fault, c.fault);
+        EXPECT_EQ(port.Diagnosis().replyBytes, c.reply.size());
+        // Registers 0 and 1 as the buffer holds them: the second is the CRC of a reply one
+        // register short.
+        EXPECT_EQ(port.GetRegister(0), c.reply[3] << 8 | c.reply[4]);
+        EXPECT_EQ(port.GetRegister(1), c.reply[5] << 8 | c.reply[6]);
+        if (c.fault == LineFault::WrongLength) {
+            EXPECT_EQ(port.Diagnosis().replyByteCount, c.reply[2]);
+            EXPECT_EQ(port.Diagnosis().quantityAsked, 2);
+        }
+        // The same port, not reopened: the next reply is read as it came.
+        ScriptedPeer peer(pty, 8, good);
+        EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2));
+        EXPECT_EQ(port.GetRegister(1), 0x2A);
+    }
+}

@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                   }(),
                   ProbeReply::Garbled},
         ProbeCase{"WrongFunction", WithCrc({37, 3, 2, 0, 0}), ProbeReply::Garbled},
+        // Whole and sound, but of one register where two were asked for: a late reply to
+        // another request, or a device of another kind.
+        ProbeCase{"AnotherNumberOfRegisters", WithCrc({37, 4, 2, 0x41, 0xAC}), ProbeReply::Garbled},
         ProbeCase{"TornReply", Bytes{37, 4, 4, 0x00}, ProbeReply::Garbled},
         ProbeCase{"OtherSlaveOnly", WithCrc({38, 4, 4, 0, 0, 0, 0}), ProbeReply::Silent},
         ProbeCase{"Nothing", Bytes{}, ProbeReply::Silent}),
@@ -93,6 +96,60 @@ TEST_F(SearchLineTest, SilenceLastsTheAnswerTimeFromTheRequestNotTheConfiguredTi
     EXPECT_GE(ms, 40);
     EXPECT_LT(ms, 200);  // 9600 baud's own wait for a byte is 332 ms
     EXPECT_EQ(8u, requestBytes);
+}
+
+// A wire takes each byte's time: the far end hears the request its bytes' time after it was
+// written, and its reply comes a byte per character time. A pseudo-terminal hands the bytes
+// over at once, so the peer here waits as long as the wire would have taken.
+TEST(ProbeOnAWire, TheAnswerTimeCountsFromTheRequestsEndOnTheWire)
+{
+    using Clock = std::chrono::steady_clock;
+    const Bytes reply = WithCrc({37, 4, 4, 0x00, 0x00, 0x41, 0xAC});
+    const struct {
+        const char* what;
+        unsigned baud;
+        uint8_t parityCode;
+        unsigned answerMs;
+        int replyAfterMs;  // after the request's end on the wire; -1 for none
+        ProbeReply expected;
+        long long atLeastMs, belowMs;
+    } cases[] = {
+        // The request's 8 bytes take 73.3 ms at 1200 baud with a parity bit, 2.3 ms at 38400.
+        {"silence at 1200 baud", 1200, EvenParityCode, 20, -1, ProbeReply::Silent, 93, 400},
+        {"silence at 38400 baud", 38400, EvenParityCode, 20, -1, ProbeReply::Silent, 22, 200},
+        // 66.7 ms of request, 48 ms of silence and 75 ms of reply at 1200 baud 8N1: the first
+        // byte is in 123 ms after the write, within the answer time only from the wire's end.
+        {"a reply 48 ms after the request at 1200 baud", 1200, 0, 100, 48, ProbeReply::Answered,
+         189, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyPair pair;
+        ASSERT_TRUE(pair.Ok());
+        MyRs232Port port{1024, 1024};
+        ASSERT_TRUE(port.Open(pair.SlavePath().c_str()));
+        ASSERT_TRUE(port.Configure(c.baud, c.parityCode));
+        const auto character = std::chrono::microseconds(
+            ((c.parityCode == 0 ? 10 : 11) * 1'000'000 + c.baud - 1) / c.baud);
+        std::thread peer([&] {
+            if (pair.ReadFromSlave(8, 1000ms).size() != 8 || c.replyAfterMs < 0)
+                return;
+            // The request went onto the wire as it reached the pseudo-terminal.
+            const auto replyStart =
+                Clock::now() + 8 * character + std::chrono::milliseconds(c.replyAfterMs);
+            for (size_t i = 0; i < reply.size(); ++i) {
+                std::this_thread::sleep_until(replyStart + static_cast<long>(i + 1) * character);
+                pair.WriteToSlave({reply[i]});
+            }
+        });
+        ProbeReply seen{};
+        const long long ms =
+            MillisecondsOf([&] { seen = port.ProbeInputRegisters(37, 100, 2, c.answerMs); });
+        peer.join();
+        EXPECT_EQ(c.expected, seen);
+        EXPECT_GE(ms, c.atLeastMs);
+        EXPECT_LT(ms, c.belowMs);
+    }
 }
 
 TEST_F(SearchLineTest, AReplyThatBeganGetsTheConfiguredTimeOutsForItsRest)

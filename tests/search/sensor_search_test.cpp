@@ -47,6 +47,10 @@ struct SearchCase {
     SensorAt sensor;
     bool sensorAnswers = true;  // false: it only listens, so the line is watched all the same
     bool silentOnUnknownRegisters = false;
+    // Heard and answered at a wire's pace rather than the pseudo-terminal's, this long after
+    // the request's end on the wire.
+    bool wirePaced = false;
+    unsigned replyDelayMs = 0;
     std::vector<LineNeighbour> neighbours{};
     LineGuess current = Defaults;
     // Narrowed where a whole sweep would only cost time: the order's whole space is checked
@@ -104,6 +108,18 @@ std::vector<SearchCase> Cases()
          .found = {"Address 200, 1200 baud, None parity, profile 1: " + Profile1Values},
          .firstGuesses = {{Baud1200, Even, 247}, {Baud1200, Even, 1}, {Baud1200, None, 247}},
          .probes = 6 + 245 + 199},
+        // A sensor at 1200 baud answers about 48 ms after the request's last byte: a wire's
+        // 67 ms of request and 48 ms of silence are more than the answer time from Write's
+        // return. Its late reply must neither be missed nor taken for the next request's.
+        {.name = "Address1At1200NoneOnAWireWithinTheAnswerTime",
+         .sensor = {1, 1, Baud1200, None},
+         .wirePaced = true,
+         .replyDelayMs = 48,
+         .space = {.baudIndexes = {Baud1200}, .parityIndexes = {None}, .addresses = {1}},
+         .answerMilliseconds = 100,
+         .found = {"Address 1, 1200 baud, None parity, profile 1: " + Profile1Values},
+         .firstGuesses = {{Baud1200, None, 1}},
+         .probes = 1},
         {.name = "Profile2SilentOnUnknownRegistersTakesTheSecondSweep",
          .sensor = {2, 247, Baud9600, Even},
          .silentOnUnknownRegisters = true,
@@ -192,6 +208,8 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
         options.values = {1.25, 0.0, 655.35};
     options.fault = c.sensorAnswers ? SensorFault::None : SensorFault::Silent;
     options.silentOnUnknownRegisters = c.silentOnUnknownRegisters;
+    options.wirePaced = c.wirePaced;
+    options.replyDelayMs = c.replyDelayMs;
     options.neighbours = c.neighbours;
     options.lineParity = [this] { return ParityIndexOfCode(port.ParityCode()); };
     options.onLine = [this](const SensorRequest& request, unsigned) {

@@ -47,6 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"other_slave_first_config", SensorFault::OtherSlaveFirst, 3, 0, true, 0, 1000},
         FaultCase{"endless_stream", SensorFault::EndlessStream, 4, 100, false, 240, 2000},
         FaultCase{"readback_differs_measurement", SensorFault::ReadbackDiffers, 4, 100, true, 0,
+                  1000},
+        // A sound reply of the wrong length, refused as soon as it is in.
+        FaultCase{"one_register_short", SensorFault::OneRegisterShort, 4, 100, false, 0, 1000},
+        FaultCase{"one_register_short_config", SensorFault::OneRegisterShort, 3, 0, false, 0,
                   1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -110,4 +114,17 @@ TEST_F(SensorTest, ReplyDelayHoldsBackEachReply)
     start = std::chrono::steady_clock::now();
     sensor->Stop();
     EXPECT_LE(MillisecondsSince(start), 100);
+}
+
+// Each byte's time on a wire at 1200 baud 8E1 is 9.17 ms: the request's 8 bytes are heard
+// 73 ms after they were written, and the reply's 9 are through 83 ms after the sensor began
+// it, which a sensor that only waited its reply delay would send at once.
+TEST_F(SensorTest, AWirePacedSensorTakesTheLinesTimeBothWays)
+{
+    Begin({.baud = 1200, .replyDelayMs = 40, .wirePaced = true});
+    Reconfigure(1200);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_GE(MillisecondsSince(start), 73 + 40 + 82);
+    EXPECT_LT(MillisecondsSince(start), 450);
 }

@@ -71,7 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"set the address", "", "set", {"--parity", "none", "--new-address", "10"}, 0,
                 {"address 247 -> 10: written, read back 10", Success}, {}},
         CliCase{"nothing to change", "", "set", {"--parity", "none", "--new-address", "247"}, 0,
-                {"Nothing to change."}, {}}),
+                {"Nothing to change."}, {}},
+        // WriteFile returns before the request is through on a wire; the sensor answers
+        // 48 ms after its end, found with the default answer time as the profile it is.
+        CliCase{"find on a wire at 1200 baud",
+                "--address 1 --baud 1200 --parity none --reply-delay 48 --wire-paced", "find",
+                {"--baud", "1200", "--parity", "none", "--address", "1"}, 0,
+                {"Address 1, 1200 baud, None parity, profile 1: 21.500 1.000 -2.000"}, {}},
+        CliCase{"a reply one register short", "--profile 2 --fault one-register-short", "read",
+                {"--parity", "none"}, 3, {},
+                {"No sensor: The sensor sends a reply of 3 registers to a request for 4: it does "
+                 "not use either known register map."}}),
     [](const testing::TestParamInfo<CliCase>& info) {
         std::string name;
         for (const char c : std::string(info.param.name))

@@ -50,6 +50,43 @@ TEST(Win32Cycle, TheTenthTickPollsTheSensorAndShowsItGreen)
     EXPECT_EQ(1, cycle.sensorProfile);
 }
 
+namespace {
+
+// Notes when a function 16 frame has been handed to the port.
+class WriteTap : public LineTap {
+public:
+    void Frame(FrameDirection direction, const uint8_t* bytes, int count) override
+    {
+        if (direction == FrameDirection::Sent && count > 1 && bytes[1] == 16)
+            written = Clock::now();
+    }
+    Clock::time_point written{};
+};
+
+}  // namespace
+
+// WriteFile completes once the driver has the bytes, long before a broadcast's 11 bytes are
+// through a wire at 1200 baud (91.7 ms at parity None). The sensor can store only what it
+// has heard, so the pause before the read-back runs from the frame's end on the wire.
+TEST(Win32Cycle, ThePauseAfterABroadcastRunsFromItsEndOnTheWire)
+{
+    BrokeredSensor sensor("--baud 1200 --parity none");
+    ASSERT_TRUE(sensor.Started());
+    RecordingWindow window;
+    window.portName = sensor.Port();
+    window.baudIndex = window.baudNewIndex = 0;
+    window.parityIndex = window.parityNewIndex = None;
+    window.addressNew = 10;
+    Clock::time_point paused{};
+    TickCycle cycle(window, [&paused](unsigned) { paused = Clock::now(); });
+    WriteTap tap;
+    cycle.port.SetTap(&tap);
+    cycle.RequestSet();
+    cycle.TimerComandTimer();
+    ASSERT_NE(tap.written, Clock::time_point{});
+    EXPECT_GE(paused - tap.written, std::chrono::milliseconds(85));
+}
+
 TEST_F(LentSearch, FindsASensorAtOtherSettingsAndNamesThem)
 {
     // Address 1 at 19200 baud comes early in the order: the ends of the address range are
@@ -68,8 +105,9 @@ TEST_F(LentSearch, FindsASensorAtOtherSettingsAndNamesThem)
 }
 
 // The search's time over its bound (the request's wire time plus the answer time for each
-// probe), on a stretch of probes that meet silence. A pseudo-terminal spends no wire time, so
-// that is added back, as bench-search does on Linux.
+// probe), on a stretch of probes that meet silence. WriteFile returns before the request is
+// through on a wire, on a pseudo-terminal at once; the answer time runs from the wire's end
+// all the same, so the probes spend the wire time too.
 TEST_F(LentSearch, SilentProbesTakeLittleMoreThanTheirBound)
 {
     Lend("--fault silent");
@@ -94,8 +132,7 @@ TEST_F(LentSearch, SilentProbesTakeLittleMoreThanTheirBound)
     const LineGuess guess{Baud9600, None, 2};
     const double measured = std::chrono::duration<double>(last - first).count();
     const double bound = probes * ProbeSeconds(guess, answer);
-    const double wire = probes * ProbeSeconds(guess, 0);
-    const double ratio = (measured + wire) / bound;
+    const double ratio = measured / bound;
     std::printf("%ld silent probes at 9600 None, answer %u ms: %.3f s, bound %.3f s, over bound "
                 "%.3f\n",
                 probes, answer, measured, bound, ratio);

@@ -166,6 +166,11 @@ private slots:
              "The sensor answers with exception 2 (illegal data address): it does not use "
              "either known register map.",
              "slave 247 exception to function 4, read no further"},
+            // Sound but a register short: no reading in green with the CRC for a value.
+            {SensorFault::OneRegisterShort,
+             "The sensor sends a reply of 1 register to a request for 2: it does not use "
+             "either known register map.",
+             "slave 247 reply, input registers: 0, CRC good"},
         };
         for (const auto& f : faults) {
             sensor.SetFault(f.fault);

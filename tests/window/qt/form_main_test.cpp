@@ -303,7 +303,9 @@ private slots:
               "The sensor answers with exception 2 (illegal data address): it does not use "
               "either known register map.",
               "The port reports 4294967295 parity and 4294967295 framing errors: the baud rate "
-              "or parity is wrong, or the line is noisy."}) {
+              "or parity is wrong, or the line is noisy.",
+              "The sensor sends a reply of 249 bytes to a request for 4 registers: it does not "
+              "use either known register map."}) {
             window->SetDiagnosis(words);
             QVERIFY2(why->heightForWidth(why->width()) <= why->height(), words);
         }

@@ -1,0 +1,37 @@
+// When a frame has left the wire. A write returns once the driver has taken the bytes: on
+// Windows while they are still in the UART's FIFO or the USB adapter, on a pseudo-terminal
+// at once (one may be bridged to a serial server with a wire behind it). A peer hears the
+// frame's end no sooner than its start plus its bytes' time on the line, so the waits that
+// count from the end of a request count from the later of the two.
+#include "wire_time.h"
+
+#include "line_interrupt.h"
+#include "port.h"
+
+#include <algorithm>
+#include <thread>
+
+unsigned CharacterMicroseconds(uint32_t baud, uint8_t parityCode)
+{
+    const unsigned bitsPerCharacter = parityCode == 0 ? 10 : 11;
+    return static_cast<unsigned>((bitsPerCharacter * 1'000'000ULL + baud - 1) / baud);
+}
+
+void MyPort::NoteWireTime(std::chrono::steady_clock::time_point start, int count)
+{
+    const auto onWire =
+        start + std::chrono::microseconds(static_cast<long long>(count) * characterMicroseconds);
+    lineClearAt = std::max(std::chrono::steady_clock::now(), onWire);
+}
+
+void MyPort::AwaitLineClear() const
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        lineClearAt - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+        return;
+    if (interrupt != nullptr)
+        interrupt->Sleep(static_cast<unsigned>(left.count()));
+    else
+        std::this_thread::sleep_for(left);
+}
