@@ -9,4 +9,5 @@ enum ExitStatus : int {
     ExitNoSensor = 3,        // nothing answered
     ExitNotVerified = 4,     // a setting was not read back as written
     ExitPartialReading = 5,  // the sensor answered some of a poll's requests, not all
+    ExitRecordFailed = 6,    // commission: the record could not be written, the run stopped
 };

@@ -2,6 +2,7 @@
 // scripts, on the same cycle as the window so every operation puts the window's frames on
 // the line.
 #include "command_arguments.h"
+#include "commission_command.h"
 #include "decimal_number.h"
 #include "exit_status.h"
 #include "find_command.h"
@@ -121,7 +122,7 @@ int main(int argc, char** argv)
     program.set_version_flag("--version", "tarnwell-cli " TARNWELL_VERSION);
     program.require_subcommand(1);
     program.footer("Exit status: 0 done, 1 usage, 2 the port cannot be opened, 3 no sensor,\n"
-                   "4 a setting not verified, 5 a partial reading.");
+                   "4 a setting not verified, 5 a partial reading, 6 the record cannot be written.");
 
     std::string portName;
     bool force = false;
@@ -191,6 +192,64 @@ int main(int argc, char** argv)
     findCommand->add_flag("--all", find.all, "list every device rather than stop at the first");
     findCommand->add_flag("--json", json, jsonHelp);
 
+    CommissionArguments commission;
+    LineOptions arrivalLine;
+    CLI::App* commissionCommand = program.add_subcommand(
+        "commission",
+        "Set up sensors one after another, each to its next address and the line's baud rate "
+        "and parity, checked before any write and recorded");
+    AddPort(*commissionCommand, portName, force);
+    commissionCommand
+        ->add_option("--first-address", commission.plan.firstAddress,
+                     "the address the first sensor gets, 1 to 247")
+        ->transform(DecimalNumber())
+        ->check(CLI::Range(1, 247))
+        ->required();
+    int count = 0;
+    CLI::Option* countOption =
+        commissionCommand
+        ->add_option("--count", count,
+                     "sensors to commission; until Ctrl-C or address 247 by default")
+        ->transform(DecimalNumber())
+        ->check(CLI::Range(1, 247));
+    commissionCommand
+        ->add_option("--step", commission.plan.step, "from one sensor's address to the next's")
+        ->transform(DecimalNumber())
+        ->check(CLI::Range(1, 246))
+        ->capture_default_str();
+    unsigned newBaud = 0;
+    std::string newParity;
+    CLI::Option* newBaudOption =
+        commissionCommand
+            ->add_option("--new-baud", newBaud,
+                         "the line's baud rate, which every sensor gets; the arrival one by "
+                         "default")
+            ->transform(DecimalNumber())
+            ->check(CLI::IsMember(std::vector<unsigned>(BaudRates.begin(), BaudRates.end())));
+    CLI::Option* newParityOption =
+        commissionCommand
+            ->add_option("--new-parity", newParity,
+                         "the line's parity: none, even or odd (N, E, O); the arrival one by "
+                         "default")
+            ->check(CLI::IsMember(ParityIndexes(), CLI::ignore_case));
+    arrivalLine.Add(*commissionCommand, "", "the sensors' arrival", "");
+    CLI::Option* searchOption = commissionCommand->add_flag(
+        "--search", commission.plan.searchEach,
+        "search every address, baud rate and parity for each sensor rather than wait for it "
+        "at the arrival settings");
+    for (CLI::Option* arrival :
+         {arrivalLine.baudOption, arrivalLine.parityOption, arrivalLine.addressOption})
+        searchOption->excludes(arrival);
+    // Found sensors may arrive at any speed: the line's must be named, not taken from theirs.
+    searchOption->needs(newBaudOption)->needs(newParityOption);
+    commissionCommand->add_option(
+        "--record", commission.recordPath,
+        "the CSV file that gets a row per sensor as soon as it is done; an existing record is "
+        "continued after its highest address");
+    commissionCommand->add_flag("--label-prompt", commission.labelPrompt,
+                                "ask for each sensor's label (a line of standard input)");
+    commissionCommand->add_flag("--json", json, jsonHelp);
+
     CLI::App* portsCommand = program.add_subcommand("ports", "List the serial ports present");
     portsCommand->add_flag("--json", json, jsonHelp);
 
@@ -228,6 +287,25 @@ int main(int argc, char** argv)
         find.json = json;
         find.force = force;
         return RunFind(find);
+    }
+    if (commissionCommand->parsed()) {
+        const LineChoice arrival = arrivalLine.Choice({});
+        commission.plan.portName = portName;
+        commission.plan.arrival = {arrival.address, arrival.baudIndex, arrival.parityIndex};
+        LineChoice line = arrival;
+        if (newBaudOption->count() > 0)
+            line.baudIndex = static_cast<int>(
+                std::find(BaudRates.begin(), BaudRates.end(), newBaud) - BaudRates.begin());
+        if (newParityOption->count() > 0)
+            line.parityIndex = ParityIndexes().at(LowerCase(newParity));
+        commission.plan.newBaudIndex = line.baudIndex;
+        commission.plan.newParityIndex = line.parityIndex;
+        if (countOption->count() > 0)
+            commission.plan.count = count;
+        commission.plan.toolVersion = "tarnwell-cli " TARNWELL_VERSION;
+        commission.json = json;
+        commission.force = force;
+        return RunCommission(commission);
     }
     return RunPorts(json);
 }

@@ -661,6 +661,23 @@ bool VirtualSensor::Restart()
     return !s.OnDevice() || s.ConfigureDevice(s.baud, s.parity);
 }
 
+bool VirtualSensor::Replace()
+{
+    State& s = *state;
+    std::lock_guard lock(s.mutex);
+    uint16_t baudIndex = 0;
+    if (s.registers == nullptr || !BaudIndex(s.options.baud, baudIndex))
+        return false;
+    uint16_t* config = s.registers->tab_registers;
+    config[s.map.addressRegister - s.map.configStart] = s.options.address;
+    config[s.map.baudRegister - s.map.configStart] = baudIndex;
+    config[s.map.parityRegister - s.map.configStart] = s.options.parity;
+    s.address = s.options.address;
+    s.baud = s.options.baud;
+    s.parity = s.options.parity;
+    return !s.OnDevice() || s.ConfigureDevice(s.baud, s.parity);
+}
+
 void VirtualSensor::SetFault(SensorFault fault)
 {
     std::lock_guard lock(state->mutex);

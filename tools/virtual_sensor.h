@@ -111,6 +111,10 @@ public:
     unsigned Baud() const;
     uint8_t Parity() const;
     bool Restart();
+    // Another sensor from the same stock put in this one's place, as when commissioning a
+    // line: the settings it started with, in its registers and at work, whatever was written
+    // to this one. Its fault mode stays.
+    bool Replace();
 
     void SetFault(SensorFault fault);
 

@@ -1,5 +1,6 @@
 // The virtual sensor as a program beside the tool's window: it prints the device to type
-// into "Serial Port", then every request it hears, and power-cycles on Enter or SIGHUP.
+// into "Serial Port", then every request it hears, and power-cycles on Enter or SIGHUP;
+// SIGUSR1 puts another sensor from stock in its place, as when commissioning a line.
 #include <poll.h>
 #include <signal.h>
 #include <strings.h>
@@ -22,7 +23,8 @@ constexpr const char* usage =
     "                      [--fault NAME] [--device PATH] [--reply-delay MS] [--wire-paced]\n"
     "Plays a Modbus RTU sensor on a new pseudo-terminal (or on --device) and prints the\n"
     "device path first, then one line per request heard. Enter (on a terminal) or SIGHUP\n"
-    "power-cycles it, which applies the settings written to it; Ctrl-C or SIGTERM ends it.\n"
+    "power-cycles it, which applies the settings written to it; SIGUSR1 replaces it with\n"
+    "a new one at the settings it started with; Ctrl-C or SIGTERM ends it.\n"
     "  --profile  register map: 1 (floats at 100..105) or 2 (hundredths at 0..3); 1\n"
     "  --address  slave address 1..247; 247\n"
     "  --baud     1200, 2400, 4800, 9600, 19200 or 38400; 9600\n"
@@ -156,6 +158,7 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
+    sigaddset(&signals, SIGUSR1);
     if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
         return 1;
     const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
@@ -196,6 +199,11 @@ int main(int argc, char** argv)
             signalfd_siginfo info;
             if (read(signalFd, &info, sizeof info) != sizeof info)
                 break;
+            if (info.ssi_signo == SIGUSR1) {
+                sensor.Replace();
+                PrintLine("replaced: now " + Settings(sensor));
+                continue;
+            }
             if (info.ssi_signo != SIGHUP)
                 break;
             restart = true;

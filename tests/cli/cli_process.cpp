@@ -35,20 +35,24 @@ std::vector<std::string> CliRun::ErrLines() const
 }
 
 CliProcess::CliProcess(const std::vector<std::string>& arguments, int errTo,
-                       const std::vector<std::string>& launcher)
+                       const std::vector<std::string>& launcher, bool typing)
 {
     int outFds[2];
     int errFds[2];
+    int inFds[2]{-1, -1};
     if (pipe2(outFds, O_CLOEXEC) != 0)
         return;
-    if (pipe2(errFds, O_CLOEXEC) != 0) {
-        close(outFds[0]);
-        close(outFds[1]);
+    if (pipe2(errFds, O_CLOEXEC) != 0 || (typing && pipe2(inFds, O_CLOEXEC) != 0)) {
+        for (int fd : {outFds[0], outFds[1], errFds[0], errFds[1]})
+            close(fd);
         return;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (typing)
+        posix_spawn_file_actions_adddup2(&actions, inFds[0], 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errTo != -1 ? errTo : errFds[1], 2);
 
@@ -70,6 +74,10 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, int errTo,
     close(errFds[1]);
     outPipe = outFds[0];
     errPipe = errFds[0];
+    if (typing) {
+        close(inFds[0]);
+        inPipe = inFds[1];
+    }
 }
 
 CliProcess::~CliProcess()
@@ -82,6 +90,8 @@ CliProcess::~CliProcess()
         close(outPipe);
     if (errPipe != -1)
         close(errPipe);
+    if (inPipe != -1)
+        close(inPipe);
 }
 
 void CliProcess::Signal(int signal) const
@@ -90,18 +100,18 @@ void CliProcess::Signal(int signal) const
         kill(pid, signal);
 }
 
-CliRun CliProcess::Finish(std::chrono::milliseconds limit)
+bool CliProcess::Collect(std::chrono::steady_clock::time_point deadline,
+                         const std::function<bool()>& done)
 {
-    CliRun run;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    pollfd fds[2]{{outPipe, POLLIN, 0}, {errPipe, POLLIN, 0}};
-    std::string* sinks[2]{&run.out, &run.err};
-    int open = 2;
+    pollfd fds[2]{{ended[0] ? -1 : outPipe, POLLIN, 0}, {ended[1] ? -1 : errPipe, POLLIN, 0}};
+    std::string* sinks[2]{&out, &err};
     while (open > 0) {
+        if (done && done())
+            return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || poll(fds, 2, static_cast<int>(left.count())) <= 0)
-            break;
+            return false;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd == -1 || fds[i].revents == 0)
                 continue;
@@ -111,15 +121,50 @@ CliRun CliProcess::Finish(std::chrono::milliseconds limit)
                 sinks[i]->append(chunk, static_cast<size_t>(n));
             } else {
                 fds[i].fd = -1;
+                ended[i] = true;
                 --open;
             }
         }
     }
+    return done && done();
+}
+
+bool CliProcess::AwaitOut(const std::string& text, std::chrono::milliseconds limit)
+{
+    std::size_t at = std::string::npos;
+    const bool found = Collect(std::chrono::steady_clock::now() + limit, [&] {
+        at = out.find(text, awaitedUpTo);
+        return at != std::string::npos;
+    });
+    if (found)
+        awaitedUpTo = at + text.size();
+    return found;
+}
+
+void CliProcess::Type(const std::string& text) const
+{
+    if (inPipe != -1 && write(inPipe, text.data(), text.size()) < 0)
+        return;
+}
+
+void CliProcess::EndTyping()
+{
+    if (inPipe != -1)
+        close(inPipe);
+    inPipe = -1;
+}
+
+CliRun CliProcess::Finish(std::chrono::milliseconds limit)
+{
+    CliRun run;
+    Collect(std::chrono::steady_clock::now() + limit, {});
     if (open > 0)
         kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     pid = -1;
+    run.out = out;
+    run.err = err;
     if (WIFEXITED(status))
         run.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,4 +159,50 @@ TEST(CliPorts, EachPortWithItsDeviceNamespacePath)
         EXPECT_TRUE(path.starts_with("\\\\.\\") && path.substr(4) == name) << path;
         EXPECT_TRUE(text.OutLines()[i].starts_with(name));
     }
+}
+
+// One sensor commissioned by tarnwell-cli.exe, its power cycle made once the baud rate, the
+// last setting of its change, has been read back (the reply is on its way when the sensor
+// logs the request; the program then asks for the power cycle and polls a second later): the record written through the Windows file calls (FlushFileBuffers, then
+// MoveFileEx over the record) holds its row. The arrival parity is None, for Wine's sake.
+TEST(CliCommission, OneSensorGetsItsRowOnTheDisk)
+{
+    BrokeredSensor sensor;
+    ASSERT_TRUE(sensor.Started());
+    char folder[MAX_PATH];
+    ASSERT_NE(0u, GetTempPathA(MAX_PATH, folder));
+    const std::string record = std::string(folder) + "tarnwell-commission-test.csv";
+    DeleteFileA(record.c_str());
+
+    CliProcess process({"commission", sensor.Port(), "--parity", "none", "--first-address", "3",
+                        "--count", "1", "--new-baud", "19200", "--record", record});
+    bool baudReadBack = false;
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (!baudReadBack && std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& line : sensor.Requests(1, 500ms))
+            baudReadBack = baudReadBack || line.starts_with("fc=3 slave=3 start=1 ");
+    }
+    if (!baudReadBack) {
+        const CliRun run = process.Finish(1s);
+        FAIL() << run.out << run.err;
+    }
+    Sleep(300);
+    sensor.PowerCycle();
+    const CliRun run = process.Finish(15s);
+
+    EXPECT_EQ(0u, run.exitCode) << run.err;
+    EXPECT_EQ("Sensor 1 recorded: verified at address 3, 19200 baud, None parity, profile 1: "
+              "21.500 1.000 -2.000",
+              run.OutLines().at(run.OutLines().size() - 2));
+    std::ifstream file(record, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    file.close();
+    const std::string contents = text.str();
+    EXPECT_TRUE(contents.starts_with("time,port,label,profile,")) << contents;
+    EXPECT_NE(std::string::npos,
+              contents.find("," + sensor.Port() + ",,1,247,9600,None,3,19200,None,verified,"
+                            "21.500,1.000,-2.000,tarnwell-cli "))
+        << contents;
+    DeleteFileA(record.c_str());
 }

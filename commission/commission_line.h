@@ -1,0 +1,40 @@
+// What a commissioning run does on the line, through the window's own code: the tick cycle's
+// poll and parameter change (the same bytes, pauses and read-back as Set) and the sensor
+// search. The only place the run meets the cycle, so a change in how a tick reports its
+// result is met here alone. Used on the line's thread only.
+#pragma once
+
+#include "commission_run.h"
+#include "line_interrupt.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CommissionLine {
+public:
+    explicit CommissionLine(std::string portName);
+    ~CommissionLine();
+    CommissionLine(const CommissionLine&) = delete;
+    CommissionLine& operator=(const CommissionLine&) = delete;
+
+    // Raising interrupt ends the port's waits and pauses at once, and stop ends a search or
+    // a line check before its next probe; both must outlive this object.
+    void UseInterrupt(const LineInterrupt& interrupt, const std::atomic<bool>& stop);
+    // The system console is used like any other port.
+    void AllowConsole(bool allowed);
+
+    // One poll of the window's tenth tick with this profile.
+    PollResult Poll(const SensorSettings& settings, int profile);
+    // The sensor search over every setting, first tried first; stops at the first device.
+    PollResult Search(const SensorSettings& first);
+    // The first device that answers at any of probes, by the search's own probes.
+    CheckResult Check(const std::vector<SensorSettings>& probes);
+    // The window's Set from one group of settings to the other, with this profile.
+    WriteResult Write(const SensorSettings& from, const SensorSettings& to, int profile);
+
+private:
+    struct Cycle;
+    std::unique_ptr<Cycle> cycle;
+};
