@@ -319,12 +319,14 @@ TEST(SearchInterruptTest, EndsAtOnceAndListsNothingHalfRead)
 
     std::vector<FoundDevice> found;
     std::atomic<bool> stop{false};
+    // Taken before the closer starts its sleep, so the search's time is never measured from
+    // a moment after the sleep began.
+    const auto start = std::chrono::steady_clock::now();
     std::thread closer([&] {
         // Past the two probes, within the identification's first 200 ms pause.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         interrupt.Raise();
     });
-    const auto start = std::chrono::steady_clock::now();
     const SearchEnd end =
         SensorSearch(port).Run({sensor.DevicePath(), Baud9600, Even, 247, 20, false}, stop, {},
                                [&](const FoundDevice& device) { found.push_back(device); });
