@@ -104,6 +104,6 @@ register_port "$later"
 listed=$("$run" "$texts" drop | tr -d '\r')
 grep -qx "item	$later" <<<"$listed" || fail "the list dropped down without $later: $listed"
 grep -qx "ComboBox	$port" <<<"$listed" || fail "the field lost its text: $listed"
-escape_window
+close_window
 echo "CLI: '$reading'; refusal: '$refusal'; German: '$german'; window: '$measurement'; listed $port, then $later"
 [ "$exit_status" -eq 0 ]
