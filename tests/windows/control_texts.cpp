@@ -67,6 +67,10 @@ int main(int argc, char** argv)
         std::fputs("no Tarnwell window\n", stderr);
         return 1;
     }
+    // After the list has been dropped from here, Wine lets no key from xdotool close the
+    // window; the close box's own message does.
+    if (argc > 1 && std::string(argv[1]) == "close")
+        return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
     if (argc > 1 && std::string(argv[1]) == "drop")
         EnumChildWindows(window, DropEditableList, 0);
     EnumChildWindows(window, PrintControl, 0);

@@ -104,6 +104,9 @@ register_port "$later"
 listed=$("$run" "$texts" drop | tr -d '\r')
 grep -qx "item	$later" <<<"$listed" || fail "the list dropped down without $later: $listed"
 grep -qx "ComboBox	$port" <<<"$listed" || fail "the field lost its text: $listed"
-close_window
+"$run" "$texts" close >/dev/null
+exit_status=0
+wait "$window_pid" || exit_status=$?
+window_pid=
 echo "CLI: '$reading'; refusal: '$refusal'; German: '$german'; window: '$measurement'; listed $port, then $later"
 [ "$exit_status" -eq 0 ]
