@@ -4,7 +4,8 @@ and cannot start the Linux virtual sensor itself, so it connects here (127.0.0.1
 sends one line of virtual-sensor options; the broker starts the sensor on a new
 pseudo-terminal, maps it into the Wine prefix as the next free COM port
 (dosdevices/comN -> /dev/pts/M) and answers "COMN". After that it passes on every request
-the sensor hears, one line each, and takes "cycle" to power-cycle the sensor. When the test
+the sensor hears, one line each, and takes "cycle" to power-cycle the sensor and "replace"
+to put a new one from stock in its place (the next sensor of a line). When the test
 closes the connection, the sensor ends and its COM port is unmapped.
 
 Usage: sensor_broker.py VIRTUAL_SENSOR WINEPREFIX PORT_FILE
@@ -72,6 +73,8 @@ def serve(connection, virtual_sensor, dosdevices):
             for command in reader:
                 if command.strip() == "cycle":
                     sensor.send_signal(signal.SIGHUP)
+                if command.strip() == "replace":
+                    sensor.send_signal(signal.SIGUSR1)
         except OSError:
             pass
         finally:

@@ -36,6 +36,8 @@ constexpr char SpinSuffix[] = "#spin";
 constexpr UINT PublishMessage = WM_APP + 2;
 // Posted by the Find dialog when it is done, so it is deleted outside its own procedure.
 constexpr UINT FindClosedMessage = WM_APP + 3;
+// Posted by the Commission dialog when it is done, for the same reason.
+constexpr UINT CommissionClosedMessage = WM_APP + 4;
 
 struct ControlClass {
     const wchar_t* className;
@@ -123,6 +125,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case FindClosedMessage:
         FindClosed();
+        return 0;
+    case CommissionClosedMessage:
+        CommissionClosed();
         return 0;
     case WM_COMMAND:
         Command(LOWORD(wParam), HIWORD(wParam));
@@ -256,6 +261,8 @@ void MainWindow::Command(int id, int notification)
             sButtonMonitorClick();
         if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonFind")
             sButtonFindClick();
+        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonCommission")
+            sButtonCommissionClick();
         break;
     case ControlKind::PortList:
     case ControlKind::ChoiceList:
@@ -364,12 +371,31 @@ void MainWindow::FindClosed()
     model.FindClosed(dialog->Used() ? &dialog->Chosen() : nullptr);
 }
 
+void MainWindow::sButtonCommissionClick()
+{
+    const std::optional<CommissionPlan> defaults = model.CommissionOpening();
+    if (!defaults)
+        return;
+    commissionDialog = std::make_unique<CommissionDialog>(
+        window, CommissionClosedMessage, *defaults, model.Worker(), calls, &model.Frames());
+}
+
+void MainWindow::CommissionClosed()
+{
+    const std::unique_ptr<CommissionDialog> dialog = std::move(commissionDialog);
+    if (!dialog)
+        return;
+    SetFocus(Control("sButtonCommission"));
+    model.CommissionClosed();
+}
+
 void MainWindow::Destroy()
 {
     if (!window)
         return;
-    // The dialog first, while the worker, the calls and the port its search uses still exist.
+    // The dialogs first, while the worker, the calls and the port their jobs use still exist.
     findDialog.reset();
+    commissionDialog.reset();
     model.Shutdown();
     monitor.reset();  // its window went before this one, as an owned window does
     DeleteObject(font);

@@ -3,6 +3,7 @@
 // (main_window_model.h), whose tick results come back through the window's message queue.
 #pragma once
 
+#include "commission_dialog.h"
 #include "find_dialog.h"
 #include "focus_memory.h"
 #include "main_window_model.h"
@@ -69,6 +70,10 @@ private:
     // the line.
     void sButtonFindClick();
     void FindClosed();
+    // Opens the "Commission sensors" dialog; the ticks wait until it closes, as its run
+    // holds the line.
+    void sButtonCommissionClick();
+    void CommissionClosed();
     void Destroy();
 
     HWND window = nullptr;
@@ -86,4 +91,5 @@ private:
     MessageQueueCalls calls;
     MainWindowModel model{*this, calls};
     std::unique_ptr<FindDialog> findDialog;  // while it is open
+    std::unique_ptr<CommissionDialog> commissionDialog;  // while it is open
 };

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The Win32 "Commission sensors" dialog under Wine, from the keyboard alone as a technician
+# would: in the main window type the port and parity None, Tab to "Commission..." and
+# Enter; the main window's polls pause while the dialog is open. Type the plan (first
+# address 3, new baud rate 19200, new parity None, the record on the disk, a label with a
+# comma and an umlaut) and Enter starts the run. When the step asks for the power cycle, the
+# broker's sensor is power-cycled; its row appears in the dialog's table and in the record
+# on the disk, label quoted as CSV requires. Stop while the run waits for the next sensor
+# ends it with nothing more recorded; Escape closes the dialog; the next sensor from stock
+# is connected and the main window polls it again.
+#
+# Where Wine differs: a pty's Even parity is now and then refused, so the sensors arrive at
+# parity None and the line stays at None. The dialog's table is a report list, whose rows
+# control-texts reads through memory lent in the window's process, as on Windows, where
+# the system carries no text of a common control's messages between processes either.
+# Enter reaches the dialog's default button through IsDialogMessage, which asks the window
+# for it with DM_GETDEFID on Windows and under Wine alike.
+#   commission_window_test.sh TARNWELL_EXE CONTROL_TEXTS_EXE
+set -euo pipefail
+program=$1
+texts=$2
+source "$(dirname "$0")/window_driving.sh"
+
+borrow_sensor 3
+port=$sensor_port
+folder=$(mktemp -d)
+trap 'stop_window; rm -rf "$folder"' EXIT
+record=$folder/record.csv
+label='Tank 3 top, ü'
+
+# What the dialog shows now (control_texts.cpp), without the CR of a Windows program's lines.
+dialog_shows() {
+  "$(dirname "$0")/wine-run" "$texts" --window TarnwellCommission | tr -d '\r'
+}
+# Waits up to $1 s until the dialog shows a line that matches the extended pattern $2;
+# prints it.
+await_shown() {
+  local until=$(( $(date +%s) + $1 )) line
+  while [ "$(date +%s)" -lt "$until" ]; do
+    line=$(dialog_shows | grep -E -m1 -- "$2" || true)
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+# Waits up to $2 s for a request on descriptor $1 that starts with $3.
+await_request() {
+  local request
+  while read -r -t "$2" request <&"$1"; do
+    [[ $request == "$3"* ]] && return 0
+  done
+  return 1
+}
+# Forgets the requests the sensor has heard so far.
+forget_requests() {
+  local request
+  while read -r -t 0 <&3; do read -r request <&3; done
+}
+
+start_window "$program"
+# The port, then parity None in the current group (port list, Find, Commission, baud rate,
+# parity): the sensors' arrival settings the dialog starts from.
+xdotool key End BackSpace BackSpace BackSpace BackSpace
+xdotool type "$port"
+xdotool key Tab Tab Tab Tab Home
+await_request 3 10 "fc=4 slave=247" || { echo "no poll reached $port"; exit 1; }
+
+# Back to "Commission..." and Enter.
+xdotool key shift+Tab shift+Tab Return
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Commission sensors$' | head -1 || true)
+[ -n "$dialog" ] || { echo "Enter opened no Commission dialog"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+size="${WIDTH}x${HEIGHT}"
+# The main window's ticks (every 0.1 s) wait while the dialog is open; the run has not begun.
+sleep 0.3
+forget_requests
+if read -r -t 1 request <&3; then
+  echo "the line is polled with the dialog open: $request"
+  exit 1
+fi
+
+# From the arrival address: its baud rate, parity, "Search", the first address; step,
+# count (empty: no end), the list of addresses; the new baud rate (one below 9600: 19200),
+# the new parity, the record. Tab selects a field's text, so typing replaces it. Enter in
+# the label's field starts the run; the label is typed once the field names its sensor.
+xdotool key Tab Tab Tab Tab
+xdotool type 3
+xdotool key Tab Tab Tab Tab Down Tab Home Tab
+xdotool type "Z:$record"
+xdotool key Tab
+start=$(date +%s%N)
+xdotool key Return
+await_shown 5 '^Static	Label of sensor 1 \(to get address 3\)$' >/dev/null ||
+  { echo "the label's field names no sensor:"; dialog_shows; exit 1; }
+# The display's US keyboard has no ü: xdotool binds a key to it for the moment, and Wine
+# now and then misses such a key while the run keeps it busy, so it goes again until the
+# field shows it.
+xdotool type "${label%ü}"
+umlauts=0
+while [ "$umlauts" -lt 5 ]; do
+  xdotool key udiaeresis
+  umlauts=$(( umlauts + 1 ))
+  await_shown 1 "^Edit	$label\$" >/dev/null && break
+done
+
+# The run finds the sensor, checks the line, writes and reads back, then asks for the
+# power cycle.
+asked=$(await_shown 15 'power off and power on') ||
+  { echo "no power cycle asked for:"; dialog_shows; exit 1; }
+asked_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+echo cycle >&3
+cycled=$(date +%s%N)
+row=$(await_shown 10 '^row	') || { echo "no row in the table:"; dialog_shows; exit 1; }
+row_ms=$(( ($(date +%s%N) - cycled) / 1000000 ))
+[[ $row == "row	3	$label	1	verified	"* ]] || { echo "the table's row: $row"; exit 1; }
+grep -q "$port,\"$label\",1,247,9600,None,3,19200,None,verified,21.500,1.000,-2.000," "$record" ||
+  { echo "the record lacks the row:"; cat "$record"; exit 1; }
+
+# The run waits for the next sensor now; Stop (from the label: the table, Continue, and
+# Skip passed over, as no sensor has answered yet) ends it with nothing more in the record.
+xdotool key Tab Tab Tab space
+ended=$(await_shown 5 'Commissioning ends') || { echo "Stop did not end the run:"; dialog_shows; exit 1; }
+[[ $ended == *"1 verified, 0 not done."* ]] || { echo "the end: $ended"; exit 1; }
+rows=$(grep -c ',verified,' "$record")
+[ "$rows" -eq 1 ] || { echo "$rows rows recorded"; cat "$record"; exit 1; }
+
+xdotool key Escape
+timeout 5 sh -c "while xdotool search --onlyvisible --name '^Commission sensors\$' >/dev/null; do sleep 0.05; done" ||
+  { echo "Escape left the dialog open"; exit 1; }
+# The next sensor from stock answers where the main window polls: the ticks are back.
+echo replace >&3
+forget_requests
+await_request 3 5 "fc=4 slave=247 start=100" || { echo "no poll after the dialog closed"; exit 1; }
+
+close_window
+echo "dialog $size at 96 dpi; Enter to the power cycle asked: $asked_ms ms;" \
+     "power cycle to the row in the table: $row_ms ms; row: '$row' (ü pressed $umlauts times);" \
+     "Alt+F4 to exit: $exit_ms ms, exit status $exit_status"
+[ "$exit_status" -eq 0 ] && [ "$exit_ms" -lt 500 ]

@@ -1,0 +1,398 @@
+// The Win32 Commission dialog: a popup owned by the main window, which it disables while it
+// is open, as a window-modal Qt dialog does; its keys (Tab, Enter, Escape) come through the
+// main message loop's IsDialogMessage, which asks the dialog for its default button.
+#include "commission_dialog.h"
+
+#include "commission_dialog_layout.h"
+#include "commission_job.h"
+#include "dpi_calls.h"
+#include "dpi_scale.h"
+#include "local_time_stamp.h"
+#include "object_procedure.h"
+#include "placement.h"
+#include "system_text.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr wchar_t ClassName[] = L"TarnwellCommission";
+constexpr DWORD FrameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD FrameExStyle = WS_EX_DLGMODALFRAME;
+constexpr int FirstControlId = 100;
+// Enter presses it wherever the keyboard is, but on another push button.
+constexpr char DefaultButton[] = "sButtonCommissionStart";
+// Typed for the sensor under way, so open during the run as well.
+constexpr char LabelField[] = "sEditCommissionLabel";
+
+using K = CommissionControlKind;
+
+// The plan's fields and where each lives; the same for reading and showing them.
+constexpr std::pair<const char*, std::string CommissionFields::*> TextFields[] = {
+    {"sEditCommissionAddress", &CommissionFields::arrivalAddress},
+    {"sEditCommissionFirst", &CommissionFields::firstAddress},
+    {"sEditCommissionStep", &CommissionFields::step},
+    {"sEditCommissionCount", &CommissionFields::count},
+    {"sEditCommissionList", &CommissionFields::addresses},
+    {"sEditCommissionRecord", &CommissionFields::recordPath},
+};
+constexpr std::pair<const char*, int CommissionFields::*> ListFields[] = {
+    {"sComboBoxCommissionBaudrate", &CommissionFields::arrivalBaudIndex},
+    {"sComboBoxCommissionParity", &CommissionFields::arrivalParityIndex},
+    {"sComboBoxCommissionBaudrate_new", &CommissionFields::newBaudIndex},
+    {"sComboBoxCommissionParity_new", &CommissionFields::newParityIndex},
+};
+constexpr char SearchBox[] = "sCheckBoxCommissionSearch";
+
+struct ControlClass {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
+};
+
+ControlClass ClassOf(const CommissionControl& control)
+{
+    switch (control.kind) {
+    case K::Label:
+    case K::LabelCaption:
+        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
+    case K::NumberField:
+    case K::TextField:
+        // Not ES_NUMBER: the model names a wrong number in words instead of the field
+        // swallowing keys silently.
+        return {WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case K::ChoiceList:
+        // Not editable: the plan takes their index unchecked, so they always keep one.
+        return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
+    case K::CheckBox:
+        return {WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, 0};
+    case K::StepText:
+        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
+    case K::DoneTable:
+        return {WC_LISTVIEWW,
+                LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_TABSTOP,
+                WS_EX_CLIENTEDGE};
+    case K::Button: {
+        const bool isDefault = std::string_view(control.name) == DefaultButton;
+        return {WC_BUTTONW, static_cast<DWORD>(isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
+                                WS_TABSTOP,
+                0};
+    }
+    }
+    return {WC_STATICW, 0, 0};
+}
+
+// The keyboard's stops first, in their order, so the z-order Tab follows is the table's.
+std::vector<const CommissionControl*> CreationOrder()
+{
+    std::vector<const CommissionControl*> order = CommissionTabChain();
+    for (const CommissionControl& control : CommissionLayout())
+        if (control.tabPosition < 0)
+            order.push_back(&control);
+    return order;
+}
+
+bool PlanControl(const CommissionControl& control)
+{
+    switch (control.kind) {
+    case K::NumberField:
+    case K::ChoiceList:
+    case K::CheckBox:
+        return true;
+    case K::TextField:
+        return std::string_view(control.name) != LabelField;
+    default:
+        return false;
+    }
+}
+
+std::string Now()
+{
+    return LocalTimeStamp(std::chrono::system_clock::now());
+}
+
+}  // namespace
+
+CommissionDialog::CommissionDialog(HWND owner, UINT finishedMessage,
+                                   const CommissionPlan& defaults, LineWorker& worker,
+                                   ThreadCalls& calls, LineTap* tap)
+    : owner(owner)
+    , finishedMessage(finishedMessage)
+    , model(*this, defaults,
+            std::make_unique<CommissionJob>(worker, calls, defaults.portName, tap), Now)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterObjectClass<CommissionDialog>(ClassName, nullptr);
+
+    if (!CreateWindowExW(FrameExStyle, ClassName, Wide(CommissionCaption).c_str(), FrameStyle,
+                         CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this))
+        throw std::runtime_error("The Commission dialog cannot be created.");
+    CreateControls();
+    FillLists();
+    AddColumns();
+    LayOut(WindowDpi(owner));
+
+    // Centred over the main window, as Qt places a dialog over its parent.
+    RECT over, frame;
+    GetWindowRect(owner, &over);
+    GetWindowRect(window, &frame);
+    const POINT at = CentredOver(over, {frame.right - frame.left, frame.bottom - frame.top},
+                                 WorkArea(owner));
+    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    model.Open();
+    EnableWindow(owner, FALSE);
+    ShowWindow(window, SW_SHOW);
+    SetFocus(Control(CommissionTabChain().front()->name));
+}
+
+CommissionDialog::~CommissionDialog()
+{
+    if (!finished)
+        EnableWindow(owner, TRUE);
+    if (window) {
+        timer.Stop(window);
+        DestroyWindow(window);
+    }
+    if (font)
+        DeleteObject(font);
+}
+
+LRESULT CommissionDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        Command(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case DM_GETDEFID: {
+        // Enter, when no push button has the keyboard: IsDialogMessage asks this window, as
+        // it asks a dialog box, and presses the button named here if it is enabled.
+        const auto id = GetDlgCtrlID(Control(DefaultButton));
+        return MAKELRESULT(id, DC_HASDEFID);
+    }
+    case WM_TIMER:
+        if (timer.Fired(window, wParam))
+            model.TimerFired();
+        return 0;
+    case WM_CLOSE:  // the close box: as Close
+        model.Close();
+        return 0;
+    case WM_CTLCOLORSTATIC: {
+        // Labels, the check box and the step on the dialog's button face.
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_DPICHANGED:
+        TakeSuggestedPlace(window, lParam);
+        LayOut(HIWORD(wParam));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void CommissionDialog::CreateControls()
+{
+    const auto layout = CommissionLayout();
+    for (const CommissionControl* laidOut : CreationOrder()) {
+        const ControlClass c = ClassOf(*laidOut);
+        const auto id = FirstControlId + (laidOut - layout.data());
+        controls[laidOut->name] = CreateWindowExW(
+            c.exStyle, c.className, Wide(laidOut->text).c_str(), WS_CHILD | WS_VISIBLE | c.style,
+            0, 0, 0, 0, window, reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
+    }
+}
+
+void CommissionDialog::FillLists()
+{
+    for (const CommissionControl& laidOut : CommissionLayout()) {
+        if (laidOut.items == ListContent::None)
+            continue;
+        const HWND list = Control(laidOut.name);
+        for (const std::string& item : ListItems(laidOut.items))
+            SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+        SendMessageW(list, CB_SETCURSEL, laidOut.selected, 0);
+    }
+}
+
+void CommissionDialog::AddColumns()
+{
+    const HWND table = Control("sListViewCommissionDone");
+    SendMessageW(table, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
+                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    int index = 0;
+    for (const CommissionColumn& laidOut : CommissionColumns()) {
+        std::wstring text = Wide(laidOut.text);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_SUBITEM;
+        column.pszText = text.data();
+        column.iSubItem = index;
+        SendMessageW(table, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+void CommissionDialog::LayOut(UINT dpi)
+{
+    RECT frame{0, 0, Scale(CommissionClientWidth, dpi), Scale(CommissionClientHeight, dpi)};
+    AdjustFrameAt(frame, FrameStyle, FrameExStyle, dpi);
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    const LOGFONTW message = MessageFont(dpi);
+    const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&message));
+
+    for (const CommissionControl& laidOut : CommissionLayout()) {
+        const HWND control = Control(laidOut.name);
+        const LayoutRect at = ScaledRect(laidOut, static_cast<int>(dpi));
+        int width = at.width;
+        int height = at.height;
+        // The table's sizes are Tahoma's; a wider message font widens the label instead of
+        // cutting its text, and the layout leaves room to its right.
+        if (laidOut.kind == K::Label)
+            width = std::max(width, TextWidth(control, font));
+        // A drop-down list's height is that of its open list.
+        if (laidOut.kind == K::ChoiceList)
+            height += Scale(ListRowHeight, dpi) * ListRowsShown + 2;
+        SetWindowPos(control, nullptr, at.left, at.top, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (laidOut.kind == K::ChoiceList)
+            SendMessageW(control, CB_SETMINVISIBLE, ListRowsShown, 0);
+    }
+    const HWND table = Control("sListViewCommissionDone");
+    int index = 0;
+    for (const CommissionColumn& laidOut : CommissionColumns())
+        SendMessageW(table, LVM_SETCOLUMNWIDTH, index++, Scale(laidOut.width, dpi));
+    if (oldFont)
+        DeleteObject(oldFont);
+}
+
+void CommissionDialog::Command(int id, int notification)
+{
+    if (id == IDCANCEL) {  // Escape, through the message loop's dialog keys
+        model.Close();
+        return;
+    }
+    const auto layout = CommissionLayout();
+    const int index = id - FirstControlId;
+    if (index < 0 || index >= static_cast<int>(layout.size()))
+        return;
+    const std::string_view name = layout[index].name;
+    if (notification == BN_CLICKED && name == "sButtonCommissionStart")
+        model.Continue();
+    if (notification == BN_CLICKED && name == "sButtonCommissionSkip")
+        model.Skip();
+    if (notification == BN_CLICKED && name == "sButtonCommissionStop")
+        model.Stop();
+    if (notification == BN_CLICKED && name == "sButtonCommissionClose")
+        model.Close();
+    if (notification == EN_CHANGE && name == LabelField)
+        model.LabelChanged();
+}
+
+HWND CommissionDialog::Control(const char* name) const
+{
+    const auto found = controls.find(name);
+    return found == controls.end() ? nullptr : found->second;
+}
+
+CommissionFields CommissionDialog::Fields()
+{
+    CommissionFields fields;
+    for (const auto& [name, field] : TextFields)
+        fields.*field = WindowText(Control(name));
+    for (const auto& [name, field] : ListFields)
+        fields.*field = static_cast<int>(SendMessageW(Control(name), CB_GETCURSEL, 0, 0));
+    fields.searchEach = SendMessageW(Control(SearchBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return fields;
+}
+
+void CommissionDialog::ShowFields(const CommissionFields& fields)
+{
+    for (const auto& [name, field] : TextFields)
+        SetWindowTextW(Control(name), Wide(fields.*field).c_str());
+    for (const auto& [name, field] : ListFields)
+        SendMessageW(Control(name), CB_SETCURSEL, fields.*field, 0);
+    SendMessageW(Control(SearchBox), BM_SETCHECK, fields.searchEach ? BST_CHECKED : BST_UNCHECKED,
+                 0);
+}
+
+std::string CommissionDialog::LabelText()
+{
+    return WindowText(Control(LabelField));
+}
+
+void CommissionDialog::SetLabelText(const std::string& text)
+{
+    SetWindowTextW(Control(LabelField), Wide(text).c_str());
+}
+
+void CommissionDialog::ShowLabelCaption(const std::string& text)
+{
+    SetWindowTextW(Control("sLabelCommissionLabel"), Wide(text).c_str());
+}
+
+void CommissionDialog::ShowButtons(const CommissionButtons& buttons)
+{
+    SetWindowTextW(Control(DefaultButton), Wide(buttons.continueText).c_str());
+    // A control that loses its use while it has the keyboard hands it to the dialog, so
+    // Enter and Escape still reach it.
+    const HWND focus = GetFocus();
+    for (const CommissionControl& laidOut : CommissionLayout())
+        if (PlanControl(laidOut))
+            EnableWindow(Control(laidOut.name), buttons.planEnabled);
+    EnableWindow(Control(DefaultButton), buttons.continueEnabled);
+    EnableWindow(Control("sButtonCommissionSkip"), buttons.skipEnabled);
+    EnableWindow(Control("sButtonCommissionStop"), buttons.stopEnabled);
+    EnableWindow(Control("sButtonCommissionClose"), buttons.closeEnabled);
+    if (focus && IsChild(window, focus) && !IsWindowEnabled(focus))
+        SetFocus(window);
+}
+
+void CommissionDialog::ShowStep(const std::string& text)
+{
+    SetWindowTextW(Control("sLabelCommissionStatus"), Wide(text).c_str());
+}
+
+void CommissionDialog::AddDone(const std::array<std::string, 7>& columns)
+{
+    const HWND table = Control("sListViewCommissionDone");
+    const int row = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
+    for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
+        std::wstring text = Wide(columns[column]);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.iSubItem = column;
+        item.pszText = text.data();
+        SendMessageW(table, column == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, row,
+                     reinterpret_cast<LPARAM>(&item));
+    }
+    // The newest row in sight, as the technician reads down the line.
+    SendMessageW(table, LVM_ENSUREVISIBLE, row, FALSE);
+}
+
+void CommissionDialog::StartTimer(int milliseconds)
+{
+    timer.Start(window, milliseconds);
+}
+
+void CommissionDialog::StopTimer()
+{
+    timer.Stop(window);
+}
+
+void CommissionDialog::Finish()
+{
+    finished = true;
+    timer.Stop(window);
+    // The owner first, so it takes the activation when the dialog hides.
+    EnableWindow(owner, TRUE);
+    ShowWindow(window, SW_HIDE);
+    PostMessageW(owner, finishedMessage, 0, 0);
+}
