@@ -318,8 +318,10 @@ void CommissionDialogModel::StartRun()
     }
     record = std::move(opened);
     run = std::make_unique<CommissionRun>(plan, record.GivenOut(), clock);
+    // A label typed before Start is the first sensor's, whose row Start begins.
+    const CommissionAction first = run->Start();
     run->SetLabel(view.LabelText());
-    Carry(run->Start());
+    Carry(first);
 }
 
 void CommissionDialogModel::Carry(CommissionAction action)
