@@ -124,6 +124,11 @@ void CommissionLine::AllowConsole(bool allowed)
     cycle->tick.port.AllowConsole(allowed);
 }
 
+void CommissionLine::SetTap(LineTap* tap)
+{
+    cycle->tick.port.SetTap(tap);
+}
+
 PollResult CommissionLine::Poll(const SensorSettings& settings, int profile)
 {
     LineWindow& window = cycle->window;

@@ -6,6 +6,7 @@
 
 #include "commission_run.h"
 #include "line_interrupt.h"
+#include "line_tap.h"
 
 #include <atomic>
 #include <memory>
@@ -24,6 +25,9 @@ public:
     void UseInterrupt(const LineInterrupt& interrupt, const std::atomic<bool>& stop);
     // The system console is used like any other port.
     void AllowConsole(bool allowed);
+    // Every frame sent and every run of bytes read goes to tap as well (null for none), so
+    // a line monitor shows the run's traffic too.
+    void SetTap(LineTap* tap);
 
     // One poll of the window's tenth tick with this profile.
     PollResult Poll(const SensorSettings& settings, int profile);

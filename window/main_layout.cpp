@@ -1,5 +1,6 @@
 // The table itself: positions and texts of the technician's classic window, plus the
-// "Find sensor..." and "Line monitor..." buttons and the diagnosis line this tool adds.
+// "Find sensor...", "Commission..." and "Line monitor..." buttons and the diagnosis line
+// this tool adds.
 #include "main_layout.h"
 
 #include "layout_table.h"
@@ -21,25 +22,28 @@ constexpr std::array Controls{
     LayoutControl{"sLabelSerialPort", K::Label, Window, 24, 8, 49, 13, "Serial Port", -1},
     LayoutControl{"sComboBoxPortName", K::PortList, Window, 24, 24, 85, 21, "", 0},
     LayoutControl{"sButtonFind", K::Button, Window, 216, 20, 89, 25, "Find sensor...", 1},
+    // In the room left of "Find sensor...", so the window keeps its size; in the tab order
+    // right after it.
+    LayoutControl{"sButtonCommission", K::Button, Window, 117, 20, 91, 25, "Commission...", 2},
     LayoutControl{Current, K::GroupBox, Window, 8, 56, 305, 73, "Current Parameters", -1},
     LayoutControl{"sLabelBaudrate", K::Label, Current, 16, 24, 44, 13, "Baudrate", -1},
     LayoutControl{"sLabelParity", K::Label, Current, 112, 24, 28, 13, "Parity", -1},
     LayoutControl{"sLabelAddress", K::Label, Current, 208, 24, 39, 13, "Address", -1},
-    LayoutControl{"sComboBoxBaudrate", K::ChoiceList, Current, 16, 40, 85, 21, "", 2,
+    LayoutControl{"sComboBoxBaudrate", K::ChoiceList, Current, 16, 40, 85, 21, "", 3,
                   L::BaudRates, 3},
-    LayoutControl{"sComboBoxParity", K::ChoiceList, Current, 112, 40, 85, 21, "", 3,
+    LayoutControl{"sComboBoxParity", K::ChoiceList, Current, 112, 40, 85, 21, "", 4,
                   L::ParityNames, 1},
-    LayoutControl{"sSpinEditAddress", K::AddressField, Current, 208, 40, 86, 21, "247", 4},
+    LayoutControl{"sSpinEditAddress", K::AddressField, Current, 208, 40, 86, 21, "247", 5},
     LayoutControl{Update, K::GroupBox, Window, 8, 136, 305, 113, "Update Parameters", -1},
     LayoutControl{"sLabelBaudrate_new", K::Label, Update, 16, 24, 68, 13, "New Baudrate", -1},
     LayoutControl{"sLabelParity_new", K::Label, Update, 112, 24, 52, 13, "New Parity", -1},
     LayoutControl{"sLabelAddress_new", K::Label, Update, 208, 24, 63, 13, "New Address", -1},
-    LayoutControl{"sComboBoxBaudrate_new", K::ChoiceList, Update, 16, 40, 85, 21, "", 5,
+    LayoutControl{"sComboBoxBaudrate_new", K::ChoiceList, Update, 16, 40, 85, 21, "", 6,
                   L::BaudRates, 3},
-    LayoutControl{"sComboBoxParity_new", K::ChoiceList, Update, 112, 40, 85, 21, "", 6,
+    LayoutControl{"sComboBoxParity_new", K::ChoiceList, Update, 112, 40, 85, 21, "", 7,
                   L::ParityNames, 1},
-    LayoutControl{"sSpinEditAddress_new", K::AddressField, Update, 208, 40, 86, 21, "247", 7},
-    LayoutControl{"sButtonSet", K::Button, Update, 208, 80, 89, 25, "Set", 8},
+    LayoutControl{"sSpinEditAddress_new", K::AddressField, Update, 208, 40, 86, 21, "247", 8},
+    LayoutControl{"sButtonSet", K::Button, Update, 208, 80, 89, 25, "Set", 9},
     LayoutControl{"sLabelMeasurement", K::Label, Window, 24, 264, 65, 13, "Measurement", -1},
     LayoutControl{"sEditMeasurement", K::MeasurementFrame, Window, 16, 280, 161, 21, "", -1},
     // In front of the frame: it comes after it, and both windows create in table order.

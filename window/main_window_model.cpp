@@ -80,7 +80,7 @@ void MainWindowModel::SetClicked()
 
 void MainWindowModel::TickNow()
 {
-    SwitchTicks(!findOpen);
+    SwitchTicks(lineDialog == LineDialog::None);
     worker->TickNow();
 }
 
@@ -88,28 +88,61 @@ void MainWindowModel::TicksSwitched(bool on)
 {
     if (!worker)
         return;
-    // The dialog holds the line for its search; the ticks come back when it closes.
-    if (on && !findOpen)
+    // A dialog holds the line for its jobs; the ticks come back when it closes.
+    if (on && lineDialog == LineDialog::None)
         worker->ResumeCadence();
     else
         worker->PauseCadence();
 }
 
+bool MainWindowModel::LineDialogOpening(LineDialog dialog)
+{
+    if (lineDialog != LineDialog::None)
+        return false;
+    lineDialog = dialog;
+    SwitchTicks(false);
+    return true;
+}
+
+bool MainWindowModel::LineDialogClosed(LineDialog dialog)
+{
+    if (lineDialog != dialog)
+        return false;
+    lineDialog = LineDialog::None;
+    return true;
+}
+
 std::optional<SearchSettings> MainWindowModel::FindOpening()
 {
-    if (findOpen)
+    if (!LineDialogOpening(LineDialog::Find))
         return std::nullopt;
-    // A tick under way finishes first: the search is the next job on the line's thread.
-    findOpen = true;
-    SwitchTicks(false);
     return SearchSettingsOf(WindowSelections::Of(*this));
+}
+
+std::optional<CommissionPlan> MainWindowModel::CommissionOpening()
+{
+    if (!LineDialogOpening(LineDialog::Commission))
+        return std::nullopt;
+    const WindowSelections shown = WindowSelections::Of(*this);
+    CommissionPlan plan;
+    plan.portName = shown.portName;
+    plan.arrival = {shown.address, shown.baudIndex, shown.parityIndex};
+    plan.firstAddress = shown.addressNew;
+    plan.newBaudIndex = shown.baudNewIndex;
+    plan.newParityIndex = shown.parityNewIndex;
+    return plan;
+}
+
+void MainWindowModel::CommissionClosed()
+{
+    if (LineDialogClosed(LineDialog::Commission))
+        SwitchTicks(true);
 }
 
 void MainWindowModel::FindClosed(const FoundDevice* used)
 {
-    if (!findOpen)
+    if (!LineDialogClosed(LineDialog::Find))
         return;
-    findOpen = false;
     // Whatever the takeover meets, the ticks come back.
     struct Resume {
         MainWindowModel& model;

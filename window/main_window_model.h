@@ -1,11 +1,12 @@
 // What the main window does, without its controls: the line's worker and the 100 ms ticks on
 // it, the mailbox between the window and the line's thread, the pause of the ticks while the
-// "Find sensor" dialog holds the line, the takeover of a found device, the order of shutdown,
+// "Find sensor" or the "Commission" dialog holds the line, the takeover of a found device, the order of shutdown,
 // how an exception in a tick is reported, the fitting of the measurement and of the
 // diagnosis line into their boxes, and what a key does. Both windows create their controls,
 // forward their events here and draw what the model sets on their view.
 #pragma once
 
+#include "commission_plan.h"
 #include "cycle_mailbox.h"
 #include "cycle_window.h"
 #include "frame_ring.h"
@@ -68,6 +69,9 @@ std::string ExceptionText(std::exception_ptr exception);
 std::string MessageLines(std::string text);
 
 class MainWindowModel : public CycleWindow {
+    // The dialogs that hold the line while open; one at a time.
+    enum class LineDialog { None, Find, Commission };
+
 public:
     // calls carries the tick's results to the window's thread, whose loop the view runs.
     MainWindowModel(MainWindowView& view, ThreadCalls& calls);
@@ -91,11 +95,19 @@ public:
     // The view's switch of the ticks changed; the ticks stay off while Find is open.
     void TicksSwitched(bool on);
     // The Find button: the settings a search starts from, with the ticks paused until the
-    // dialog closes; nothing while the dialog is open.
+    // dialog closes; nothing while a dialog that uses the line is open.
     std::optional<SearchSettings> FindOpening();
     // The dialog closed, with the device chosen by "Use" or none; the ticks come back.
     void FindClosed(const FoundDevice* used);
-    bool FindOpen() const { return findOpen; }
+    bool FindOpen() const { return lineDialog == LineDialog::Find; }
+    // The Commission button: the plan's defaults (the port, the current group's settings as
+    // the sensors' arrival, the update group's as the line's new ones and its address as
+    // the first), with the ticks paused until the dialog closes; nothing while a dialog that
+    // uses the line is open.
+    std::optional<CommissionPlan> CommissionOpening();
+    // The dialog closed; the ticks come back.
+    void CommissionClosed();
+    bool CommissionOpen() const { return lineDialog == LineDialog::Commission; }
     // After the view's texts changed size (another resolution): fits them again.
     void Refit();
     // Whether key closes the window: Escape does not, as in main windows on both systems.
@@ -129,6 +141,11 @@ private:
     void RunTick();
     // The ticks on or off, on the view's switch and on the line's thread.
     void SwitchTicks(bool on);
+    // A dialog that holds the line opens: the ticks pause (a tick under way finishes first,
+    // so the dialog's job is the next on the line's thread). False while one is open.
+    bool LineDialogOpening(LineDialog dialog);
+    // It closed: the ticks come back. False when it was not the one open.
+    bool LineDialogClosed(LineDialog dialog);
     void Fit(MainText box, const std::string& text, TextColour colour);
 
     MainWindowView& view;
@@ -140,7 +157,7 @@ private:
     QueuedCycleWindow queuedWindow{*this, calls};
     std::unique_ptr<TickCycle> cycle;
     std::unique_ptr<LineWorker> worker;
-    bool findOpen = false;
+    LineDialog lineDialog = LineDialog::None;
     std::string measurement;
     TextColour measurementColour{0, 0, 0};
     bool measurementShown = false;

@@ -2,54 +2,18 @@
 // reports reaches the window's thread in order, its own cancellation cuts a long answer
 // time short, and reports left over after the dialog went reach nobody.
 #include "find_search_job.h"
+#include "test_thread_calls.h"
 #include "virtual_sensor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The test's thread as the window's: it runs the posted calls while it waits.
-class TestThreadCalls : public ThreadCalls {
-public:
-    // Runs calls until done holds or the time is up; done is checked between calls.
-    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds within)
-    {
-        const auto until = Clock::now() + within;
-        while (!done()) {
-            Call call;
-            if (TakeNext(call)) {
-                call();
-                continue;
-            }
-            std::unique_lock lock(mutex);
-            if (!woken.wait_until(lock, until, [this] { return wakes > 0; }))
-                return done();
-            wakes = 0;
-        }
-        return true;
-    }
-
-private:
-    void Wake() override
-    {
-        std::lock_guard lock(mutex);
-        ++wakes;
-        woken.notify_one();
-    }
-
-    std::mutex mutex;
-    std::condition_variable woken;
-    int wakes = 0;  // guarded by mutex
-};
 
 struct RecordingReports : FindSearchReports {
     std::vector<SearchProgress> progress;

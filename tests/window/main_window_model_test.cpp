@@ -1,6 +1,7 @@
 // The main window's model without a GUI: what each key does, how the measurement and the
-// diagnosis shrink into their boxes, the ticks' pause while Find is open and the takeover of a
-// found device, the boxes' line breaks, and an exception in a tick reaching the technician.
+// diagnosis shrink into their boxes, the ticks' pause while Find or Commission is open and
+// the takeover of a found device, the boxes' line breaks, and an exception in a tick
+// reaching the technician.
 #include "main_window_model.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,50 @@ TEST_F(MainModel, TheTicksComeBackAfterFindWhateverTheTakeoverMeets)
     EXPECT_THROW(model.FindClosed(&device), std::runtime_error);
     EXPECT_TRUE(view.ticking);
     EXPECT_FALSE(model.FindOpen());
+}
+
+// Either dialog holds the line alone: the other cannot open over it, a close of the one not
+// open changes nothing, and the ticks come back only once the open one closes.
+TEST_F(MainModel, OneDialogHoldsTheLineAtATimeAndTheTicksComeBackWhenItCloses)
+{
+    model.Start();
+    view.port = "ttyLINE3";
+    view.lists[0] = 4;  // current baud rate
+    view.lists[1] = 5;  // new baud rate
+    view.lists[2] = 0;  // current parity
+    view.lists[3] = 2;  // new parity
+    view.addresses[0] = 247;
+    view.addresses[1] = 11;
+
+    const std::optional<CommissionPlan> plan = model.CommissionOpening();
+    ASSERT_TRUE(plan);
+    EXPECT_FALSE(view.ticking);
+    EXPECT_TRUE(model.CommissionOpen());
+    EXPECT_EQ(plan->portName, "ttyLINE3");
+    EXPECT_EQ(plan->arrival, (SensorSettings{247, 4, 0}));
+    EXPECT_EQ(plan->firstAddress, 11);
+    EXPECT_EQ(plan->newBaudIndex, 5);
+    EXPECT_EQ(plan->newParityIndex, 2);
+
+    EXPECT_FALSE(model.CommissionOpening());
+    EXPECT_FALSE(model.FindOpening());
+    model.FindClosed(nullptr);
+    // A tick asked for goes after the dialog's job; the cadence stays off.
+    model.TickNow();
+    EXPECT_FALSE(view.ticking);
+    EXPECT_TRUE(model.CommissionOpen());
+
+    model.CommissionClosed();
+    EXPECT_TRUE(view.ticking);
+    EXPECT_FALSE(model.CommissionOpen());
+
+    ASSERT_TRUE(model.FindOpening());
+    EXPECT_FALSE(model.CommissionOpening());
+    model.CommissionClosed();
+    EXPECT_FALSE(view.ticking);
+    EXPECT_TRUE(model.FindOpen());
+    model.FindClosed(nullptr);
+    EXPECT_TRUE(view.ticking);
 }
 
 // An exception that escapes the line's thread is the application's box, and the line's

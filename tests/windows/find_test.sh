@@ -48,14 +48,15 @@ await_dialog_gone() {
 
 start_window "$program"
 
-# The port, then parity None in the current group (port list, Find, baud rate, parity).
+# The port, then parity None in the current group (port list, Find, Commission, baud rate,
+# parity).
 xdotool key End BackSpace BackSpace BackSpace BackSpace
 xdotool type "$port"
-xdotool key Tab Tab Tab Home
+xdotool key Tab Tab Tab Tab Home
 await_request 3 10 "fc=4 slave=247" >/dev/null || { echo "no poll reached $port"; exit 1; }
 
 # Back to "Find sensor..." and open it.
-xdotool key shift+Tab shift+Tab space
+xdotool key shift+Tab shift+Tab shift+Tab space
 dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Find sensor$' | head -1 || true)
 [ -n "$dialog" ] || { echo "no Find sensor dialog"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$dialog")"

@@ -85,10 +85,10 @@ first=$(grep -m1 '^item	' <<<"$shown" | cut -f2)
 grep -qx "ComboBox	$first" <<<"$shown" || fail "the field does not start on $first: $shown"
 
 # The lent port typed over the first, parity None, as the other Windows tests use (the
-# current parity, third stop after the port list), then a reading with a comma.
+# current parity, fourth stop after the port list), then a reading with a comma.
 xdotool key End BackSpace BackSpace BackSpace BackSpace
 xdotool type "$port"
-xdotool key Tab Tab Tab Home
+xdotool key Tab Tab Tab Tab Home
 measurement=
 for _ in $(seq 60); do
   measurement=$(shown_now | grep -F '21,500' || true)

@@ -34,11 +34,11 @@ forget_polls() {
 }
 
 # Parity None, as the other Windows tests use: under Wine a pty's Even parity is now and then
-# refused. The current parity is the third stop after the port list ("Find sensor...", the
-# baud rate).
+# refused. The current parity is the fourth stop after the port list ("Find sensor...",
+# "Commission...", the baud rate).
 xdotool key End BackSpace BackSpace BackSpace BackSpace
 xdotool type "$port"
-xdotool key Tab Tab Tab Home
+xdotool key Tab Tab Tab Tab Home
 await_poll || { echo "no poll reached the sensor on $port"; exit 1; }
 
 # The monitor's button is out of the tab order; its accelerator opens it.

@@ -18,10 +18,11 @@ start_window "$program"
 
 # The keyboard is in the port list when the window opens. Parity None in both groups, as
 # the other Windows tests use: under Wine a pty's Even parity is now and then refused. The
-# current parity is the third stop after the port list ("Find sensor...", the baud rate).
+# current parity is the fourth stop after the port list ("Find sensor...", "Commission...",
+# the baud rate).
 xdotool key End BackSpace BackSpace BackSpace BackSpace
 xdotool type "$port"
-xdotool key Tab Tab Tab Home
+xdotool key Tab Tab Tab Tab Home
 
 answered=
 while read -r -t 10 request <&3; do

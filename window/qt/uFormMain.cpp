@@ -118,6 +118,9 @@ void TFormMain::CreateControls()
     sButtonFind->setObjectName("sButtonFind");
     sButtonFind->setGeometry(Placed("sButtonFind"));
     connect(sButtonFind, &QPushButton::clicked, this, &TFormMain::sButtonFindClick);
+    sButtonCommission = new QPushButton(LaidOutText("sButtonCommission"), this);
+    sButtonCommission->setObjectName("sButtonCommission");
+    sButtonCommission->setGeometry(Placed("sButtonCommission"));
 
     auto* current = AddGroup(this, "sGroupBoxCurrentParameters");
     AddLabel(current, "sLabelBaudrate");

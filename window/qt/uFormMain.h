@@ -84,6 +84,7 @@ private:
     QSpinBox* sSpinEditAddress_new = nullptr;
     QPushButton* sButtonSet = nullptr;
     QPushButton* sButtonFind = nullptr;
+    QPushButton* sButtonCommission = nullptr;
     QPushButton* sButtonMonitor = nullptr;
     QPointer<FormMonitor> formMonitor;  // while the monitor is open
     FormFind* formFind = nullptr;  // while the dialog is open

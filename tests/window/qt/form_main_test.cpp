@@ -152,6 +152,7 @@ private slots:
         QTest::newRow("sLabelSerialPort") << window << QRect(24, 8, 49, 13) << true;
         QTest::newRow("sComboBoxPortName") << window << QRect(24, 24, 85, 21) << false;
         QTest::newRow("sButtonFind") << window << QRect(216, 20, 89, 25) << false;
+        QTest::newRow("sButtonCommission") << window << QRect(117, 20, 91, 25) << false;
         QTest::newRow("sGroupBoxCurrentParameters") << window << QRect(8, 56, 305, 73) << false;
         QTest::newRow("sLabelBaudrate") << current << QRect(16, 24, 44, 13) << true;
         QTest::newRow("sLabelParity") << current << QRect(112, 24, 28, 13) << true;
@@ -325,11 +326,11 @@ private slots:
     {
         ShowActive();
         Find<QComboBox>(*window, "sComboBoxPortName")->setFocus();
-        const QStringList expected{"sButtonFind",           "sComboBoxBaudrate",
-                                   "sComboBoxParity",       "sSpinEditAddress",
-                                   "sComboBoxBaudrate_new", "sComboBoxParity_new",
-                                   "sSpinEditAddress_new",  "sButtonSet",
-                                   "sComboBoxPortName"};
+        const QStringList expected{"sButtonFind",           "sButtonCommission",
+                                   "sComboBoxBaudrate",     "sComboBoxParity",
+                                   "sSpinEditAddress",      "sComboBoxBaudrate_new",
+                                   "sComboBoxParity_new",   "sSpinEditAddress_new",
+                                   "sButtonSet",            "sComboBoxPortName"};
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -1,0 +1,86 @@
+// The Commission dialog's table, checked without a GUI: what a wrong row would break on
+// either dialog (a control outside the dialog, two on one spot, a hole in the tab order, an
+// input the keyboard cannot reach, a list without its default, columns wider than the table).
+#include "commission_dialog_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(CommissionDialogLayout, EveryControlLiesInsideTheDialogAndNoTwoOverlap)
+{
+    std::set<std::string> names;
+    const auto layout = CommissionLayout();
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const CommissionControl& a = layout[i];
+        SCOPED_TRACE(a.name);
+        EXPECT_TRUE(names.insert(a.name).second) << "named twice";
+        EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.left + a.width <= CommissionClientWidth &&
+                    a.top + a.height <= CommissionClientHeight);
+        for (std::size_t j = i + 1; j < layout.size(); ++j) {
+            const CommissionControl& b = layout[j];
+            EXPECT_FALSE(a.left < b.left + b.width && b.left < a.left + a.width &&
+                         a.top < b.top + b.height && b.top < a.top + a.height)
+                << "overlaps " << b.name;
+        }
+    }
+}
+
+TEST(CommissionDialogLayout, TheKeyboardVisitsEveryInputOnceFromTheArrivalAddressToClose)
+{
+    const auto chain = CommissionTabChain();
+    ASSERT_FALSE(chain.empty());
+    EXPECT_STREQ(chain.front()->name, "sEditCommissionAddress");
+    EXPECT_STREQ(chain.back()->name, "sButtonCommissionClose");
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        EXPECT_EQ(chain[i]->tabPosition, static_cast<int>(i)) << chain[i]->name;
+    for (const CommissionControl& control : CommissionLayout()) {
+        const bool passive = control.kind == CommissionControlKind::Label ||
+                             control.kind == CommissionControlKind::LabelCaption ||
+                             control.kind == CommissionControlKind::StepText;
+        EXPECT_EQ(control.tabPosition >= 0, !passive) << control.name;
+    }
+}
+
+TEST(CommissionDialogLayout, ListsStartAtStockSettingsAndTheColumnsFitTheTable)
+{
+    struct Case {
+        const char* name;
+        const char* selected;
+    };
+    const Case cases[]{
+        {"sComboBoxCommissionBaudrate", "9600"},
+        {"sComboBoxCommissionParity", "Even"},
+        {"sComboBoxCommissionBaudrate_new", "9600"},
+        {"sComboBoxCommissionParity_new", "Even"},
+    };
+    for (const Case& c : cases) {
+        const CommissionControl* list = CommissionDialogControl(c.name);
+        ASSERT_NE(list, nullptr) << c.name;
+        const std::vector<std::string> items = ListItems(list->items);
+        ASSERT_GE(list->selected, 0) << c.name;
+        ASSERT_LT(list->selected, static_cast<int>(items.size())) << c.name;
+        EXPECT_EQ(items[list->selected], c.selected) << c.name;
+    }
+
+    int width = 0;
+    for (const CommissionColumn& column : CommissionColumns())
+        width += column.width;
+    const CommissionControl& table = *CommissionDialogControl("sListViewCommissionDone");
+    // Room for the frame and a vertical scroll bar beside the columns.
+    EXPECT_LE(width + 20, table.width);
+    EXPECT_EQ(CommissionColumns().size(), 7u);
+}
+
+TEST(CommissionDialogLayout, ScalesAsTheMainWindowRounds)
+{
+    const CommissionControl& skip = *CommissionDialogControl("sButtonCommissionSkip");
+    EXPECT_EQ(ScaledRect(skip, 96), (LayoutRect{105, 400, 89, 25}));
+    EXPECT_EQ(ScaledRect(skip, 144), (LayoutRect{158, 600, 134, 38}));
+    EXPECT_EQ(CommissionDialogControl("sButtonMissing"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,416 @@
+// The dialog drives the run as the command line does: the record opened and rewritten before
+// the first sensor, rewritten again before each write, a row added as soon as the run hands
+// it over; the line's work one job at a time; a stop cuts the job under way short and stops
+// the run with what that job sent. The pauses run on the view's timer, so the window stays
+// live and Enter can cut them short.
+#include "commission_dialog_model.h"
+
+#include <charconv>
+#include <utility>
+
+namespace {
+
+using Kind = CommissionAction::Kind;
+
+constexpr const char* RefusedWords = "The plan is refused, nothing was sent: ";
+constexpr const char* PlanHint =
+    "Fill in the plan and the record's file, then press Start (Enter). Each sensor is then "
+    "noticed, checked, written and recorded by itself; Enter cuts a wait short.";
+constexpr const char* LabelCaption = "Label of the sensor under way";
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Latin digits only: a sign, a point or a letter is a typing error to be named, not read.
+bool ReadNumber(const std::string& typed, const std::string& what, int& into,
+                std::string& problem)
+{
+    const std::string text = Trimmed(typed);
+    const char* end = text.data() + text.size();
+    int value = 0;
+    const auto read = std::from_chars(text.data(), end, value);
+    if (text.empty() || text.front() == '-' || read.ec == std::errc::invalid_argument ||
+        read.ptr != end) {
+        problem = what + " \"" + typed + "\" is not a whole number.";
+        return false;
+    }
+    if (read.ec == std::errc::result_out_of_range) {
+        problem = what + " \"" + typed + "\" lies outside 1 to 247.";
+        return false;
+    }
+    into = value;
+    return true;
+}
+
+// "3, 5, 9", "3 5 9" or "3;5;9".
+bool ReadAddresses(const std::string& typed, std::vector<int>& into, std::string& problem)
+{
+    std::string token;
+    const auto take = [&]() {
+        if (token.empty())
+            return true;
+        int address = 0;
+        if (!ReadNumber(token, "The address", address, problem))
+            return false;
+        into.push_back(address);
+        token.clear();
+        return true;
+    };
+    for (const char c : typed) {
+        if (c == ',' || c == ';' || c == ' ' || c == '\t') {
+            if (!take())
+                return false;
+        } else {
+            token += c;
+        }
+    }
+    return take();
+}
+
+}  // namespace
+
+CommissionFields FieldsOf(const CommissionPlan& plan)
+{
+    CommissionFields fields;
+    fields.arrivalAddress = std::to_string(plan.arrival.address);
+    fields.arrivalBaudIndex = plan.arrival.baudIndex;
+    fields.arrivalParityIndex = plan.arrival.parityIndex;
+    fields.searchEach = plan.searchEach;
+    fields.firstAddress = std::to_string(plan.firstAddress);
+    fields.step = std::to_string(plan.step);
+    fields.count = plan.count ? std::to_string(*plan.count) : "";
+    for (const int address : plan.addresses)
+        fields.addresses += (fields.addresses.empty() ? "" : ", ") + std::to_string(address);
+    fields.newBaudIndex = plan.newBaudIndex;
+    fields.newParityIndex = plan.newParityIndex;
+    return fields;
+}
+
+CommissionPlan PlanOf(const CommissionFields& fields, const std::string& portName,
+                      std::string& problem)
+{
+    problem.clear();
+    CommissionPlan plan;
+    plan.portName = portName;
+    plan.arrival.baudIndex = fields.arrivalBaudIndex;
+    plan.arrival.parityIndex = fields.arrivalParityIndex;
+    plan.searchEach = fields.searchEach;
+    plan.newBaudIndex = fields.newBaudIndex;
+    plan.newParityIndex = fields.newParityIndex;
+    // A search finds each sensor's address, so the arrival address is not read then.
+    if (!fields.searchEach &&
+        !ReadNumber(fields.arrivalAddress, "The arrival address", plan.arrival.address, problem))
+        return plan;
+    if (!Trimmed(fields.addresses).empty()) {
+        if (!ReadAddresses(fields.addresses, plan.addresses, problem))
+            return plan;
+    } else if (!ReadNumber(fields.firstAddress, "The first address", plan.firstAddress,
+                           problem) ||
+               !ReadNumber(fields.step, "The step", plan.step, problem)) {
+        return plan;
+    }
+    int count = 0;
+    if (!Trimmed(fields.count).empty() &&
+        !ReadNumber(fields.count, "The number of sensors", count, problem))
+        return plan;
+    if (count > 0)
+        plan.count = count;
+    return plan;
+}
+
+std::array<std::string, 7> DoneColumns(const SensorRow& row)
+{
+    return {std::to_string(row.target.address),
+            row.label,
+            row.profile == 0 ? "" : std::to_string(row.profile),
+            row.result,
+            row.values[0],
+            row.values[1],
+            row.values[2]};
+}
+
+CommissionDialogModel::CommissionDialogModel(CommissionDialogView& view,
+                                             const CommissionPlan& defaults,
+                                             std::unique_ptr<CommissionLineJobs> jobs,
+                                             std::function<std::string()> clock)
+    : view(view)
+    , defaults(defaults)
+    , jobs(std::move(jobs))
+    , clock(std::move(clock))
+{
+}
+
+CommissionDialogModel::~CommissionDialogModel()
+{
+    if (jobRunning)
+        jobs->Cancel();
+}
+
+void CommissionDialogModel::Open()
+{
+    view.ShowFields(FieldsOf(defaults));
+    view.ShowStep(PlanHint);
+    ShowLabelCaption();
+    ShowButtons();
+}
+
+void CommissionDialogModel::Continue()
+{
+    if (closing || stopAsked || jobRunning)
+        return;
+    if (!run) {
+        StartRun();
+        return;
+    }
+    if (!Running())
+        return;
+    if (paused) {
+        view.StopTimer();
+        const CommissionAction action = *std::exchange(paused, std::nullopt);
+        Go(action);
+        return;
+    }
+    Carry(run->Continue());
+}
+
+void CommissionDialogModel::Skip()
+{
+    if (!Running() || closing || stopAsked)
+        return;
+    // The run takes keys only between actions: a skip during a job waits for its result.
+    if (jobRunning) {
+        skipAsked = true;
+        return;
+    }
+    const CommissionAction skipped = run->Skip();
+    if (skipped.kind == Kind::None)
+        return;
+    if (std::exchange(paused, std::nullopt))
+        view.StopTimer();
+    Carry(skipped);
+}
+
+void CommissionDialogModel::Stop()
+{
+    if (!Running() || closing || stopAsked)
+        return;
+    if (jobRunning) {
+        stopAsked = true;
+        jobs->Cancel();
+        ShowButtons();
+        return;
+    }
+    if (std::exchange(paused, std::nullopt))
+        view.StopTimer();
+    Carry(run->Stop(false));
+}
+
+void CommissionDialogModel::Close()
+{
+    if (closing)
+        return;
+    if (!Running()) {
+        view.Finish();
+        return;
+    }
+    // The dialog stays until the job has ended and the sensor under way is recorded: only
+    // then is the port free for the polls, and the record complete.
+    closing = true;
+    if (jobRunning) {
+        jobs->Cancel();
+        ShowButtons();
+        return;
+    }
+    if (std::exchange(paused, std::nullopt))
+        view.StopTimer();
+    Carry(run->Stop(false));
+}
+
+void CommissionDialogModel::LabelChanged()
+{
+    if (Running())
+        run->SetLabel(view.LabelText());
+}
+
+void CommissionDialogModel::TimerFired()
+{
+    if (!paused || jobRunning)
+        return;
+    const CommissionAction action = *std::exchange(paused, std::nullopt);
+    Go(action);
+}
+
+void CommissionDialogModel::LineDone(const CommissionLineResult& result)
+{
+    if (!jobRunning || !run)
+        return;
+    jobRunning = false;
+    CommissionAction next;
+    if (stopAsked || closing) {
+        // A job cut short fails for that alone; the run stops with what it sent.
+        stopAsked = false;
+        next = run->Stop(result.failed || result.write.writeSent);
+    } else if (result.failed) {
+        // Nobody knows what the job sent: the run ends, taking a write as sent.
+        next = run->Stop(true);
+    } else {
+        switch (result.kind) {
+        case Kind::Poll:
+            next = run->OnPoll(result.poll);
+            break;
+        case Kind::Search:
+            next = run->OnSearch(result.poll);
+            break;
+        case Kind::Check:
+            next = run->OnCheck(result.check);
+            break;
+        case Kind::Write:
+            next = run->OnWrite(result.write);
+            break;
+        case Kind::None:
+        case Kind::Record:
+        case Kind::Finish:
+            break;
+        }
+    }
+    if (std::exchange(skipAsked, false) && Running()) {
+        const CommissionAction skipped = run->Skip();
+        if (skipped.kind != Kind::None)
+            next = skipped;
+    }
+    Carry(next);
+}
+
+void CommissionDialogModel::StartRun()
+{
+    const CommissionFields fields = view.Fields();
+    std::string problem;
+    CommissionPlan plan = PlanOf(fields, defaults.portName, problem);
+    plan.toolVersion = "tarnwell " TARNWELL_VERSION;
+    if (!problem.empty()) {
+        Refuse(RefusedWords + problem);
+        return;
+    }
+    if (Trimmed(fields.recordPath).empty()) {
+        Refuse("Choose the record's file: each sensor done is written to it at once.");
+        return;
+    }
+    CommissionRecord opened;
+    std::string error;
+    if (!opened.Open(fields.recordPath, error)) {
+        Refuse(error);
+        return;
+    }
+    problem = PlanProblem(plan, opened.GivenOut());
+    if (!problem.empty()) {
+        Refuse(RefusedWords + problem);
+        return;
+    }
+    // A record that cannot be written is found before the first sensor.
+    if (!opened.Rewrite(error)) {
+        Refuse(error);
+        return;
+    }
+    record = std::move(opened);
+    run = std::make_unique<CommissionRun>(plan, record.GivenOut(), clock);
+    // A label typed before Start is the first sensor's, whose row Start begins.
+    const CommissionAction first = run->Start();
+    run->SetLabel(view.LabelText());
+    Carry(first);
+}
+
+void CommissionDialogModel::Carry(CommissionAction action)
+{
+    for (;;) {
+        switch (action.kind) {
+        case Kind::Record: {
+            std::string error;
+            const bool ok = record.Add(action.row, error);
+            if (ok)
+                view.AddDone(DoneColumns(action.row));
+            action = run->OnRecorded(ok, error);
+            // The next sensor's label is typed afresh.
+            if (run->Step() == CommissionStep::WaitingForSensor)
+                view.SetLabelText("");
+            continue;
+        }
+        case Kind::Finish:
+            ShowStep();
+            ShowButtons();
+            if (closing)
+                view.Finish();
+            return;
+        case Kind::None:
+            ShowStep();
+            ShowButtons();
+            return;
+        case Kind::Poll:
+        case Kind::Search:
+        case Kind::Check:
+        case Kind::Write:
+            break;
+        }
+        ShowStep();
+        if (action.after.count() > 0) {
+            paused = action;
+            view.StartTimer(static_cast<int>(action.after.count()));
+            ShowButtons();
+            return;
+        }
+        Go(action);
+        return;
+    }
+}
+
+void CommissionDialogModel::Go(const CommissionAction& action)
+{
+    std::string error;
+    // Before anything is written to a sensor: a record that can no longer be written stops
+    // the run while the sensor is still untouched.
+    if (action.kind == Kind::Write && !record.Rewrite(error)) {
+        Carry(run->RecordUnwritable(error));
+        return;
+    }
+    jobRunning = true;
+    ShowButtons();
+    jobs->Start(action, *this);
+}
+
+void CommissionDialogModel::ShowStep()
+{
+    std::string text = run->Text();
+    if (run->Step() == CommissionStep::Failed)
+        text += "\n" + std::string(CommissionFailedHint);
+    view.ShowStep(text);
+    ShowLabelCaption();
+}
+
+void CommissionDialogModel::ShowLabelCaption()
+{
+    if (!Running()) {
+        view.ShowLabelCaption(LabelCaption);
+        return;
+    }
+    view.ShowLabelCaption("Label of sensor " + std::to_string(run->SensorNumber()) +
+                          " (to get address " + std::to_string(run->TargetAddress()) + ")");
+}
+
+void CommissionDialogModel::ShowButtons()
+{
+    const bool going = Running() && !closing && !stopAsked;
+    // A sensor that has not answered yet has nothing to skip.
+    const bool answered = going && run->Step() != CommissionStep::WaitingForSensor;
+    view.ShowButtons({run ? CommissionContinueText : CommissionStartText, !run, !run || going,
+                      answered, going, !closing});
+}
+
+void CommissionDialogModel::Refuse(const std::string& words)
+{
+    view.ShowStep(words);
+    ShowButtons();
+}

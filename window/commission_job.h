@@ -1,0 +1,39 @@
+// The commissioning dialog's line work as jobs on the main window's line worker, between the
+// cycle's ticks (paused while the dialog is open), each with the job's own cancellation; the
+// results reach the dialog's model through the window's call queue, on the window's thread.
+// The run's line has a port of its own: the main cycle closes its port after every tick and
+// the worker runs one job at a time, so the two never hold the line together.
+#pragma once
+
+#include "commission_dialog_model.h"
+#include "line_tap.h"
+#include "line_worker.h"
+#include "thread_calls.h"
+
+#include <memory>
+#include <string>
+
+class CommissionJob : public CommissionLineJobs {
+public:
+    // portName as the main window names it; tap sees every frame, as the main cycle's does
+    // (null for none), and must outlive worker's jobs.
+    CommissionJob(LineWorker& worker, ThreadCalls& calls, std::string portName, LineTap* tap);
+    // Reports still queued then reach nobody; a job under way ends at once.
+    ~CommissionJob() override;
+    CommissionJob(const CommissionJob&) = delete;
+    CommissionJob& operator=(const CommissionJob&) = delete;
+
+    void Start(const CommissionAction& action, CommissionLineReports& reports) override;
+    void Cancel() override;
+
+private:
+    struct Line;
+
+    LineWorker& worker;
+    ThreadCalls& calls;
+    // Read and cleared on the window's thread only, where the reports run.
+    std::shared_ptr<CommissionLineReports*> reportsTo;
+    // Used on the line's thread only, but for its cancellation; shared with the jobs, so a
+    // job still queued or running when the dialog goes finds its line.
+    std::shared_ptr<Line> line;
+};
