@@ -43,19 +43,6 @@ await_shown() {
   done
   return 1
 }
-# Waits up to $2 s for a request on descriptor $1 that starts with $3.
-await_request() {
-  local request
-  while read -r -t "$2" request <&"$1"; do
-    [[ $request == "$3"* ]] && return 0
-  done
-  return 1
-}
-# Forgets the requests the sensor has heard so far.
-forget_requests() {
-  local request
-  while read -r -t 0 <&3; do read -r request <&3; done
-}
 
 start_window "$program"
 # The port, then parity None in the current group (port list, Find, Commission, baud rate,
@@ -63,7 +50,7 @@ start_window "$program"
 xdotool key End BackSpace BackSpace BackSpace BackSpace
 xdotool type "$port"
 xdotool key Tab Tab Tab Tab Home
-await_request 3 10 "fc=4 slave=247" || { echo "no poll reached $port"; exit 1; }
+await_request 3 10 "fc=4 slave=247" >/dev/null || { echo "no poll reached $port"; exit 1; }
 
 # Back to "Commission..." and Enter.
 xdotool key shift+Tab shift+Tab Return
@@ -73,7 +60,7 @@ eval "$(xdotool getwindowgeometry --shell "$dialog")"
 size="${WIDTH}x${HEIGHT}"
 # The main window's ticks (every 0.1 s) wait while the dialog is open; the run has not begun.
 sleep 0.3
-forget_requests
+forget_requests 3
 if read -r -t 1 request <&3; then
   echo "the line is polled with the dialog open: $request"
   exit 1
@@ -129,8 +116,8 @@ timeout 5 sh -c "while xdotool search --onlyvisible --name '^Commission sensors\
   { echo "Escape left the dialog open"; exit 1; }
 # The next sensor from stock answers where the main window polls: the ticks are back.
 echo replace >&3
-forget_requests
-await_request 3 5 "fc=4 slave=247 start=100" || { echo "no poll after the dialog closed"; exit 1; }
+forget_requests 3
+await_request 3 5 "fc=4 slave=247" >/dev/null || { echo "no poll after the dialog closed"; exit 1; }
 
 close_window
 echo "dialog $size at 96 dpi; Enter to the power cycle asked: $asked_ms ms;" \

@@ -23,17 +23,6 @@ port=$sensor_port
 borrow_sensor 4 --fault silent
 silentPort=$sensor_port
 
-# Waits up to $2 s for a request on descriptor $1 that starts with $3; prints it.
-await_request() {
-  local request
-  while read -r -t "$2" request <&"$1"; do
-    if [[ $request == "$3"* ]]; then
-      echo "$request"
-      return 0
-    fi
-  done
-  return 1
-}
 # Reads descriptor $1 until it has been quiet for $2 s, giving up after $3 s.
 await_quiet() {
   local until=$(( $(date +%s) + $3 )) request

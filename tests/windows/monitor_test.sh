@@ -18,20 +18,8 @@ borrow_sensor 3
 port=$sensor_port
 start_window "$program"
 
-# Reads the broker's lines until a poll reaches the sensor; false after 10 s without one.
-await_poll() {
-  local request
-  while read -r -t 10 request <&3; do
-    [[ $request == "fc=4 slave=247"* ]] && return 0
-  done
-  return 1
-}
-
-# Forgets the requests the sensor has heard so far, so the next poll read is a new one.
-forget_polls() {
-  local request
-  while read -r -t 0 <&3; do read -r request <&3; done
-}
+# A poll that reaches the sensor within 10 s.
+await_poll() { await_request 3 10 "fc=4 slave=247" >/dev/null; }
 
 # Parity None, as the other Windows tests use: under Wine a pty's Even parity is now and then
 # refused. The current parity is the fourth stop after the port list ("Find sensor...",
@@ -64,7 +52,7 @@ grep -qE -- "$reply" <<<"$copied" || { echo "no poll's reply on the clipboard:";
 xdotool key Escape
 timeout 5 sh -c "while xdotool search --onlyvisible --name '^Line monitor$' >/dev/null; do sleep 0.05; done" ||
   { echo "Escape left the monitor open"; exit 1; }
-forget_polls
+forget_requests 3
 await_poll || { echo "no poll after the monitor closed"; exit 1; }
 
 # One monitor at a time: Alt+L again brings the open one forward. The window closes with

@@ -16,6 +16,25 @@ borrow_sensor() {
   [[ $sensor_port == COM* ]] || { echo "no sensor from the broker: $sensor_port"; exit 1; }
 }
 
+# await_request FD SECONDS PREFIX: waits up to SECONDS for a request on descriptor FD that
+# starts with PREFIX; prints it.
+await_request() {
+  local request
+  while read -r -t "$2" request <&"$1"; do
+    if [[ $request == "$3"* ]]; then
+      echo "$request"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# forget_requests FD: forgets the requests heard so far, so the next one read is a new one.
+forget_requests() {
+  local request
+  while read -r -t 0 <&"$1"; do read -r request <&"$1"; done
+}
+
 window_pid=
 window_output=$(mktemp)
 stop_window() {

@@ -5,11 +5,11 @@
 
 #include "commission_dialog_layout.h"
 #include "commission_job.h"
+#include "dialog_frame.h"
 #include "dpi_calls.h"
 #include "dpi_scale.h"
 #include "local_time_stamp.h"
 #include "object_procedure.h"
-#include "placement.h"
 #include "system_text.h"
 
 #include <commctrl.h>
@@ -22,8 +22,6 @@
 namespace {
 
 constexpr wchar_t ClassName[] = L"TarnwellCommission";
-constexpr DWORD FrameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD FrameExStyle = WS_EX_DLGMODALFRAME;
 constexpr int FirstControlId = 100;
 // Enter presses it wherever the keyboard is, but on another push button.
 constexpr char DefaultButton[] = "sButtonCommissionStart";
@@ -48,12 +46,6 @@ constexpr std::pair<const char*, int CommissionFields::*> ListFields[] = {
     {"sComboBoxCommissionParity_new", &CommissionFields::newParityIndex},
 };
 constexpr char SearchBox[] = "sCheckBoxCommissionSearch";
-
-struct ControlClass {
-    const wchar_t* className;
-    DWORD style;
-    DWORD exStyle;
-};
 
 ControlClass ClassOf(const CommissionControl& control)
 {
@@ -87,16 +79,6 @@ ControlClass ClassOf(const CommissionControl& control)
     return {WC_STATICW, 0, 0};
 }
 
-// The keyboard's stops first, in their order, so the z-order Tab follows is the table's.
-std::vector<const CommissionControl*> CreationOrder()
-{
-    std::vector<const CommissionControl*> order = CommissionTabChain();
-    for (const CommissionControl& control : CommissionLayout())
-        if (control.tabPosition < 0)
-            order.push_back(&control);
-    return order;
-}
-
 bool PlanControl(const CommissionControl& control)
 {
     switch (control.kind) {
@@ -126,27 +108,15 @@ CommissionDialog::CommissionDialog(HWND owner, UINT finishedMessage,
     , model(*this, defaults,
             std::make_unique<CommissionJob>(worker, calls, defaults.portName, tap), Now)
 {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterObjectClass<CommissionDialog>(ClassName, nullptr);
-
-    if (!CreateWindowExW(FrameExStyle, ClassName, Wide(CommissionCaption).c_str(), FrameStyle,
-                         CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this))
-        throw std::runtime_error("The Commission dialog cannot be created.");
+    if (!CreateDialogFrame(ClassName, CommissionCaption, owner, this))
+        throw std::runtime_error("The Commission sensors dialog cannot be created.");
     CreateControls();
     FillLists();
     AddColumns();
     LayOut(WindowDpi(owner));
-
-    // Centred over the main window, as Qt places a dialog over its parent.
-    RECT over, frame;
-    GetWindowRect(owner, &over);
-    GetWindowRect(window, &frame);
-    const POINT at = CentredOver(over, {frame.right - frame.left, frame.bottom - frame.top},
-                                 WorkArea(owner));
-    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     model.Open();
-    EnableWindow(owner, FALSE);
-    ShowWindow(window, SW_SHOW);
+    ShowOver(window, owner);
     SetFocus(Control(CommissionTabChain().front()->name));
 }
 
@@ -181,13 +151,8 @@ LRESULT CommissionDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:  // the close box: as Close
         model.Close();
         return 0;
-    case WM_CTLCOLORSTATIC: {
-        // Labels, the check box and the step on the dialog's button face.
-        const auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
+    case WM_CTLCOLORSTATIC:  // the step on the button face as well
+        return ButtonFaceColours(wParam);
     case WM_DPICHANGED:
         TakeSuggestedPlace(window, lParam);
         LayOut(HIWORD(wParam));
@@ -199,13 +164,9 @@ LRESULT CommissionDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 void CommissionDialog::CreateControls()
 {
     const auto layout = CommissionLayout();
-    for (const CommissionControl* laidOut : CreationOrder()) {
-        const ControlClass c = ClassOf(*laidOut);
-        const auto id = FirstControlId + (laidOut - layout.data());
-        controls[laidOut->name] = CreateWindowExW(
-            c.exStyle, c.className, Wide(laidOut->text).c_str(), WS_CHILD | WS_VISIBLE | c.style,
-            0, 0, 0, 0, window, reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
-    }
+    for (const CommissionControl* laidOut : CreationOrder(layout, CommissionTabChain()))
+        controls[laidOut->name] = CreateChild(window, ClassOf(*laidOut), laidOut->text,
+                                              FirstControlId + (laidOut - layout.data()));
 }
 
 void CommissionDialog::FillLists()
@@ -238,10 +199,7 @@ void CommissionDialog::AddColumns()
 
 void CommissionDialog::LayOut(UINT dpi)
 {
-    RECT frame{0, 0, Scale(CommissionClientWidth, dpi), Scale(CommissionClientHeight, dpi)};
-    AdjustFrameAt(frame, FrameStyle, FrameExStyle, dpi);
-    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SizeDialogAt(window, CommissionClientWidth, CommissionClientHeight, dpi);
 
     const LOGFONTW message = MessageFont(dpi);
     const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&message));
@@ -278,11 +236,7 @@ void CommissionDialog::Command(int id, int notification)
         model.Close();
         return;
     }
-    const auto layout = CommissionLayout();
-    const int index = id - FirstControlId;
-    if (index < 0 || index >= static_cast<int>(layout.size()))
-        return;
-    const std::string_view name = layout[index].name;
+    const std::string_view name = RowNameOfId(CommissionLayout(), id, FirstControlId);
     if (notification == BN_CLICKED && name == "sButtonCommissionStart")
         model.Continue();
     if (notification == BN_CLICKED && name == "sButtonCommissionSkip")
@@ -340,8 +294,6 @@ void CommissionDialog::ShowLabelCaption(const std::string& text)
 void CommissionDialog::ShowButtons(const CommissionButtons& buttons)
 {
     SetWindowTextW(Control(DefaultButton), Wide(buttons.continueText).c_str());
-    // A control that loses its use while it has the keyboard hands it to the dialog, so
-    // Enter and Escape still reach it.
     const HWND focus = GetFocus();
     for (const CommissionControl& laidOut : CommissionLayout())
         if (PlanControl(laidOut))
@@ -350,8 +302,7 @@ void CommissionDialog::ShowButtons(const CommissionButtons& buttons)
     EnableWindow(Control("sButtonCommissionSkip"), buttons.skipEnabled);
     EnableWindow(Control("sButtonCommissionStop"), buttons.stopEnabled);
     EnableWindow(Control("sButtonCommissionClose"), buttons.closeEnabled);
-    if (focus && IsChild(window, focus) && !IsWindowEnabled(focus))
-        SetFocus(window);
+    KeepKeysIn(window, focus);
 }
 
 void CommissionDialog::ShowStep(const std::string& text)
@@ -391,8 +342,5 @@ void CommissionDialog::Finish()
 {
     finished = true;
     timer.Stop(window);
-    // The owner first, so it takes the activation when the dialog hides.
-    EnableWindow(owner, TRUE);
-    ShowWindow(window, SW_HIDE);
-    PostMessageW(owner, finishedMessage, 0, 0);
+    HideFor(window, owner, finishedMessage);
 }

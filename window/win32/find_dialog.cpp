@@ -4,12 +4,12 @@
 #include "find_dialog.h"
 
 #include "find_dialog_layout.h"
+#include "dialog_frame.h"
 #include "dpi_calls.h"
 #include "dpi_scale.h"
 #include "find_search_job.h"
 #include "number_arrows.h"
 #include "object_procedure.h"
-#include "placement.h"
 #include "system_text.h"
 
 #include <commctrl.h>
@@ -21,8 +21,6 @@
 namespace {
 
 constexpr wchar_t ClassName[] = L"TarnwellFind";
-constexpr DWORD FrameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD FrameExStyle = WS_EX_DLGMODALFRAME;
 constexpr int FirstControlId = 100;
 constexpr char ArrowsSuffix[] = "#arrows";
 constexpr char UnitSuffix[] = "#unit";
@@ -30,12 +28,6 @@ constexpr char UnitSuffix[] = "#unit";
 // Qt's spin field shows inside as a suffix (a Win32 number field cannot).
 constexpr int UnitWidth = 20;
 constexpr int UnitGap = 4;
-
-struct ControlClass {
-    const wchar_t* className;
-    DWORD style;
-    DWORD exStyle;
-};
 
 ControlClass ClassOf(FindControlKind kind)
 {
@@ -60,16 +52,6 @@ ControlClass ClassOf(FindControlKind kind)
     return {WC_STATICW, 0, 0};
 }
 
-// The keyboard's stops first, in their order, so the z-order Tab follows is the table's.
-std::vector<const FindControl*> CreationOrder()
-{
-    std::vector<const FindControl*> order = FindTabChain();
-    for (const FindControl& control : FindLayout())
-        if (control.tabPosition < 0)
-            order.push_back(&control);
-    return order;
-}
-
 }  // namespace
 
 FindDialog::FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& settings,
@@ -78,24 +60,12 @@ FindDialog::FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& s
     , finishedMessage(finishedMessage)
     , model(*this, settings, std::make_unique<FindSearchJob>(worker, calls, port))
 {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterObjectClass<FindDialog>(ClassName, nullptr);
-
-    if (!CreateWindowExW(FrameExStyle, ClassName, Wide(FindCaption).c_str(), FrameStyle,
-                         CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this))
+    if (!CreateDialogFrame(ClassName, FindCaption, owner, this))
         throw std::runtime_error("The Find sensor dialog cannot be created.");
     CreateControls();
     LayOut(WindowDpi(owner));
-
-    // Centred over the main window, as Qt places a dialog over its parent.
-    RECT over, frame;
-    GetWindowRect(owner, &over);
-    GetWindowRect(window, &frame);
-    const POINT at = CentredOver(over, {frame.right - frame.left, frame.bottom - frame.top},
-                                 WorkArea(owner));
-    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EnableWindow(owner, FALSE);
-    ShowWindow(window, SW_SHOW);
+    ShowOver(window, owner);
     SetFocus(Control(FindTabChain().front()->name));
     model.Start();
 }
@@ -119,13 +89,8 @@ LRESULT FindDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:  // the close box: as Close
         model.Close();
         return 0;
-    case WM_CTLCOLORSTATIC: {
-        // Labels and the check box on the dialog's button face; the status line included.
-        const auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
+    case WM_CTLCOLORSTATIC:  // the status line on the button face as well
+        return ButtonFaceColours(wParam);
     case WM_DPICHANGED:
         TakeSuggestedPlace(window, lParam);
         LayOut(HIWORD(wParam));
@@ -137,12 +102,9 @@ LRESULT FindDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 void FindDialog::CreateControls()
 {
     const auto layout = FindLayout();
-    for (const FindControl* laidOut : CreationOrder()) {
-        const ControlClass c = ClassOf(laidOut->kind);
-        const auto id = FirstControlId + (laidOut - layout.data());
-        const HWND control = CreateWindowExW(
-            c.exStyle, c.className, Wide(laidOut->text).c_str(), WS_CHILD | WS_VISIBLE | c.style,
-            0, 0, 0, 0, window, reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
+    for (const FindControl* laidOut : CreationOrder(layout, FindTabChain())) {
+        const HWND control = CreateChild(window, ClassOf(laidOut->kind), laidOut->text,
+                                         FirstControlId + (laidOut - layout.data()));
         controls[laidOut->name] = control;
         if (laidOut->kind != FindControlKind::AnswerTime)
             continue;
@@ -159,10 +121,7 @@ void FindDialog::CreateControls()
 
 void FindDialog::LayOut(UINT dpi)
 {
-    RECT frame{0, 0, Scale(FindClientWidth, dpi), Scale(FindClientHeight, dpi)};
-    AdjustFrameAt(frame, FrameStyle, FrameExStyle, dpi);
-    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SizeDialogAt(window, FindClientWidth, FindClientHeight, dpi);
 
     const LOGFONTW message = MessageFont(dpi);
     const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&message));
@@ -205,11 +164,7 @@ void FindDialog::Command(int id, int notification)
         model.Close();
         return;
     }
-    const auto layout = FindLayout();
-    const int index = id - FirstControlId;
-    if (index < 0 || index >= static_cast<int>(layout.size()))
-        return;
-    const std::string name = layout[index].name;
+    const std::string_view name = RowNameOfId(FindLayout(), id, FirstControlId);
     if (notification == BN_CLICKED && name == "sButtonFindStop")
         model.StopOrSearchAgain();
     if (notification == BN_CLICKED && name == "sButtonFindUse")
@@ -260,8 +215,7 @@ void FindDialog::ShowButtons(const FindButtons& buttons)
     EnableWindow(stop, buttons.stopEnabled);
     EnableWindow(Control("sButtonFindUse"), buttons.useEnabled);
     EnableWindow(Control("sButtonFindClose"), buttons.closeEnabled);
-    if (focus && IsChild(window, focus) && !IsWindowEnabled(focus))
-        SetFocus(window);
+    KeepKeysIn(window, focus);
 }
 
 void FindDialog::ShowStatus(const std::string& text)
@@ -296,8 +250,5 @@ void FindDialog::Finish(bool usedDevice)
 {
     finished = true;
     used = usedDevice;
-    // The owner first, so it takes the activation when the dialog hides.
-    EnableWindow(owner, TRUE);
-    ShowWindow(window, SW_HIDE);
-    PostMessageW(owner, finishedMessage, 0, 0);
+    HideFor(window, owner, finishedMessage);
 }

@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "address_text.h"
+#include "dialog_frame.h"
 #include "dpi_calls.h"
 #include "dpi_scale.h"
 #include "find_dialog.h"
@@ -38,12 +39,6 @@ constexpr UINT PublishMessage = WM_APP + 2;
 constexpr UINT FindClosedMessage = WM_APP + 3;
 // Posted by the Commission dialog when it is done, for the same reason.
 constexpr UINT CommissionClosedMessage = WM_APP + 4;
-
-struct ControlClass {
-    const wchar_t* className;
-    DWORD style;
-    DWORD exStyle;
-};
 
 ControlClass ClassOf(ControlKind kind)
 {
@@ -160,11 +155,8 @@ void MainWindow::CreateControls()
         const ControlClass c = ClassOf(laidOut.kind);
         // Out of the table's tab order, as the monitor's button: its accelerator reaches it.
         const DWORD tabStop = laidOut.tabPosition < 0 ? WS_TABSTOP : 0;
-        const HWND control = CreateWindowExW(
-            c.exStyle, c.className, Wide(laidOut.text).c_str(),
-            WS_CHILD | WS_VISIBLE | (c.style & ~tabStop),
-            0, 0, 0, 0, window, reinterpret_cast<HMENU>(FirstControlId + i),
-            GetModuleHandleW(nullptr), nullptr);
+        const HWND control = CreateChild(window, {c.className, c.style & ~tabStop, c.exStyle},
+                                         laidOut.text, FirstControlId + i);
         controls[laidOut.name] = control;
         if (laidOut.kind == ControlKind::AddressField)
             controls[laidOut.name + std::string(SpinSuffix)] =
