@@ -7,7 +7,8 @@
 # broker's sensor is power-cycled; its row appears in the dialog's table and in the record
 # on the disk, label quoted as CSV requires. Stop while the run waits for the next sensor
 # ends it with nothing more recorded; Escape closes the dialog; the next sensor from stock
-# is connected and the main window polls it again.
+# is connected and the main window polls it again. Prints the tool's time from Enter to the
+# request for the power cycle and from the power cycle to the row.
 #
 # Where Wine differs: a pty's Even parity is now and then refused, so the sensors arrive at
 # parity None and the line stays at None. The dialog's table is a report list, whose rows
@@ -105,7 +106,10 @@ grep -q "$port,\"$label\",1,247,9600,None,3,19200,None,verified,21.500,1.000,-2.
 
 # The run waits for the next sensor now; Stop (from the label: the table, Continue, and
 # Skip passed over, as no sensor has answered yet) ends it with nothing more in the record.
-xdotool key Tab Tab Tab space
+# Enter presses the push button Tab brought the keyboard to, as in a dialog box: Stop, not
+# the default Continue (IsDialogMessage gives a push button the default style as Tab moves
+# onto it, and asks DM_GETDEFID for the default once the keyboard is elsewhere).
+xdotool key Tab Tab Tab Return
 ended=$(await_shown 5 'Commissioning ends') || { echo "Stop did not end the run:"; dialog_shows; exit 1; }
 [[ $ended == *"1 verified, 0 not done."* ]] || { echo "the end: $ended"; exit 1; }
 rows=$(grep -c ',verified,' "$record")
