@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Win32 "Commission sensors" dialog under Wine, from the keyboard alone as a technician
 # would: in the main window type the port and parity None, Tab to "Commission..." and
-# Enter; the main window's polls pause while the dialog is open. Type the plan (first
+# Enter; the main window's polls pause while the dialog is open, and Enter before a record
+# is chosen is refused in words with nothing sent. Type the plan (first
 # address 3, new baud rate 19200, new parity None, the record on the disk, a label with a
 # comma and an umlaut) and Enter starts the run. When the step asks for the power cycle, the
 # broker's sensor is power-cycled; its row appears in the dialog's table and in the record
@@ -59,20 +60,25 @@ dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Commission sens
 [ -n "$dialog" ] || { echo "Enter opened no Commission dialog"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 size="${WIDTH}x${HEIGHT}"
-# The main window's ticks (every 0.1 s) wait while the dialog is open; the run has not begun.
+# From the arrival address: its baud rate, parity, "Search", then the first address. Tab
+# selects a field's text, so typing replaces it. Enter there, with no record chosen yet, is
+# refused in words, and nothing goes on the line, where the main window's ticks (every
+# 0.1 s) wait too while the dialog is open.
 sleep 0.3
 forget_requests 3
+xdotool key Tab Tab Tab Tab
+xdotool type 3
+xdotool key Return
+refused=$(await_shown 5 "^Static	Choose the record's file") ||
+  { echo "the plan without a record was not refused:"; dialog_shows; exit 1; }
 if read -r -t 1 request <&3; then
-  echo "the line is polled with the dialog open: $request"
+  echo "the line is used with the dialog open, its plan refused: $request"
   exit 1
 fi
 
-# From the arrival address: its baud rate, parity, "Search", the first address; step,
-# count (empty: no end), the list of addresses; the new baud rate (one below 9600: 19200),
-# the new parity, the record. Tab selects a field's text, so typing replaces it. Enter in
-# the label's field starts the run; the label is typed once the field names its sensor.
-xdotool key Tab Tab Tab Tab
-xdotool type 3
+# On from the first address: the step, count (empty: no end), the list of addresses; the
+# new baud rate (one below 9600: 19200), the new parity, the record. Enter in the label's
+# field starts the run; the label is typed once the field names its sensor.
 xdotool key Tab Tab Tab Tab Down Tab Home Tab
 xdotool type "Z:$record"
 xdotool key Tab
@@ -124,7 +130,8 @@ forget_requests 3
 await_request 3 5 "fc=4 slave=247" >/dev/null || { echo "no poll after the dialog closed"; exit 1; }
 
 close_window
-echo "dialog $size at 96 dpi; Enter to the power cycle asked: $asked_ms ms;" \
+echo "dialog $size at 96 dpi; refused: '${refused#Static	}';" \
+     "Enter to the power cycle asked: $asked_ms ms;" \
      "power cycle to the row in the table: $row_ms ms; row: '$row' (ü pressed $umlauts times);" \
      "Alt+F4 to exit: $exit_ms ms, exit status $exit_status"
 [ "$exit_status" -eq 0 ] && [ "$exit_ms" -lt 500 ]
