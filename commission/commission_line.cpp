@@ -143,7 +143,7 @@ PollResult CommissionLine::Poll(const SensorSettings& settings, int profile)
     result.profile = profile;
     result.answered = window.answered;
     result.text = window.text;
-    result.slots = window.slots;
+    result.registers = window.slots;
     result.requestsAnswered = window.requestsAnswered;
     result.portUnusable = !window.answered && !window.lineFailed;
     result.words = result.portUnusable ? CannotOpenText(cycle->Path()) + ": " + window.why
@@ -161,7 +161,7 @@ PollResult CommissionLine::Search(const SensorSettings& first)
             result.answered = true;
             result.settings = {device.address, device.baudIndex, device.parityIndex};
             result.profile = device.profile;
-            result.slots = device.registers;
+            result.registers = device.registers;
             result.requestsAnswered = device.requestsAnswered;
             result.text = device.text;
         });

@@ -36,7 +36,8 @@ struct PollResult {
     std::string words;  // why nothing answered
     SensorSettings settings{};
     int profile = 0;
-    MeasurementSlots slots{};
+    // Not "slots", which Qt defines as a macro: the windows include this too.
+    MeasurementSlots registers{};
     int requestsAnswered = 0;
     std::string text;  // the measurement as the window shows it
 };

@@ -155,7 +155,7 @@ CommissionLineResult Polled(const SensorSettings& at, bool answered, int profile
     result.poll.settings = at;
     result.poll.profile = profile;
     if (answered) {
-        result.poll.slots = Singles;
+        result.poll.registers = Singles;
         result.poll.requestsAnswered = 3;
     }
     return result;
