@@ -199,15 +199,8 @@ void CommissionDialogModel::Stop()
 {
     if (!Running() || closing || stopAsked)
         return;
-    if (jobRunning) {
-        stopAsked = true;
-        jobs->Cancel();
-        ShowButtons();
-        return;
-    }
-    if (std::exchange(paused, std::nullopt))
-        view.StopTimer();
-    Carry(run->Stop(false));
+    stopAsked = true;
+    EndRun();
 }
 
 void CommissionDialogModel::Close()
@@ -221,7 +214,13 @@ void CommissionDialogModel::Close()
     // The dialog stays until the job has ended and the sensor under way is recorded: only
     // then is the port free for the polls, and the record complete.
     closing = true;
+    EndRun();
+}
+
+void CommissionDialogModel::EndRun()
+{
     if (jobRunning) {
+        // The run stops once the job has reported, with what it sent.
         jobs->Cancel();
         ShowButtons();
         return;
