@@ -111,6 +111,8 @@ public:
     // The step under way in words, for the technician.
     std::string Text() const;
     int SensorNumber() const { return sensorsHandled + 1; }  // of the sensor under way
+    // The sensor under way has answered at its arrival settings: Skip and Stop record it.
+    bool SensorAnswered() const { return answered; }
     // The address the sensor under way gets; 0 once none is left.
     int TargetAddress() const;
     const std::vector<SensorRow>& Rows() const { return rows; }  // recorded in this run

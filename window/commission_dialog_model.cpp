@@ -403,9 +403,8 @@ void CommissionDialogModel::ShowButtons()
 {
     const bool going = Running() && !closing && !stopAsked;
     // A sensor that has not answered yet has nothing to skip.
-    const bool answered = going && run->Step() != CommissionStep::WaitingForSensor;
     view.ShowButtons({run ? CommissionContinueText : CommissionStartText, !run, !run || going,
-                      answered, going, !closing});
+                      going && run->SensorAnswered(), going, !closing});
 }
 
 void CommissionDialogModel::Refuse(const std::string& words)

@@ -435,6 +435,26 @@ TEST_F(DialogTest, AFailedStepIsTriedAgainOrSkippedAndItsAddressNotGivenOut)
     EXPECT_EQ(Last().settings, Arrival);
 }
 
+// The port gone before the sensor answered (an adapter pulled): the step fails with the
+// port's words, there is nothing to skip, and Continue polls again.
+TEST_F(DialogTest, APortThatCannotBeUsedFailsTheWaitUntilContinue)
+{
+    model->Continue();
+    CommissionLineResult gone = Polled(Arrival, false);
+    gone.poll.portUnusable = true;
+    gone.poll.words = "Can not open serial port \"/dev/ttyUSB0\": No such device.";
+    model->LineDone(gone);
+    EXPECT_EQ(view.step, gone.poll.words + "\n" + CommissionFailedHint);
+    EXPECT_EQ(view.buttons, (CommissionButtons{"Continue", false, true, false, true, true}));
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_FALSE(view.timer);
+    model->Skip();
+    EXPECT_TRUE(view.done.empty());
+    model->Continue();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(Last().settings, Arrival);
+}
+
 // Skip and Stop pressed while a job runs: a skip waits for the job's result, a stop cuts the
 // job short; either way the row says how far the sensor got and whether a write went out.
 TEST_F(DialogTest, KeysDuringAJobTakeEffectOnceItHasReported)
