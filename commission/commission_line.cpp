@@ -1,6 +1,6 @@
-// A window for the cycle that keeps what a tick would show: the measurement and its
-// registers, the diagnosis, the boxes of a parameter change. A poll whose port never opened
-// shows its reason but no line failure, which is how the two are told apart.
+// The run reads what a tick did from the tick's result; the cycle's window only hands the
+// tick the settings to use. A poll whose port never opened has a diagnosis but no failed
+// exchange, which is how the two are told apart.
 #include "commission_line.h"
 
 #include "port_failure.h"
@@ -9,39 +9,17 @@
 #include "sensor_search.h"
 #include "tick_cycle.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
 
+// The settings a tick works with: those the sensor answers at, and those it is to get.
 class LineWindow : public CycleWindow {
 public:
     std::string portName;
     SensorSettings present{};
     SensorSettings wanted{};
-    const LineInterrupt* interrupt = nullptr;
-
-    // Of the last tick.
-    bool answered = false;
-    bool lineFailed = false;  // the exchange reached the line
-    std::string text;
-    std::string why;
-    uint8_t profile = 0;
-    MeasurementSlots slots{};
-    int requestsAnswered = 0;
-    bool writeSent = false;
-    bool succeeded = false;
-    std::string failure;
-
-    void Reset()
-    {
-        answered = lineFailed = writeSent = succeeded = false;
-        text.clear();
-        why.clear();
-        failure.clear();
-        profile = 0;
-        slots = {};
-        requestsAnswered = 0;
-    }
 
     std::string PortNameText() override { return portName; }
     int BaudrateIndex() override { return present.baudIndex; }
@@ -51,41 +29,35 @@ public:
     int AddressValue() override { return present.address; }
     int AddressNewValue() override { return wanted.address; }
 
-    void SetMeasurement(const std::string& shown, TextColour colour) override
+    // The tick's result carries all of these.
+    void SetMeasurement(const std::string&, TextColour) override { }
+    void SetAddressValue(int) override { }
+    void SelectBaudrateIndex(int) override { }
+    void SelectParityIndex(int) override { }
+    void ShowMessage(const std::string&, const std::string&, MessageIcon,
+                     const std::string&) override
     {
-        answered = colour == MeasurementGreen;
-        text = shown;
-    }
-    void SetAddressValue(int address) override { present.address = address; }
-    void SelectBaudrateIndex(int index) override { present.baudIndex = index; }
-    void SelectParityIndex(int index) override { present.parityIndex = index; }
-    void ShowMessage(const std::string& message, const std::string& caption, MessageIcon icon,
-                     const std::string& details) override
-    {
-        if (icon == MessageIcon::Information) {
-            succeeded = true;
-            return;
-        }
-        // "Set parity: Parameter is not written." or the port's "Error" box.
-        failure = (caption == "Error" ? message : caption + ": " + message) +
-            (details.empty() ? "" : " " + details);
     }
     void SetTimerEnabled(bool) override { }
-    void PollRegisters(uint8_t polled, const MeasurementSlots& registers, int count) override
-    {
-        profile = polled;
-        slots = registers;
-        requestsAnswered = count;
-    }
-    void ParameterWriteStarts() override
-    {
-        // The port sends nothing once the interrupt is raised: a write that starts after it
-        // never reaches the sensor.
-        writeSent = writeSent || interrupt == nullptr || !interrupt->Raised();
-    }
-    void SetDiagnosis(const std::string& words) override { why = words; }
-    void LineFailure(const LineDiagnosis&) override { lineFailed = true; }
 };
+
+// "Set parity: Parameter is not written." or the port's "Error" box, with its details.
+std::string FailureWords(const TickResult& tick)
+{
+    const auto words = [](const std::string& text, const std::string& details) {
+        return text + (details.empty() ? "" : " " + details);
+    };
+    if (tick.portFailure)
+        return words(tick.portFailure->text, tick.portFailure->details);
+    // The box that ended the change is the last failed step's; an earlier step may have
+    // failed once and been verified with the other profile.
+    const auto failed = std::find_if(tick.steps.rbegin(), tick.steps.rend(),
+                                     [](const ParameterStepResult& step) { return !step.verified; });
+    if (failed == tick.steps.rend())
+        return "";
+    return std::string(ParameterCaption(failed->setting)) + ": " +
+        words(failed->failure, failed->why);
+}
 
 }  // namespace
 
@@ -115,7 +87,6 @@ CommissionLine::~CommissionLine() = default;
 void CommissionLine::UseInterrupt(const LineInterrupt& interrupt, const std::atomic<bool>& stop)
 {
     cycle->tick.UseInterrupt(interrupt);
-    cycle->window.interrupt = &interrupt;
     cycle->stop = &stop;
 }
 
@@ -132,22 +103,21 @@ void CommissionLine::SetTap(LineTap* tap)
 PollResult CommissionLine::Poll(const SensorSettings& settings, int profile)
 {
     LineWindow& window = cycle->window;
-    window.Reset();
     window.present = window.wanted = settings;
     cycle->tick.UseProfile(static_cast<uint8_t>(profile));
     cycle->tick.tickCount = 9;
-    cycle->tick.TimerComandTimer();
+    const TickResult tick = cycle->tick.TimerComandTimer();
 
     PollResult result;
     result.settings = settings;
     result.profile = profile;
-    result.answered = window.answered;
-    result.text = window.text;
-    result.slots = window.slots;
-    result.requestsAnswered = window.requestsAnswered;
-    result.portUnusable = !window.answered && !window.lineFailed;
-    result.words = result.portUnusable ? CannotOpenText(cycle->Path()) + ": " + window.why
-                                       : window.why;
+    result.answered = tick.answered;
+    result.text = tick.measurement;
+    result.registers = tick.registers;
+    result.requestsAnswered = tick.requestsAnswered;
+    result.portUnusable = !tick.answered && !tick.pollFailure;
+    result.words = result.portUnusable ? CannotOpenText(cycle->Path()) + ": " + tick.diagnosis
+                                       : tick.diagnosis;
     return result;
 }
 
@@ -161,7 +131,7 @@ PollResult CommissionLine::Search(const SensorSettings& first)
             result.answered = true;
             result.settings = {device.address, device.baudIndex, device.parityIndex};
             result.profile = device.profile;
-            result.slots = device.registers;
+            result.registers = device.registers;
             result.requestsAnswered = device.requestsAnswered;
             result.text = device.text;
         });
@@ -209,18 +179,21 @@ WriteResult CommissionLine::Write(const SensorSettings& from, const SensorSettin
                                   int profile)
 {
     LineWindow& window = cycle->window;
-    window.Reset();
     window.present = from;
     window.wanted = to;
     // As after the good poll that found the sensor: its own profile, no retry with the other.
     cycle->tick.UseProfile(static_cast<uint8_t>(profile));
     cycle->tick.RequestSet();
-    cycle->tick.TimerComandTimer();
+    const TickResult tick = cycle->tick.TimerComandTimer();
 
     WriteResult result;
-    result.verified = window.succeeded;
-    result.writeSent = window.writeSent;
-    result.held = window.present;
-    result.failure = window.failure;
+    result.verified = tick.updated.has_value();
+    // A write that starts after the interrupt is raised never reaches the sensor.
+    result.writeSent = std::any_of(tick.steps.begin(), tick.steps.end(),
+                                   [](const ParameterStepResult& step) { return step.writeBegan; });
+    result.held = {tick.address.value_or(from.address), tick.baudIndex.value_or(from.baudIndex),
+                   tick.parityIndex.value_or(from.parityIndex)};
+    if (!result.verified)
+        result.failure = FailureWords(tick);
     return result;
 }

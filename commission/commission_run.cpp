@@ -90,7 +90,7 @@ CommissionAction CommissionRun::OnPoll(const PollResult& result)
             return Fail(step, result.words);
         if (!result.answered)
             return Retry(step);
-        row.values = ReadingValues(result.profile, result.slots, result.requestsAnswered);
+        row.values = ReadingValues(result.profile, result.registers, result.requestsAnswered);
         return RecordRow(VerifiedResult);
     }
     return Action(Kind::None);

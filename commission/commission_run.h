@@ -36,7 +36,8 @@ struct PollResult {
     std::string words;  // why nothing answered
     SensorSettings settings{};
     int profile = 0;
-    MeasurementSlots slots{};
+    // Not "slots", which Qt defines as a macro: the windows include this too.
+    MeasurementSlots registers{};
     int requestsAnswered = 0;
     std::string text;  // the measurement as the window shows it
 };
@@ -110,6 +111,8 @@ public:
     // The step under way in words, for the technician.
     std::string Text() const;
     int SensorNumber() const { return sensorsHandled + 1; }  // of the sensor under way
+    // The sensor under way has answered at its arrival settings: Skip and Stop record it.
+    bool SensorAnswered() const { return answered; }
     // The address the sensor under way gets; 0 once none is left.
     int TargetAddress() const;
     const std::vector<SensorRow>& Rows() const { return rows; }  // recorded in this run

@@ -32,6 +32,9 @@ bool TickCycle::Poll(const Selections& s, const std::string& path)
             ok = answered > 0;
             if (ok) {
                 text = MeasurementText(sensorProfile, slots, answered, LocaleDecimalSeparator());
+                result.profile = sensorProfile;
+                result.registers = slots;
+                result.requestsAnswered = answered;
                 window.PollRegisters(sensorProfile, slots, answered);
             }
         }
@@ -48,8 +51,10 @@ bool TickCycle::Poll(const Selections& s, const std::string& path)
         window.SetMeasurement(text, MeasurementGreen);
         presenceCount = PresenceAfterGoodPoll;
     } else {
-        if (exchanged)
+        if (exchanged) {
+            result.pollFailure = port.Diagnosis();
             window.LineFailure(port.Diagnosis());
+        }
         window.SetMeasurement("No sensor", MeasurementRed);
     }
     return ok;

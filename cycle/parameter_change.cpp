@@ -11,10 +11,27 @@ namespace {
 
 enum Step { AddressStep, BaudrateStep, ParityStep };
 
-constexpr const char* StepCaptions[]{"Set address", "Set baudrate", "Set parity"};
 constexpr unsigned PauseAfterWrite = 200;  // milliseconds, for the sensor to store it
 
+const char* StepCaption(int step)
+{
+    return ParameterCaption(static_cast<ParameterSetting>(step));
+}
+
 }  // namespace
+
+const char* ParameterCaption(ParameterSetting setting)
+{
+    switch (setting) {
+    case ParameterSetting::Address:
+        return "Set address";
+    case ParameterSetting::Baudrate:
+        return "Set baudrate";
+    case ParameterSetting::Parity:
+        break;
+    }
+    return "Set parity";
+}
 
 bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)
 {
@@ -32,7 +49,7 @@ bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)
                                    : "No baud rate is selected under Update Parameters.";
         refused.interrupted = Interrupted();
         result.steps.push_back(refused);
-        window.ShowMessage(refused.failure, StepCaptions[step], MessageIcon::Error, refused.why);
+        window.ShowMessage(refused.failure, StepCaption(step), MessageIcon::Error, refused.why);
         commandFlags &= static_cast<uint8_t>(~SetRequested);
         return false;
     }
@@ -135,7 +152,7 @@ bool TickCycle::WriteStep(const Selections& s, int step, uint8_t value, uint16_t
     if (ok)
         ok = port.ReadHoldingRegisters(static_cast<uint8_t>(talkAddress), reg, 1);
 
-    const char* caption = StepCaptions[step];
+    const char* caption = StepCaption(step);
     record.interrupted = Interrupted();
     if (!ok) {
         record.lineFailure = port.Diagnosis();

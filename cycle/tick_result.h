@@ -15,6 +15,8 @@
 
 // The settings a parameter change writes, in the order it writes them.
 enum class ParameterSetting : uint8_t { Address, Baudrate, Parity };
+// The caption of a step's box, such as "Set parity".
+const char* ParameterCaption(ParameterSetting setting);
 
 struct TickMessage {
     std::string text;
@@ -41,6 +43,13 @@ struct TickResult {
     bool answered = false;  // the poll's sensor answered; its text is green
     std::string measurement;
     std::string diagnosis;  // why the poll found no sensor; empty when it did
+    // The registers behind a good poll's text: the map it read and how many of its requests
+    // were answered.
+    uint8_t profile = 0;
+    MeasurementSlots registers{};
+    int requestsAnswered = 0;
+    // What the failed poll's exchange saw; none when the port could not be used at all.
+    std::optional<LineDiagnosis> pollFailure;
 
     bool setRan = false;
     std::vector<ParameterStepResult> steps;

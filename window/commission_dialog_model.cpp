@@ -199,15 +199,8 @@ void CommissionDialogModel::Stop()
 {
     if (!Running() || closing || stopAsked)
         return;
-    if (jobRunning) {
-        stopAsked = true;
-        jobs->Cancel();
-        ShowButtons();
-        return;
-    }
-    if (std::exchange(paused, std::nullopt))
-        view.StopTimer();
-    Carry(run->Stop(false));
+    stopAsked = true;
+    EndRun();
 }
 
 void CommissionDialogModel::Close()
@@ -221,7 +214,13 @@ void CommissionDialogModel::Close()
     // The dialog stays until the job has ended and the sensor under way is recorded: only
     // then is the port free for the polls, and the record complete.
     closing = true;
+    EndRun();
+}
+
+void CommissionDialogModel::EndRun()
+{
     if (jobRunning) {
+        // The run stops once the job has reported, with what it sent.
         jobs->Cancel();
         ShowButtons();
         return;
@@ -404,9 +403,8 @@ void CommissionDialogModel::ShowButtons()
 {
     const bool going = Running() && !closing && !stopAsked;
     // A sensor that has not answered yet has nothing to skip.
-    const bool answered = going && run->Step() != CommissionStep::WaitingForSensor;
     view.ShowButtons({run ? CommissionContinueText : CommissionStartText, !run, !run || going,
-                      answered, going, !closing});
+                      going && run->SensorAnswered(), going, !closing});
 }
 
 void CommissionDialogModel::Refuse(const std::string& words)

@@ -146,6 +146,9 @@ public:
 
 private:
     void StartRun();
+    // Stop and Close: the job under way ends at once and the run stops after it; without
+    // one, the run stops now.
+    void EndRun();
     // Carries out actions until one waits: for a pause, a line job or the technician.
     void Carry(CommissionAction action);
     // The line's part of action now; a write only once the record could be written again.

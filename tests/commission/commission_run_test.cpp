@@ -35,7 +35,7 @@ PollResult Answer(const SensorSettings& at, int profile)
     PollResult result = Silence(at, profile);
     result.answered = true;
     result.words.clear();
-    result.slots = Singles;
+    result.registers = Singles;
     result.requestsAnswered = 3;
     return result;
 }
@@ -131,7 +131,7 @@ TEST_F(RunTest, ASensorGoesFromItsFirstAnswerToItsRow)
     ExpectPoll({1, 4, 0}, 2, milliseconds{1000});
 
     PollResult reading = Answer({1, 4, 0}, 2);
-    reading.slots = {125, 0, 65535, 0};
+    reading.registers = {125, 0, 65535, 0};
     reading.requestsAnswered = 1;
     action = run->OnPoll(reading);
     ASSERT_EQ(Kind::Record, action.kind);

@@ -13,7 +13,8 @@ namespace {
 using std::chrono::milliseconds;
 
 // Raises the interrupt from another thread after a delay, as the window's thread does while
-// the line's thread waits; joined before the interrupt goes away.
+// the line's thread waits; joined before the interrupt goes away. A wait is timed from its
+// start, taken before the thread's: a busy machine may begin the wait later than the delay.
 class RaiseLater {
 public:
     RaiseLater(LineInterrupt& interrupt, milliseconds delay)
@@ -24,6 +25,8 @@ public:
     {
     }
     ~RaiseLater() { thread.join(); }
+
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
 private:
     std::thread thread;
@@ -57,7 +60,8 @@ TEST(LineInterrupt, SleepRunsItsTimeUnlessRaisedAndClearRearmsIt)
 
     {
         RaiseLater raise(interrupt, milliseconds(50));
-        ms = MillisecondsOf([&] { slept = interrupt.Sleep(2000); });
+        slept = interrupt.Sleep(2000);
+        ms = MillisecondsSince(raise.start);
     }
     EXPECT_FALSE(slept);
     EXPECT_GE(ms, 45);
@@ -82,7 +86,8 @@ TEST_F(InterruptedPort, ARaiseEndsAReadWaitingForASilentSlave)
     long long ms;
     {
         RaiseLater raise(interrupt, milliseconds(50));
-        ms = MillisecondsOf([&] { EXPECT_FALSE(port.Read(&byte, 1)); });
+        EXPECT_FALSE(port.Read(&byte, 1));
+        ms = MillisecondsSince(raise.start);
     }
     EXPECT_GE(ms, 45);
     EXPECT_LT(ms, 250) << "the read must not wait out its 332 ms";

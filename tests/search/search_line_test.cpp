@@ -190,12 +190,14 @@ TEST_F(SearchLineTest, SilenceDropsWhatArrivedIncludingBytesReadAhead)
 
 TEST_F(SearchLineTest, SilenceStartsAgainAtEveryByteThatArrives)
 {
+    // Timed from before the peer starts its 20 ms: a busy machine may start the wait later.
+    const auto start = std::chrono::steady_clock::now();
     std::thread peer([&] {
         std::this_thread::sleep_for(20ms);
         pair.WriteToSlave({0x01});
     });
-    const long long ms = MillisecondsOf(
-        [&] { EXPECT_TRUE(port.AwaitSilence(40ms, std::chrono::steady_clock::now())); });
+    EXPECT_TRUE(port.AwaitSilence(40ms, start));
+    const long long ms = MillisecondsSince(start);
     peer.join();
     EXPECT_GE(ms, 60);
     EXPECT_LT(ms, 500);
@@ -245,12 +247,14 @@ TEST_F(SearchLineTest, TheInterruptEndsTheWaitForSilence)
     LineInterrupt interrupt;
     port.SetInterrupt(&interrupt);
     EndlessTalker talker(pair);
+    // Timed from before the closer starts its 50 ms: a busy machine may start the wait later.
+    const auto start = std::chrono::steady_clock::now();
     std::thread closer([&] {
         std::this_thread::sleep_for(50ms);
         interrupt.Raise();
     });
-    const long long ms = MillisecondsOf(
-        [&] { EXPECT_FALSE(port.AwaitSilence(900ms, std::chrono::steady_clock::now())); });
+    EXPECT_FALSE(port.AwaitSilence(900ms, start));
+    const long long ms = MillisecondsSince(start);
     closer.join();
     EXPECT_GE(ms, 50);
     EXPECT_LT(ms, 500);

@@ -39,12 +39,17 @@ uint16_t ReferenceCrc(const uint8_t* data, size_t length);
 // bytes followed by their CRC, low byte first.
 Bytes WithCrc(Bytes bytes);
 
+inline long long MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
+
 // Milliseconds taken by f.
 template <typename F> long long MillisecondsOf(F&& f)
 {
     const auto start = std::chrono::steady_clock::now();
     f();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 start)
-        .count();
+    return MillisecondsSince(start);
 }

@@ -155,7 +155,7 @@ CommissionLineResult Polled(const SensorSettings& at, bool answered, int profile
     result.poll.settings = at;
     result.poll.profile = profile;
     if (answered) {
-        result.poll.slots = Singles;
+        result.poll.registers = Singles;
         result.poll.requestsAnswered = 3;
     }
     return result;
@@ -432,6 +432,26 @@ TEST_F(DialogTest, AFailedStepIsTriedAgainOrSkippedAndItsAddressNotGivenOut)
     EXPECT_EQ(model->Run()->TargetAddress(), 1);
     EXPECT_EQ(view.caption, "Label of sensor 2 (to get address 1)");
     EXPECT_EQ(Last().kind, Kind::Poll);
+    EXPECT_EQ(Last().settings, Arrival);
+}
+
+// The port gone before the sensor answered (an adapter pulled): the step fails with the
+// port's words, there is nothing to skip, and Continue polls again.
+TEST_F(DialogTest, APortThatCannotBeUsedFailsTheWaitUntilContinue)
+{
+    model->Continue();
+    CommissionLineResult gone = Polled(Arrival, false);
+    gone.poll.portUnusable = true;
+    gone.poll.words = "Can not open serial port \"/dev/ttyUSB0\": No such device.";
+    model->LineDone(gone);
+    EXPECT_EQ(view.step, gone.poll.words + "\n" + CommissionFailedHint);
+    EXPECT_EQ(view.buttons, (CommissionButtons{"Continue", false, true, false, true, true}));
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_FALSE(view.timer);
+    model->Skip();
+    EXPECT_TRUE(view.done.empty());
+    model->Continue();
+    ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(Last().settings, Arrival);
 }
 

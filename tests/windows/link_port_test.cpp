@@ -338,12 +338,13 @@ TEST_F(SensorPort, ARaisedInterruptEndsAReadAtOnceAndRefusesTheNextWrite)
     LineInterrupt interrupt;
     port.SetInterrupt(&interrupt);
     ASSERT_TRUE(port.Configure(1200, 0));  // 556 ms for the byte, were it left to the driver
+    // Timed from before the raiser's 100 ms begin: a busy machine may start the read later.
+    const auto start = Clock::now();
     std::thread raiser([&interrupt] {
         std::this_thread::sleep_for(100ms);
         interrupt.Raise();
     });
     uint8_t byte = 0;
-    const auto start = Clock::now();
     EXPECT_FALSE(port.Read(&byte, 1));
     const auto took = Since(start).count();
     raiser.join();

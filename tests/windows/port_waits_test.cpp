@@ -115,13 +115,14 @@ TEST(BoundedTransfer, TheInterruptCancelsAReadAtOnceAndLeavesAWriteItsGrace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         interrupt.Clear();
+        // Timed from before the raiser's 100 ms begin: a busy machine may start the read later.
+        const auto start = Clock::now();
         std::thread raiser([&interrupt] {
             std::this_thread::sleep_for(100ms);
             interrupt.Raise();
         });
         uint8_t byte = 0;
         DWORD done = 0;
-        const auto start = Clock::now();
         // Both as reads: a pipe write completes into the pipe's buffer, a read waits.
         const TransferEnd end = Transfer(pipe.nearEnd, true, &byte, 1, {5000, raised, c.grace}, done);
         const long long took = MillisecondsSince(start);

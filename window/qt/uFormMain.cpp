@@ -121,6 +121,7 @@ void TFormMain::CreateControls()
     sButtonCommission = new QPushButton(LaidOutText("sButtonCommission"), this);
     sButtonCommission->setObjectName("sButtonCommission");
     sButtonCommission->setGeometry(Placed("sButtonCommission"));
+    connect(sButtonCommission, &QPushButton::clicked, this, &TFormMain::sButtonCommissionClick);
 
     auto* current = AddGroup(this, "sGroupBoxCurrentParameters");
     AddLabel(current, "sLabelBaudrate");
@@ -247,6 +248,10 @@ void TFormMain::FormDestroy()
         dialog->disconnect(this);
         delete dialog;
     }
+    if (FormCommission* dialog = std::exchange(formCommission, nullptr)) {
+        dialog->disconnect(this);
+        delete dialog;
+    }
     cadenceSwitch = QPropertyNotifier();
     model.Shutdown();
     delete formMonitor;  // reads the ring, which goes before the window's children do
@@ -260,6 +265,23 @@ void TFormMain::sButtonFindClick()
     formFind = new FormFind(this, scale, *settings, model.Worker(), calls, model.Port());
     connect(formFind, &QDialog::finished, this, &TFormMain::FindClosed);
     formFind->open();
+}
+
+void TFormMain::sButtonCommissionClick()
+{
+    const std::optional<CommissionPlan> plan = model.CommissionOpening();
+    if (!plan)
+        return;
+    formCommission =
+        new FormCommission(this, scale, *plan, model.Worker(), calls, &model.Frames());
+    connect(formCommission, &QDialog::finished, this, &TFormMain::CommissionClosed);
+    formCommission->open();
+}
+
+void TFormMain::CommissionClosed()
+{
+    std::exchange(formCommission, nullptr)->deleteLater();
+    model.CommissionClosed();
 }
 
 void TFormMain::sButtonMonitorClick()

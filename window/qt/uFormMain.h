@@ -3,6 +3,7 @@
 // (main_window_model.h); the window creates the controls, forwards their events and draws.
 #pragma once
 
+#include "form_commission.h"
 #include "form_find.h"
 #include "form_monitor.h"
 #include "main_window_model.h"
@@ -35,6 +36,9 @@ public:
     // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
     // the port for its whole run.
     void sButtonFindClick();
+    // Opens the "Commission" dialog; the ticks wait until it closes, as its run holds the
+    // port between its jobs.
+    void sButtonCommissionClick();
     void sButtonMonitorClick();
 
     MainWindowModel& Model() { return model; }
@@ -66,6 +70,7 @@ private:
     static QString LaidOutText(const char* name);
     QGroupBox* AddGroup(QWidget* parent, const char* name);
     void FindClosed(int result);
+    void CommissionClosed();
     QComboBox* List(MainList list) const;
     QSpinBox* Field(MainAddress field) const;
     QLabel* TextLabel(MainText box) const;
@@ -88,6 +93,7 @@ private:
     QPushButton* sButtonMonitor = nullptr;
     QPointer<FormMonitor> formMonitor;  // while the monitor is open
     FormFind* formFind = nullptr;  // while the dialog is open
+    FormCommission* formCommission = nullptr;  // while the dialog is open
     QLabel* StaticTextMeasurement = nullptr;
     QLabel* sLabelInfo = nullptr;
     QLabel* sLabelDiagnosis = nullptr;  // why there is no sensor, beneath the measurement

@@ -1,0 +1,157 @@
+// The "Commission" dialog driven through the main window from the keyboard alone: opened
+// from the main window's tab order, the plan typed and started with Enter, the sensor's power
+// cycle done when the step asks for it, its row in the table and on disk, Stop, Escape, and
+// the main window's polls held back while the dialog is open and back once it is closed.
+#include "form_commission.h"
+#include "named_control.h"
+#include "uFormMain.h"
+#include "virtual_sensor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QString FocusedName()
+{
+    QWidget* focused = QApplication::focusWidget();
+    // A combo box's line edit stands for the box.
+    if (focused && focused->objectName().isEmpty() && focused->parentWidget())
+        return focused->parentWidget()->objectName();
+    return focused ? focused->objectName() : QString();
+}
+
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+}
+
+// Over whatever the field held.
+void Type(const QString& text)
+{
+    Key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+// Tab until the control named has the focus; false when the tab order never gets there.
+bool TabTo(const char* name)
+{
+    for (int i = 0; i < 40 && FocusedName() != name; ++i)
+        Key(Qt::Key_Tab);
+    return FocusedName() == name;
+}
+
+std::string FileText(const fs::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+class FormCommissionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commissionsASensorFromTheKeyboard()
+    {
+        std::atomic<int> onLine{0};
+        SensorOptions options;  // from stock: 247, 9600, Even, profile 1
+        options.onLine = [&onLine](const SensorRequest&, unsigned) { ++onLine; };
+        VirtualSensor sensor(options);
+        QVERIFY(sensor.Start());
+        const fs::path record = fs::temp_directory_path() /
+            ("form_commission_" + std::to_string(::getpid()) + ".csv");
+        fs::remove(record);
+
+        TFormMain window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* ticks = Find<QTimer>(window, "TimerComand");
+
+        // The port typed into the port list, where the keyboard starts; the main window polls.
+        Find<QComboBox>(window, "sComboBoxPortName")->setFocus();
+        Type(QString::fromStdString(sensor.DevicePath()));
+        QTRY_VERIFY_WITH_TIMEOUT(onLine > 0, 3000);
+
+        // "Commission..." is the stop after "Find sensor...".
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_Tab);
+        QCOMPARE(FocusedName(), QString("sButtonCommission"));
+        Key(Qt::Key_Space);
+        auto* dialog = window.findChild<FormCommission*>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isModal());
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(!ticks->isActive());
+        QTRY_COMPARE(FocusedName(), QString("sEditCommissionAddress"));
+        QCOMPARE(Find<QLineEdit>(*dialog, "sEditCommissionAddress")->text(), QString("247"));
+
+        // The first address, the line's new settings, the record and the label.
+        QVERIFY(TabTo("sEditCommissionFirst"));
+        Type("5");
+        QVERIFY(TabTo("sComboBoxCommissionBaudrate_new"));
+        Key(Qt::Key_Down);  // 9600 -> 19200
+        QVERIFY(TabTo("sComboBoxCommissionParity_new"));
+        Key(Qt::Key_Up);  // Even -> None
+        QVERIFY(TabTo("sEditCommissionRecord"));
+        Type(QString::fromStdString(record.string()));
+        QVERIFY(TabTo("sEditCommissionLabel"));
+        Type("Tank 3, top");
+        Key(Qt::Key_Return);
+
+        auto* step = Find<QLabel>(*dialog, "sLabelCommissionStatus");
+        QTRY_VERIFY2_WITH_TIMEOUT(step->text().contains("Please power off and power on the sensor."),
+                                  qPrintable(step->text()), 5000);
+        QVERIFY(!Find<QLineEdit>(*dialog, "sEditCommissionRecord")->isEnabled());
+        // The technician's hands.
+        QVERIFY(sensor.Restart());
+
+        auto* done = Find<QTableWidget>(*dialog, "sListViewCommissionDone");
+        QTRY_COMPARE_WITH_TIMEOUT(done->rowCount(), 1, 5000);
+        const QStringList row{"5", "Tank 3, top", "1", "verified", "21.500", "1.000", "-2.000"};
+        for (int column = 0; column < row.size(); ++column)
+            QCOMPARE(done->item(0, column)->text(), row[column]);
+        const std::string onDisk = FileText(record);
+        QVERIFY2(onDisk.find(",\"Tank 3, top\",1,247,9600,Even,5,19200,None,verified,") !=
+                     std::string::npos,
+                 onDisk.c_str());
+        // The next sensor is awaited with an empty label.
+        QCOMPARE(Find<QLineEdit>(*dialog, "sEditCommissionLabel")->text(), QString());
+        QVERIFY(!ticks->isActive());
+
+        QVERIFY(TabTo("sButtonCommissionStop"));
+        Key(Qt::Key_Space);
+        QTRY_COMPARE(step->text(), QString("Commissioning ends: 1 verified, 0 not done."));
+
+        QPointer<FormCommission> watched(dialog);
+        Key(Qt::Key_Escape);
+        QTRY_VERIFY(watched.isNull());
+        QVERIFY(ticks->isActive());
+        const int afterClose = onLine;
+        QTRY_VERIFY_WITH_TIMEOUT(onLine > afterClose, 1500);
+        fs::remove(record);
+    }
+};
+
+QTEST_MAIN(FormCommissionTest)
+#include "form_commission_test.moc"

@@ -1,0 +1,259 @@
+// The Qt dialog's controls, made from the shared table; the model decides what they show.
+// Start is the default button, so Enter anywhere in the dialog is the model's Continue.
+#include "form_commission.h"
+
+#include "commission_dialog_layout.h"
+#include "commission_job.h"
+#include "layout_scale.h"
+#include "local_time_stamp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+
+QRect Placed(double scale, const CommissionControl& c)
+{
+    return Scaled(scale, c.left, c.top, c.width, c.height);
+}
+
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string Typed(const QLineEdit* field)
+{
+    return field->text().toStdString();
+}
+
+}  // namespace
+
+FormCommission::FormCommission(QWidget* parent, double scale, const CommissionPlan& defaults,
+                               LineWorker& worker, WindowThreadCalls& calls, LineTap* tap)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                  Qt::MSWindowsFixedSizeDialogHint)
+    , model(*this, defaults,
+            std::make_unique<CommissionJob>(worker, calls, defaults.portName, tap),
+            [] { return LocalTimeStamp(std::chrono::system_clock::now()); })
+{
+    CreateControls(scale);
+    model.Open();
+}
+
+FormCommission::~FormCommission() = default;
+
+void FormCommission::CreateControls(double scale)
+{
+    setObjectName("FormCommission");
+    setWindowTitle(CommissionCaption);
+    // A dialog is a window of its own and takes no font from the main window by itself.
+    if (parentWidget())
+        setFont(parentWidget()->font());
+    setFixedSize(Scaled(scale, 0, 0, CommissionClientWidth, CommissionClientHeight).size());
+
+    for (const CommissionControl& laidOut : CommissionLayout()) {
+        QWidget* control = nullptr;
+        switch (laidOut.kind) {
+        case CommissionControlKind::Label:
+        case CommissionControlKind::LabelCaption:
+            control = new QLabel(laidOut.text, this);
+            break;
+        case CommissionControlKind::StepText: {
+            auto* label = new QLabel(this);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(true);
+            control = label;
+            break;
+        }
+        case CommissionControlKind::NumberField:
+        case CommissionControlKind::TextField:
+            control = new QLineEdit(laidOut.text, this);
+            break;
+        case CommissionControlKind::ChoiceList: {
+            auto* list = new QComboBox(this);
+            for (const std::string& item : ListItems(laidOut.items))
+                list->addItem(Text(item));
+            list->setCurrentIndex(laidOut.selected);
+            control = list;
+            break;
+        }
+        case CommissionControlKind::CheckBox:
+            control = new QCheckBox(laidOut.text, this);
+            break;
+        case CommissionControlKind::DoneTable: {
+            auto* table = new QTableWidget(0, static_cast<int>(CommissionColumns().size()), this);
+            QStringList headers;
+            int column = 0;
+            for (const CommissionColumn& c : CommissionColumns()) {
+                headers << c.text;
+                table->setColumnWidth(column++, qRound(c.width * scale));
+            }
+            table->setHorizontalHeaderLabels(headers);
+            table->verticalHeader()->hide();
+            table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            // Tab goes on to the buttons instead of from cell to cell.
+            table->setTabKeyNavigation(false);
+            control = table;
+            break;
+        }
+        case CommissionControlKind::Button: {
+            auto* button = new QPushButton(laidOut.text, this);
+            // Enter is Start's alone, whichever button has the focus; space presses that one.
+            button->setAutoDefault(false);
+            control = button;
+            break;
+        }
+        }
+        control->setObjectName(laidOut.name);
+        control->setGeometry(Placed(scale, laidOut));
+    }
+
+    const auto find = [this]<class W>(W*& into, const char* name) {
+        into = findChild<W*>(name);
+    };
+    find(sEditCommissionAddress, "sEditCommissionAddress");
+    find(sComboBoxCommissionBaudrate, "sComboBoxCommissionBaudrate");
+    find(sComboBoxCommissionParity, "sComboBoxCommissionParity");
+    find(sCheckBoxCommissionSearch, "sCheckBoxCommissionSearch");
+    find(sEditCommissionFirst, "sEditCommissionFirst");
+    find(sEditCommissionStep, "sEditCommissionStep");
+    find(sEditCommissionCount, "sEditCommissionCount");
+    find(sEditCommissionList, "sEditCommissionList");
+    find(sComboBoxCommissionBaudrate_new, "sComboBoxCommissionBaudrate_new");
+    find(sComboBoxCommissionParity_new, "sComboBoxCommissionParity_new");
+    find(sEditCommissionRecord, "sEditCommissionRecord");
+    find(sLabelCommissionLabel, "sLabelCommissionLabel");
+    find(sEditCommissionLabel, "sEditCommissionLabel");
+    find(sLabelCommissionStatus, "sLabelCommissionStatus");
+    find(sListViewCommissionDone, "sListViewCommissionDone");
+    find(sButtonCommissionStart, "sButtonCommissionStart");
+    find(sButtonCommissionSkip, "sButtonCommissionSkip");
+    find(sButtonCommissionStop, "sButtonCommissionStop");
+    find(sButtonCommissionClose, "sButtonCommissionClose");
+    plan = {sEditCommissionAddress,  sComboBoxCommissionBaudrate,    sComboBoxCommissionParity,
+            sCheckBoxCommissionSearch, sEditCommissionFirst,         sEditCommissionStep,
+            sEditCommissionCount,    sEditCommissionList,            sComboBoxCommissionBaudrate_new,
+            sComboBoxCommissionParity_new, sEditCommissionRecord};
+
+    sButtonCommissionStart->setDefault(true);
+    connect(sButtonCommissionStart, &QPushButton::clicked, this, [this] { model.Continue(); });
+    connect(sButtonCommissionSkip, &QPushButton::clicked, this, [this] { model.Skip(); });
+    connect(sButtonCommissionStop, &QPushButton::clicked, this, [this] { model.Stop(); });
+    connect(sButtonCommissionClose, &QPushButton::clicked, this, &FormCommission::reject);
+    connect(sEditCommissionLabel, &QLineEdit::textChanged, this, [this] { model.LabelChanged(); });
+
+    pause = new QTimer(this);
+    pause->setSingleShot(true);
+    connect(pause, &QTimer::timeout, this, [this] { model.TimerFired(); });
+
+    const std::vector<const CommissionControl*> chain = CommissionTabChain();
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        setTabOrder(findChild<QWidget*>(chain[i - 1]->name), findChild<QWidget*>(chain[i]->name));
+    sEditCommissionAddress->setFocus();
+}
+
+void FormCommission::reject()
+{
+    model.Close();
+}
+
+CommissionFields FormCommission::Fields()
+{
+    CommissionFields fields;
+    fields.arrivalAddress = Typed(sEditCommissionAddress);
+    fields.arrivalBaudIndex = sComboBoxCommissionBaudrate->currentIndex();
+    fields.arrivalParityIndex = sComboBoxCommissionParity->currentIndex();
+    fields.searchEach = sCheckBoxCommissionSearch->isChecked();
+    fields.firstAddress = Typed(sEditCommissionFirst);
+    fields.step = Typed(sEditCommissionStep);
+    fields.count = Typed(sEditCommissionCount);
+    fields.addresses = Typed(sEditCommissionList);
+    fields.newBaudIndex = sComboBoxCommissionBaudrate_new->currentIndex();
+    fields.newParityIndex = sComboBoxCommissionParity_new->currentIndex();
+    fields.recordPath = Typed(sEditCommissionRecord);
+    return fields;
+}
+
+void FormCommission::ShowFields(const CommissionFields& fields)
+{
+    sEditCommissionAddress->setText(Text(fields.arrivalAddress));
+    sComboBoxCommissionBaudrate->setCurrentIndex(fields.arrivalBaudIndex);
+    sComboBoxCommissionParity->setCurrentIndex(fields.arrivalParityIndex);
+    sCheckBoxCommissionSearch->setChecked(fields.searchEach);
+    sEditCommissionFirst->setText(Text(fields.firstAddress));
+    sEditCommissionStep->setText(Text(fields.step));
+    sEditCommissionCount->setText(Text(fields.count));
+    sEditCommissionList->setText(Text(fields.addresses));
+    sComboBoxCommissionBaudrate_new->setCurrentIndex(fields.newBaudIndex);
+    sComboBoxCommissionParity_new->setCurrentIndex(fields.newParityIndex);
+    sEditCommissionRecord->setText(Text(fields.recordPath));
+}
+
+std::string FormCommission::LabelText()
+{
+    return Typed(sEditCommissionLabel);
+}
+
+void FormCommission::SetLabelText(const std::string& text)
+{
+    sEditCommissionLabel->setText(Text(text));
+}
+
+void FormCommission::ShowLabelCaption(const std::string& text)
+{
+    sLabelCommissionLabel->setText(Text(text));
+}
+
+void FormCommission::ShowButtons(const CommissionButtons& buttons)
+{
+    for (QWidget* control : plan)
+        control->setEnabled(buttons.planEnabled);
+    sButtonCommissionStart->setText(Text(buttons.continueText));
+    sButtonCommissionStart->setEnabled(buttons.continueEnabled);
+    sButtonCommissionSkip->setEnabled(buttons.skipEnabled);
+    sButtonCommissionStop->setEnabled(buttons.stopEnabled);
+    sButtonCommissionClose->setEnabled(buttons.closeEnabled);
+}
+
+void FormCommission::ShowStep(const std::string& text)
+{
+    sLabelCommissionStatus->setText(Text(text));
+}
+
+void FormCommission::AddDone(const std::array<std::string, 7>& columns)
+{
+    const int row = sListViewCommissionDone->rowCount();
+    sListViewCommissionDone->insertRow(row);
+    for (std::size_t column = 0; column < columns.size(); ++column)
+        sListViewCommissionDone->setItem(row, static_cast<int>(column),
+                                         new QTableWidgetItem(Text(columns[column])));
+    sListViewCommissionDone->scrollToBottom();
+}
+
+void FormCommission::StartTimer(int milliseconds)
+{
+    pause->start(milliseconds);
+}
+
+void FormCommission::StopTimer()
+{
+    pause->stop();
+}
+
+void FormCommission::Finish()
+{
+    pause->stop();
+    done(QDialog::Accepted);
+}
