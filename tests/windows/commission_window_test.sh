@@ -3,8 +3,8 @@
 # would: in the main window type the port and parity None, Tab to "Commission..." and
 # Enter; the main window's polls pause while the dialog is open, and Enter before a record
 # is chosen is refused in words with nothing sent. Type the plan (first
-# address 3, new baud rate 19200, new parity None, the record on the disk, a label with a
-# comma and an umlaut) and Enter starts the run. When the step asks for the power cycle, the
+# address 3, new baud rate 19200, new parity None, the record on the disk, the first
+# sensor's label with a comma and an umlaut) and Enter starts the run. When the step asks for the power cycle, the
 # broker's sensor is power-cycled; its row appears in the dialog's table and in the record
 # on the disk, label quoted as CSV requires. Stop while the run waits for the next sensor
 # ends it with nothing more recorded; Escape closes the dialog; the next sensor from stock
@@ -77,18 +77,13 @@ if read -r -t 1 request <&3; then
 fi
 
 # On from the first address: the step, count (empty: no end), the list of addresses; the
-# new baud rate (one below 9600: 19200), the new parity, the record. Enter in the label's
-# field starts the run; the label is typed once the field names its sensor.
+# new baud rate (one below 9600: 19200), the new parity, the record, the first sensor's
+# label. Enter in the label's field starts the run, and the field names its sensor.
 xdotool key Tab Tab Tab Tab Down Tab Home Tab
 xdotool type "Z:$record"
 xdotool key Tab
-start=$(date +%s%N)
-xdotool key Return
-await_shown 5 '^Static	Label of sensor 1 \(to get address 3\)$' >/dev/null ||
-  { echo "the label's field names no sensor:"; dialog_shows; exit 1; }
 # The display's US keyboard has no ü: xdotool binds a key to it for the moment, and Wine
-# now and then misses such a key while the run keeps it busy, so it goes again until the
-# field shows it.
+# now and then misses such a key, so it goes again until the field shows it.
 xdotool type "${label%ü}"
 umlauts=0
 while [ "$umlauts" -lt 5 ]; do
@@ -96,6 +91,10 @@ while [ "$umlauts" -lt 5 ]; do
   umlauts=$(( umlauts + 1 ))
   await_shown 1 "^Edit	$label\$" >/dev/null && break
 done
+start=$(date +%s%N)
+xdotool key Return
+await_shown 5 '^Static	Label of sensor 1 \(to get address 3\)$' >/dev/null ||
+  { echo "the label's field names no sensor:"; dialog_shows; exit 1; }
 
 # The run finds the sensor, checks the line, writes and reads back, then asks for the
 # power cycle.
