@@ -165,37 +165,12 @@ private:
 // The line's part of an action, run on the line's thread; its result goes back as an event.
 CommissionEvent RunOnLine(CommissionLine& line, const CommissionAction& action)
 {
+    const LineOutcome outcome = line.Run(action);
     CommissionEvent event;
     event.kind = CommissionEvent::Kind::LineResult;
-    switch (action.kind) {
-    case Kind::Poll:
-    case Kind::Search: {
-        const bool poll = action.kind == Kind::Poll;
-        const PollResult result =
-            poll ? line.Poll(action.settings, action.profile) : line.Search(action.settings);
-        event.portUnusable = result.portUnusable;
-        event.apply = [result, poll](CommissionRun& run) {
-            return poll ? run.OnPoll(result) : run.OnSearch(result);
-        };
-        break;
-    }
-    case Kind::Check: {
-        const CheckResult result = line.Check(action.probes);
-        event.portUnusable = result.portUnusable;
-        event.apply = [result](CommissionRun& run) { return run.OnCheck(result); };
-        break;
-    }
-    case Kind::Write: {
-        const WriteResult result = line.Write(action.settings, action.target, action.profile);
-        event.writeSent = result.writeSent;
-        event.apply = [result](CommissionRun& run) { return run.OnWrite(result); };
-        break;
-    }
-    case Kind::None:
-    case Kind::Record:
-    case Kind::Finish:
-        break;
-    }
+    event.portUnusable = outcome.poll.portUnusable || outcome.check.portUnusable;
+    event.writeSent = outcome.write.writeSent;
+    event.apply = [outcome](CommissionRun& run) { return run.OnLine(outcome); };
     return event;
 }
 

@@ -197,3 +197,28 @@ WriteResult CommissionLine::Write(const SensorSettings& from, const SensorSettin
         result.failure = FailureWords(tick);
     return result;
 }
+
+LineOutcome CommissionLine::Run(const CommissionAction& action)
+{
+    LineOutcome outcome;
+    outcome.kind = action.kind;
+    switch (action.kind) {
+    case CommissionAction::Kind::Poll:
+        outcome.poll = Poll(action.settings, action.profile);
+        break;
+    case CommissionAction::Kind::Search:
+        outcome.poll = Search(action.settings);
+        break;
+    case CommissionAction::Kind::Check:
+        outcome.check = Check(action.probes);
+        break;
+    case CommissionAction::Kind::Write:
+        outcome.write = Write(action.settings, action.target, action.profile);
+        break;
+    case CommissionAction::Kind::None:
+    case CommissionAction::Kind::Record:
+    case CommissionAction::Kind::Finish:
+        break;
+    }
+    return outcome;
+}

@@ -37,6 +37,8 @@ public:
     CheckResult Check(const std::vector<SensorSettings>& probes);
     // The window's Set from one group of settings to the other, with this profile.
     WriteResult Write(const SensorSettings& from, const SensorSettings& to, int profile);
+    // The line's part of a Poll, Search, Check or Write action, by the four above.
+    LineOutcome Run(const CommissionAction& action);
 
 private:
     struct Cycle;

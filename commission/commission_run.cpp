@@ -178,6 +178,25 @@ CommissionAction CommissionRun::OnWrite(const WriteResult& result)
     return Retry(step);
 }
 
+CommissionAction CommissionRun::OnLine(const LineOutcome& outcome)
+{
+    switch (outcome.kind) {
+    case Kind::Poll:
+        return OnPoll(outcome.poll);
+    case Kind::Search:
+        return OnSearch(outcome.poll);
+    case Kind::Check:
+        return OnCheck(outcome.check);
+    case Kind::Write:
+        return OnWrite(outcome.write);
+    case Kind::None:
+    case Kind::Record:
+    case Kind::Finish:
+        break;
+    }
+    return Action(Kind::None);
+}
+
 CommissionAction CommissionRun::Fail(CommissionStep at, const std::string& words)
 {
     step = CommissionStep::Failed;

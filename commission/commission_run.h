@@ -75,6 +75,14 @@ struct CommissionAction {
     SensorRow row{};
 };
 
+// What a line action (Poll, Search, Check or Write) came to, in the member of its kind.
+struct LineOutcome {
+    CommissionAction::Kind kind = CommissionAction::Kind::None;
+    PollResult poll{};    // Poll and Search
+    CheckResult check{};  // Check
+    WriteResult write{};  // Write
+};
+
 class CommissionRun {
 public:
     // recorded: the addresses an existing record gave out. The plan must be sound
@@ -89,6 +97,8 @@ public:
     CommissionAction OnSearch(const PollResult& result);
     CommissionAction OnCheck(const CheckResult& result);
     CommissionAction OnWrite(const WriteResult& result);
+    // Whichever of the four the outcome's kind names.
+    CommissionAction OnLine(const LineOutcome& outcome);
     // ok false ends the run with error, before anything more is written to a sensor.
     CommissionAction OnRecorded(bool ok, const std::string& error);
     // The record can no longer be written (found before a write): the run ends with error

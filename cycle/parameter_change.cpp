@@ -22,15 +22,9 @@ const char* StepCaption(int step)
 
 const char* ParameterCaption(ParameterSetting setting)
 {
-    switch (setting) {
-    case ParameterSetting::Address:
-        return "Set address";
-    case ParameterSetting::Baudrate:
-        return "Set baudrate";
-    case ParameterSetting::Parity:
-        break;
-    }
-    return "Set parity";
+    // In the order of the settings.
+    constexpr const char* Captions[]{"Set address", "Set baudrate", "Set parity"};
+    return Captions[static_cast<int>(setting)];
 }
 
 bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)

@@ -258,24 +258,7 @@ void CommissionDialogModel::LineDone(const CommissionLineResult& result)
         // Nobody knows what the job sent: the run ends, taking a write as sent.
         next = run->Stop(true);
     } else {
-        switch (result.kind) {
-        case Kind::Poll:
-            next = run->OnPoll(result.poll);
-            break;
-        case Kind::Search:
-            next = run->OnSearch(result.poll);
-            break;
-        case Kind::Check:
-            next = run->OnCheck(result.check);
-            break;
-        case Kind::Write:
-            next = run->OnWrite(result.write);
-            break;
-        case Kind::None:
-        case Kind::Record:
-        case Kind::Finish:
-            break;
-        }
+        next = run->OnLine(result);
     }
     if (std::exchange(skipAsked, false) && Running()) {
         const CommissionAction skipped = run->Skip();

@@ -80,12 +80,8 @@ public:
     virtual void Finish() = 0;
 };
 
-// What a line job did, on the window's thread: the result of its action's kind.
-struct CommissionLineResult {
-    CommissionAction::Kind kind = CommissionAction::Kind::None;
-    PollResult poll{};    // Poll and Search
-    CheckResult check{};  // Check
-    WriteResult write{};  // Write
+// What a line job did, on the window's thread.
+struct CommissionLineResult : LineOutcome {
     // The job ended by an exception (the window shows it): nothing is known of the line,
     // and a write may have gone out.
     bool failed = false;

@@ -18,37 +18,6 @@ struct CommissionJob::Line {
     CommissionLine line;  // after the two it holds
 };
 
-namespace {
-
-using Kind = CommissionAction::Kind;
-
-CommissionLineResult RunOnLine(CommissionLine& line, const CommissionAction& action)
-{
-    CommissionLineResult result;
-    result.kind = action.kind;
-    switch (action.kind) {
-    case Kind::Poll:
-        result.poll = line.Poll(action.settings, action.profile);
-        break;
-    case Kind::Search:
-        result.poll = line.Search(action.settings);
-        break;
-    case Kind::Check:
-        result.check = line.Check(action.probes);
-        break;
-    case Kind::Write:
-        result.write = line.Write(action.settings, action.target, action.profile);
-        break;
-    case Kind::None:
-    case Kind::Record:
-    case Kind::Finish:
-        break;
-    }
-    return result;
-}
-
-}  // namespace
-
 CommissionJob::CommissionJob(LineWorker& worker, ThreadCalls& calls, std::string portName,
                              LineTap* tap)
     : worker(worker)
@@ -79,7 +48,7 @@ void CommissionJob::Start(const CommissionAction& action, CommissionLineReports&
             });
         };
         try {
-            report(RunOnLine(line->line, action));
+            report({line->line.Run(action), false});
         } catch (...) {
             // The window shows the exception through the worker's handler; the dialog must
             // still learn that the job has ended, or it would wait for it forever.
