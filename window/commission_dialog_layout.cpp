@@ -13,24 +13,26 @@ using K = CommissionControlKind;
 using L = ListContent;
 
 constexpr std::array Controls{
-    CommissionControl{"sLabelCommissionAddress", K::Label, 8, 8, 80, 13, "Arrival address", -1},
+    // The labels are as wide as the space up to the next control: Qt's default font is wider
+    // than Windows' and must not lose their ends.
+    CommissionControl{"sLabelCommissionAddress", K::Label, 8, 8, 100, 13, "Arrival address", -1},
     CommissionControl{"sEditCommissionAddress", K::NumberField, 8, 24, 80, 21, "247", 0},
-    CommissionControl{"sLabelCommissionBaudrate", K::Label, 96, 8, 85, 13, "Arrival baud rate",
+    CommissionControl{"sLabelCommissionBaudrate", K::Label, 112, 8, 104, 13, "Arrival baud rate",
                       -1},
-    CommissionControl{"sComboBoxCommissionBaudrate", K::ChoiceList, 96, 24, 85, 21, "", 1,
+    CommissionControl{"sComboBoxCommissionBaudrate", K::ChoiceList, 112, 24, 85, 21, "", 1,
                       L::BaudRates, 3},
-    CommissionControl{"sLabelCommissionParity", K::Label, 189, 8, 85, 13, "Arrival parity", -1},
-    CommissionControl{"sComboBoxCommissionParity", K::ChoiceList, 189, 24, 85, 21, "", 2,
+    CommissionControl{"sLabelCommissionParity", K::Label, 220, 8, 90, 13, "Arrival parity", -1},
+    CommissionControl{"sComboBoxCommissionParity", K::ChoiceList, 220, 24, 85, 21, "", 2,
                       L::ParityNames, 1},
-    CommissionControl{"sCheckBoxCommissionSearch", K::CheckBox, 290, 26, 262, 17,
+    CommissionControl{"sCheckBoxCommissionSearch", K::CheckBox, 320, 26, 232, 17,
                       "Search for each sensor instead", 3},
 
-    CommissionControl{"sLabelCommissionFirst", K::Label, 8, 56, 80, 13, "First address", -1},
+    CommissionControl{"sLabelCommissionFirst", K::Label, 8, 56, 100, 13, "First address", -1},
     CommissionControl{"sEditCommissionFirst", K::NumberField, 8, 72, 80, 21, "1", 4},
-    CommissionControl{"sLabelCommissionStep", K::Label, 96, 56, 60, 13, "Step", -1},
-    CommissionControl{"sEditCommissionStep", K::NumberField, 96, 72, 60, 21, "1", 5},
-    CommissionControl{"sLabelCommissionCount", K::Label, 164, 56, 118, 13,
-                      "Sensors (empty: no end)", -1},
+    CommissionControl{"sLabelCommissionStep", K::Label, 112, 56, 44, 13, "Step", -1},
+    CommissionControl{"sEditCommissionStep", K::NumberField, 112, 72, 44, 21, "1", 5},
+    CommissionControl{"sLabelCommissionCount", K::Label, 164, 56, 122, 13,
+                      "Sensors (empty: all)", -1},
     CommissionControl{"sEditCommissionCount", K::NumberField, 164, 72, 110, 21, "", 6},
     CommissionControl{"sLabelCommissionList", K::Label, 290, 56, 262, 13,
                       "Or these addresses, in order", -1},

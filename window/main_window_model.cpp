@@ -127,7 +127,8 @@ std::optional<CommissionPlan> MainWindowModel::CommissionOpening()
     CommissionPlan plan;
     plan.portName = shown.portName;
     plan.arrival = {shown.address, shown.baudIndex, shown.parityIndex};
-    plan.firstAddress = shown.addressNew;
+    // The new address, unless it is still the arrival one, which nobody gives out to a line.
+    plan.firstAddress = shown.addressNew != shown.address ? shown.addressNew : 1;
     plan.newBaudIndex = shown.baudNewIndex;
     plan.newParityIndex = shown.parityNewIndex;
     return plan;

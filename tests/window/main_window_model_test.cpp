@@ -254,6 +254,14 @@ TEST_F(MainModel, OneDialogHoldsTheLineAtATimeAndTheTicksComeBackWhenItCloses)
     EXPECT_TRUE(view.ticking);
     EXPECT_FALSE(model.CommissionOpen());
 
+    // The new address left at the arrival one, as a window starts: the plan begins at 1.
+    view.addresses[1] = 247;
+    const std::optional<CommissionPlan> fromStock = model.CommissionOpening();
+    ASSERT_TRUE(fromStock);
+    EXPECT_EQ(fromStock->firstAddress, 1);
+    model.CommissionClosed();
+    view.addresses[1] = 11;
+
     ASSERT_TRUE(model.FindOpening());
     EXPECT_FALSE(model.CommissionOpening());
     model.CommissionClosed();

@@ -1,7 +1,9 @@
 // Takes the picture of the window the README shows: the real window against a virtual
 // sensor, the sensor's path typed into "Serial Port" as a technician would, measurements
 // in. scripts/screenshot runs it under Xvfb. Given a second file, it also takes the "Find
-// sensor" dialog once it has found that sensor, for checking its looks at any resolution.
+// sensor" dialog once it has found that sensor, and given a third the "Commission" dialog as
+// it opens, for checking their looks at any resolution.
+#include "form_commission.h"
 #include "form_find.h"
 #include "uFormMain.h"
 #include "virtual_sensor.h"
@@ -20,8 +22,8 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s FILE.png [FIND.png]\n", argv[0]);
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: %s FILE.png [FIND.png [COMMISSION.png]]\n", argv[0]);
         return 2;
     }
 
@@ -69,6 +71,21 @@ int main(int argc, char** argv)
     QTest::qWait(200);
     if (found->count() == 0 || !dialog->grab().save(QString::fromLocal8Bit(argv[2]))) {
         std::fprintf(stderr, "no picture of the dialog in %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3)
+        return 0;
+
+    // The search ends before the dialog goes, and only then may another dialog take the line.
+    dialog->reject();
+    deadline.setRemainingTime(5000);
+    while (FormMain.findChild<FormFind*>() && !deadline.hasExpired())
+        QTest::qWait(50);
+    FormMain.findChild<QPushButton*>("sButtonCommission")->click();
+    auto* commission = FormMain.findChild<FormCommission*>();
+    QTest::qWait(200);
+    if (!commission || !commission->grab().save(QString::fromLocal8Bit(argv[3]))) {
+        std::fprintf(stderr, "no picture of the dialog in %s\n", argv[3]);
         return 1;
     }
     return 0;
