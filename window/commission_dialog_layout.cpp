@@ -62,11 +62,13 @@ constexpr std::array Controls{
     CommissionControl{"sButtonCommissionClose", K::Button, 463, 400, 89, 25, "Close", 16},
 };
 
+// Wide enough for each header with the padding a Windows list view puts around it, and all
+// of them beside the list's scroll bar.
 constexpr std::array Columns{
-    CommissionColumn{"Address", 52}, CommissionColumn{"Label", 110},
-    CommissionColumn{"Profile", 44}, CommissionColumn{"Result", 164},
-    CommissionColumn{"Value 1", 50}, CommissionColumn{"Value 2", 50},
-    CommissionColumn{"Value 3", 50},
+    CommissionColumn{"Address", 58}, CommissionColumn{"Label", 104},
+    CommissionColumn{"Profile", 50}, CommissionColumn{"Result", 138},
+    CommissionColumn{"Value 1", 58}, CommissionColumn{"Value 2", 58},
+    CommissionColumn{"Value 3", 58},
 };
 
 }  // namespace
