@@ -367,7 +367,8 @@ void CommissionDialogModel::ShowStep()
 {
     std::string text = run->Text();
     if (run->Step() == CommissionStep::Failed)
-        text += "\n" + std::string(CommissionFailedHint);
+        text += "\n" + std::string(run->SensorAnswered() ? CommissionFailedHint
+                                                         : CommissionFailedNoSensorHint);
     view.ShowStep(text);
     ShowLabelCaption();
 }

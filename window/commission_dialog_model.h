@@ -21,6 +21,9 @@ inline constexpr const char* CommissionContinueText = "Continue";
 // Shown under a failure: what the buttons do now.
 inline constexpr const char* CommissionFailedHint =
     "Continue tries again; Skip records the sensor as failed; Stop ends commissioning.";
+// The same before any sensor has answered, when there is nothing to skip.
+inline constexpr const char* CommissionFailedNoSensorHint =
+    "Continue tries again; Stop ends commissioning.";
 
 // The plan's fields as typed; numbers are read (and refused) by the model.
 struct CommissionFields {

@@ -444,7 +444,7 @@ TEST_F(DialogTest, APortThatCannotBeUsedFailsTheWaitUntilContinue)
     gone.poll.portUnusable = true;
     gone.poll.words = "Can not open serial port \"/dev/ttyUSB0\": No such device.";
     model->LineDone(gone);
-    EXPECT_EQ(view.step, gone.poll.words + "\n" + CommissionFailedHint);
+    EXPECT_EQ(view.step, gone.poll.words + "\n" + CommissionFailedNoSensorHint);
     EXPECT_EQ(view.buttons, (CommissionButtons{"Continue", false, true, false, true, true}));
     EXPECT_EQ(started.size(), 1u);
     EXPECT_FALSE(view.timer);
