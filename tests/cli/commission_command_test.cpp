@@ -136,6 +136,23 @@ TEST_F(CommissionTest, ThreeSensorsInARowContinueTheRecord)
     }
 }
 
+// On a wire each request and reply takes its bytes' time, at 9600 baud before the power cycle
+// and 38400 after it: the polls, the line check's probes and the read-backs all wait for it.
+TEST_F(CommissionTest, OnAWireThatTakesEachBytesTimeTheSensorIsVerifiedAndRecorded)
+{
+    StartSensor({.wirePaced = true});
+    auto process = Commission({"--first-address", "7", "--count", "1"});
+    PowerCycleWhenAsked(*process);
+    const CliRun run = process->Finish(10s);
+
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ("Commissioning ends: 1 verified, 0 not done.", run.OutLines().back());
+    const std::vector<CsvRow> rows = RecordRows();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ((CsvRow{"7", "38400", "None", "verified", "21.500", "1.000", "-2.000"}),
+              CsvRow(rows[1].begin() + 7, rows[1].end() - 1));
+}
+
 TEST_F(CommissionTest, ADeviceWhereTheWriteWouldReachGetsNothingWritten)
 {
     // A pseudo-terminal carries no parity: a neighbour answers when its parity is the sensor's,
