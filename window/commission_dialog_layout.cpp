@@ -88,6 +88,20 @@ std::vector<const CommissionControl*> CommissionTabChain()
     return TabChainOf(CommissionLayout());
 }
 
+bool CommissionPlanControl(const CommissionControl& control)
+{
+    switch (control.kind) {
+    case K::NumberField:
+    case K::ChoiceList:
+    case K::CheckBox:
+        return true;
+    case K::TextField:
+        return std::string_view(control.name) != "sEditCommissionLabel";
+    default:
+        return false;
+    }
+}
+
 std::span<const CommissionColumn> CommissionColumns()
 {
     return Columns;

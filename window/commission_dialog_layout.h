@@ -49,5 +49,8 @@ const CommissionControl* CommissionDialogControl(std::string_view name);
 std::vector<const CommissionControl*> CommissionTabChain();
 // The table of sensors done: address, label, profile, result and the first reading's values.
 std::span<const CommissionColumn> CommissionColumns();
+// Whether the control is one of the plan's fields, which take input before the run only; the
+// label of the sensor under way stays open during it.
+bool CommissionPlanControl(const CommissionControl& control);
 // A control's place at dpi, rounded as the main window's.
 LayoutRect ScaledRect(const CommissionControl& control, int dpi);

@@ -75,6 +75,22 @@ TEST(CommissionDialogLayout, ListsStartAtStockSettingsAndTheColumnsFitTheTable)
     EXPECT_EQ(CommissionColumns().size(), 7u);
 }
 
+// Both shells freeze these once the run begins: every input of the plan, and neither the
+// label of the sensor under way nor the table nor a button.
+TEST(CommissionDialogLayout, ThePlanIsEveryInputAboveTheLabelField)
+{
+    const CommissionControl& label = *CommissionDialogControl("sEditCommissionLabel");
+    int inPlan = 0;
+    for (const CommissionControl& c : CommissionLayout()) {
+        const bool input = c.tabPosition >= 0 && c.kind != CommissionControlKind::Button &&
+            c.kind != CommissionControlKind::DoneTable;
+        EXPECT_EQ(input && c.top < label.top, CommissionPlanControl(c)) << c.name;
+        inPlan += CommissionPlanControl(c) ? 1 : 0;
+    }
+    EXPECT_EQ(inPlan, 11);
+    EXPECT_FALSE(CommissionPlanControl(label));
+}
+
 TEST(CommissionDialogLayout, ScalesAsTheMainWindowRounds)
 {
     const CommissionControl& skip = *CommissionDialogControl("sButtonCommissionSkip");

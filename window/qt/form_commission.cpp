@@ -142,10 +142,9 @@ void FormCommission::CreateControls(double scale)
     find(sButtonCommissionSkip, "sButtonCommissionSkip");
     find(sButtonCommissionStop, "sButtonCommissionStop");
     find(sButtonCommissionClose, "sButtonCommissionClose");
-    plan = {sEditCommissionAddress,  sComboBoxCommissionBaudrate,    sComboBoxCommissionParity,
-            sCheckBoxCommissionSearch, sEditCommissionFirst,         sEditCommissionStep,
-            sEditCommissionCount,    sEditCommissionList,            sComboBoxCommissionBaudrate_new,
-            sComboBoxCommissionParity_new, sEditCommissionRecord};
+    for (const CommissionControl& laidOut : CommissionLayout())
+        if (CommissionPlanControl(laidOut))
+            plan.push_back(findChild<QWidget*>(laidOut.name));
 
     sButtonCommissionStart->setDefault(true);
     connect(sButtonCommissionStart, &QPushButton::clicked, this, [this] { model.Continue(); });

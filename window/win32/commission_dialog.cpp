@@ -79,20 +79,6 @@ ControlClass ClassOf(const CommissionControl& control)
     return {WC_STATICW, 0, 0};
 }
 
-bool PlanControl(const CommissionControl& control)
-{
-    switch (control.kind) {
-    case K::NumberField:
-    case K::ChoiceList:
-    case K::CheckBox:
-        return true;
-    case K::TextField:
-        return std::string_view(control.name) != LabelField;
-    default:
-        return false;
-    }
-}
-
 std::string Now()
 {
     return LocalTimeStamp(std::chrono::system_clock::now());
@@ -296,7 +282,7 @@ void CommissionDialog::ShowButtons(const CommissionButtons& buttons)
     SetWindowTextW(Control(DefaultButton), Wide(buttons.continueText).c_str());
     const HWND focus = GetFocus();
     for (const CommissionControl& laidOut : CommissionLayout())
-        if (PlanControl(laidOut))
+        if (CommissionPlanControl(laidOut))
             EnableWindow(Control(laidOut.name), buttons.planEnabled);
     EnableWindow(Control(DefaultButton), buttons.continueEnabled);
     EnableWindow(Control("sButtonCommissionSkip"), buttons.skipEnabled);
