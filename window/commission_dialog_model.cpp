@@ -149,6 +149,17 @@ CommissionDialogModel::~CommissionDialogModel()
 {
     if (jobRunning)
         jobs->Cancel();
+    if (!Running())
+        return;
+    // The dialog goes with the run under way and without Stop: the main window closed from
+    // outside it (the system's shutdown, a close message from another program). The sensor
+    // under way is still recorded as Stop records it; the job's result will never come, so a
+    // write under way counts as sent. The view is going too and is not touched.
+    CommissionAction action = run->Stop(jobRunning && run->Step() == CommissionStep::Writing);
+    while (action.kind == Kind::Record) {
+        std::string error;
+        action = run->OnRecorded(record.Add(action.row, error), error);
+    }
 }
 
 void CommissionDialogModel::Open()

@@ -113,7 +113,8 @@ public:
     CommissionDialogModel(CommissionDialogView& view, const CommissionPlan& defaults,
                           std::unique_ptr<CommissionLineJobs> jobs,
                           std::function<std::string()> clock);
-    // A dialog that goes while a job runs ends the job.
+    // A dialog that goes while a job runs ends the job; one that goes during a run records
+    // the sensor under way as Stop does.
     ~CommissionDialogModel() override;
     CommissionDialogModel(const CommissionDialogModel&) = delete;
     CommissionDialogModel& operator=(const CommissionDialogModel&) = delete;

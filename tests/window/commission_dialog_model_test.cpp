@@ -611,4 +611,51 @@ TEST_F(DialogTest, CloseWaitsForTheJobAndRecordsTheSensorUnderWay)
     }
 }
 
+// The main window closed from outside with the dialog open (the system shutting down, another
+// program's close message): the dialog goes without Stop, and the sensor under way still
+// reaches the record on the disk, as a stop leaves it; a write whose job never reports counts
+// as sent.
+TEST_F(DialogTest, ADialogThatGoesDuringARunStillRecordsTheSensorUnderWay)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CommissionDialogModel&)> upTo;
+        bool jobUnderWay;
+        const char* result;  // the record's last field but the reading and version; "" no row
+    };
+    const Case cases[]{
+        {"polling for the sensor", [](auto& m) { m.Continue(); }, true, ""},
+        {"checking the line", [](auto& m) { m.Continue(); m.LineDone(Polled(Arrival, true)); },
+         true, "incomplete: stopped while checking the line; nothing was written"},
+        {"writing",
+         [](auto& m) {
+             m.Continue();
+             m.LineDone(Polled(Arrival, true));
+             m.LineDone(Checked());
+         },
+         true, "incomplete: stopped while writing; a write was sent"},
+        {"in the pause before the poll at the new settings",
+         [this](auto& m) { m.Continue(); UpToThePowerCycle(1); }, false,
+         "incomplete: stopped while waiting for the power cycle; a write was sent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.upTo(*model);
+        const std::size_t shownBefore = view.done.size();
+        const std::string stepBefore = view.step;
+        model.reset();
+        EXPECT_EQ(cancels, c.jobUnderWay ? 1 : 0);
+        EXPECT_EQ(view.done.size(), shownBefore) << "the view is not touched";
+        EXPECT_EQ(view.step, stepBefore);
+        const std::string text = FileText(record);
+        if (*c.result) {
+            EXPECT_NE(text.find("," + std::string(c.result) + ","), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("incomplete"), std::string::npos) << text;
+        }
+    }
+}
+
 }  // namespace

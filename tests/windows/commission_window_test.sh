@@ -8,8 +8,10 @@
 # broker's sensor is power-cycled; its row appears in the dialog's table and in the record
 # on the disk, label quoted as CSV requires. Stop while the run waits for the next sensor
 # ends it with nothing more recorded; Escape closes the dialog; the next sensor from stock
-# is connected and the main window polls it again. Prints the tool's time from Enter to the
-# request for the power cycle and from the power cycle to the row.
+# is connected and the main window polls it again. A second run into the same record is
+# under way when Windows ends the session: its sensor is recorded as incomplete. Prints the
+# tool's time from Enter to the request for the power cycle and from the power cycle to the
+# row.
 #
 # Where Wine differs: a pty's Even parity is now and then refused, so the sensors arrive at
 # parity None and the line stays at None. The dialog's table is a report list, whose rows
@@ -127,6 +129,25 @@ timeout 5 sh -c "while xdotool search --onlyvisible --name '^Commission sensors\
 echo replace >&3
 forget_requests 3
 await_request 3 5 "fc=4 slave=247" >/dev/null || { echo "no poll after the dialog closed"; exit 1; }
+
+# Again, into the same record, and Windows ends the session while the run waits for the
+# power cycle: Windows may end the process at any moment after WM_ENDSESSION, so the
+# sensor under way is on the disk before the message returns.
+xdotool key Return
+timeout 10 xdotool search --sync --onlyvisible --name '^Commission sensors$' >/dev/null ||
+  { echo "Enter opened no Commission dialog again"; exit 1; }
+sleep 0.3
+xdotool key Tab Tab Tab Tab
+xdotool type 4
+xdotool key Tab Tab Tab Tab Down Tab Home Tab
+xdotool type "Z:$record"
+xdotool key Return
+await_shown 15 'power off and power on' >/dev/null ||
+  { echo "no power cycle asked for the second sensor:"; dialog_shows; exit 1; }
+"$(dirname "$0")/wine-run" "$texts" end-session
+ended_row="$port,,1,247,9600,None,4,19200,None,incomplete: stopped while waiting for the power cycle; a write was sent,"
+grep -q -F "$ended_row" "$record" ||
+  { echo "the session's end left no row for the sensor under way:"; cat "$record"; exit 1; }
 
 close_window
 echo "dialog $size at 96 dpi; refused: '${refused#Static	}';" \

@@ -6,7 +6,8 @@
 // reads the top-level window of that class (a dialog's) instead of the main window. With
 // "drop", it first drops the editable list down and takes it up again, as a click on its
 // arrow does: under Wine keys sent to a dropped list by xdotool are lost, the list stays down
-// and takes the window's Escape with it.
+// and takes the window's Escape with it. With "close" it posts the close box's message, and
+// with "end-session" it sends the two messages of the session's end.
 #include "utf8_text.h"
 
 #include <windows.h>
@@ -150,6 +151,13 @@ int main(int argc, char** argv)
     // window; the close box's own message does.
     if (action == "close")
         return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    // As Windows ends the session: asked first, then told, after which it may end the
+    // process at any moment.
+    if (action == "end-session") {
+        SendMessageW(window, WM_QUERYENDSESSION, 0, 0);
+        SendMessageW(window, WM_ENDSESSION, TRUE, 0);
+        return 0;
+    }
     if (action == "drop")
         EnumChildWindows(window, DropEditableList, 0);
     EnumChildWindows(window, PrintControl, 0);

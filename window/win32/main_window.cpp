@@ -139,6 +139,12 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         // left it; the port list when the window first opens.
         focus.Activated(window, wParam, Control("sComboBoxPortName"));
         return 0;
+    case WM_ENDSESSION:
+        // Once every program has returned from this with the session ending, Windows may end
+        // the process with no WM_DESTROY: a commissioning run records its sensor under way now.
+        if (wParam)
+            commissionDialog.reset();
+        return 0;
     case WM_DESTROY:
         Destroy();
         PostQuitMessage(0);
