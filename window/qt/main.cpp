@@ -1,5 +1,6 @@
 // Start-up: the application, the one window, the message loop.
 #include "application.h"
+#include "quit_on_signals.h"
 #include "uFormMain.h"
 
 #include <QIcon>
@@ -13,6 +14,8 @@ void Run(int argc, char** argv)
 {
     TApplication application(argc, argv);
     application.setWindowIcon(QIcon(QStringLiteral(":/tarnwell.png")));
+    // Without it a signal still ends the program, only without the windows' own ending.
+    QuitOnTerminationSignals(application);
     try {
         TFormMain FormMain;
         FormMain.show();

@@ -4,6 +4,7 @@
 // the main window's polls held back while the dialog is open and back once it is closed.
 #include "form_commission.h"
 #include "named_control.h"
+#include "quit_on_signals.h"
 #include "uFormMain.h"
 #include "virtual_sensor.h"
 
@@ -20,8 +21,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -55,6 +58,23 @@ bool TabTo(const char* name)
     for (int i = 0; i < 40 && FocusedName() != name; ++i)
         Key(Qt::Key_Tab);
     return FocusedName() == name;
+}
+
+// From "First address" on: the first address, the line's new settings (19200, None), the
+// record and the label, then Enter.
+void TypePlanAndStart(const QString& first, const fs::path& record, const QString& label)
+{
+    QVERIFY(TabTo("sEditCommissionFirst"));
+    Type(first);
+    QVERIFY(TabTo("sComboBoxCommissionBaudrate_new"));
+    Key(Qt::Key_Down);  // 9600 -> 19200
+    QVERIFY(TabTo("sComboBoxCommissionParity_new"));
+    Key(Qt::Key_Up);  // Even -> None
+    QVERIFY(TabTo("sEditCommissionRecord"));
+    Type(QString::fromStdString(record.string()));
+    QVERIFY(TabTo("sEditCommissionLabel"));
+    Type(label);
+    Key(Qt::Key_Return);
 }
 
 std::string FileText(const fs::path& path)
@@ -106,18 +126,9 @@ private slots:
         QTRY_COMPARE(FocusedName(), QString("sEditCommissionAddress"));
         QCOMPARE(Find<QLineEdit>(*dialog, "sEditCommissionAddress")->text(), QString("247"));
 
-        // The first address, the line's new settings, the record and the label.
-        QVERIFY(TabTo("sEditCommissionFirst"));
-        Type("5");
-        QVERIFY(TabTo("sComboBoxCommissionBaudrate_new"));
-        Key(Qt::Key_Down);  // 9600 -> 19200
-        QVERIFY(TabTo("sComboBoxCommissionParity_new"));
-        Key(Qt::Key_Up);  // Even -> None
-        QVERIFY(TabTo("sEditCommissionRecord"));
-        Type(QString::fromStdString(record.string()));
-        QVERIFY(TabTo("sEditCommissionLabel"));
-        Type("Tank 3, top");
-        Key(Qt::Key_Return);
+        TypePlanAndStart("5", record, "Tank 3, top");
+        if (QTest::currentTestFailed())
+            return;
 
         auto* step = Find<QLabel>(*dialog, "sLabelCommissionStatus");
         QTRY_VERIFY2_WITH_TIMEOUT(step->text().contains("Please power off and power on the sensor."),
@@ -149,6 +160,53 @@ private slots:
         QVERIFY(ticks->isActive());
         const int afterClose = onLine;
         QTRY_VERIFY_WITH_TIMEOUT(onLine > afterClose, 1500);
+        fs::remove(record);
+    }
+
+    // Ended by a signal during a run (the session's end, kill), the program's windows go as
+    // the close box makes them go, and the sensor under way reaches the record as a stop
+    // leaves it. Last, as it leaves the application's loop and the signal's handler behind.
+    void aSignalDuringARunStillRecordsTheSensorUnderWay()
+    {
+        VirtualSensor sensor(SensorOptions{});  // from stock: 247, 9600, Even, profile 1
+        QVERIFY(sensor.Start());
+        const fs::path record = fs::temp_directory_path() /
+            ("form_commission_signal_" + std::to_string(::getpid()) + ".csv");
+        fs::remove(record);
+        QVERIFY(QuitOnTerminationSignals(*QCoreApplication::instance()));
+
+        auto window = std::make_unique<TFormMain>();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        Find<QComboBox>(*window, "sComboBoxPortName")->setFocus();
+        Type(QString::fromStdString(sensor.DevicePath()));
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_Space);
+        auto* dialog = window->findChild<FormCommission*>();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTRY_COMPARE(FocusedName(), QString("sEditCommissionAddress"));
+        TypePlanAndStart("6", record, "");
+        if (QTest::currentTestFailed())
+            return;
+        auto* step = Find<QLabel>(*dialog, "sLabelCommissionStatus");
+        QTRY_VERIFY2_WITH_TIMEOUT(step->text().contains("Please power off and power on the sensor."),
+                                  qPrintable(step->text()), 5000);
+
+        QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        QTimer neverEnded;
+        neverEnded.setSingleShot(true);
+        QObject::connect(&neverEnded, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        neverEnded.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        window.reset();  // as the program's start-up does once the loop is left
+
+        const std::string onDisk = FileText(record);
+        QVERIFY2(onDisk.find(",1,247,9600,Even,6,19200,None,incomplete: stopped while waiting "
+                             "for the power cycle; a write was sent,") != std::string::npos,
+                 onDisk.c_str());
         fs::remove(record);
     }
 };
