@@ -70,7 +70,7 @@ std::vector<std::string> CliRun::ErrLines() const
     return Lines(err);
 }
 
-CliProcess::CliProcess(const std::vector<std::string>& arguments)
+CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::string& typed)
 {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     HANDLE outWrite = nullptr, errWrite = nullptr;
@@ -79,8 +79,19 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments)
         return;
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                               OPEN_EXISTING, 0, nullptr);
+    HANDLE input = nullptr;
+    if (typed.empty()) {
+        input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                            OPEN_EXISTING, 0, nullptr);
+    } else {
+        // A few lines fit the pipe's buffer, so they are written before the program starts.
+        HANDLE inputWrite = nullptr;
+        if (!CreatePipe(&input, &inputWrite, &inherited, 0))
+            return;
+        DWORD written = 0;
+        WriteFile(inputWrite, typed.data(), static_cast<DWORD>(typed.size()), &written, nullptr);
+        CloseHandle(inputWrite);
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -19,8 +19,8 @@ struct CliRun {
 class CliProcess {
 public:
     // Starts build-windows/cli/tarnwell-cli.exe, found beside the test program's folder, with
-    // standard input on NUL.
-    explicit CliProcess(const std::vector<std::string>& arguments);
+    // standard input on NUL, or on a pipe that holds typed and then ends.
+    explicit CliProcess(const std::vector<std::string>& arguments, const std::string& typed = {});
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;

@@ -163,8 +163,10 @@ TEST(CliPorts, EachPortWithItsDeviceNamespacePath)
 
 // One sensor commissioned by tarnwell-cli.exe, its power cycle made once the baud rate, the
 // last setting of its change, has been read back (the reply is on its way when the sensor
-// logs the request; the program then asks for the power cycle and polls a second later): the record written through the Windows file calls (FlushFileBuffers, then
-// MoveFileEx over the record) holds its row. The arrival parity is None, for Wine's sake.
+// logs the request; the program then asks for the power cycle and polls a second later): the
+// record written through the Windows file calls (FlushFileBuffers, then MoveFileEx over the
+// record) holds its row, with the label read from a pipe as UTF-8 and quoted as CSV requires.
+// The arrival parity is None, for Wine's sake.
 TEST(CliCommission, OneSensorGetsItsRowOnTheDisk)
 {
     BrokeredSensor sensor;
@@ -175,7 +177,9 @@ TEST(CliCommission, OneSensorGetsItsRowOnTheDisk)
     DeleteFileA(record.c_str());
 
     CliProcess process({"commission", sensor.Port(), "--parity", "none", "--first-address", "3",
-                        "--count", "1", "--new-baud", "19200", "--record", record});
+                        "--count", "1", "--new-baud", "19200", "--record", record,
+                        "--label-prompt"},
+                       "Beh\u00e4lter S\u00fcd, \"3\"\r\n");
     bool baudReadBack = false;
     const auto deadline = std::chrono::steady_clock::now() + 15s;
     while (!baudReadBack && std::chrono::steady_clock::now() < deadline) {
@@ -201,8 +205,9 @@ TEST(CliCommission, OneSensorGetsItsRowOnTheDisk)
     const std::string contents = text.str();
     EXPECT_TRUE(contents.starts_with("time,port,label,profile,")) << contents;
     EXPECT_NE(std::string::npos,
-              contents.find("," + sensor.Port() + ",,1,247,9600,None,3,19200,None,verified,"
-                            "21.500,1.000,-2.000,tarnwell-cli "))
+              contents.find("," + sensor.Port() +
+                            ",\"Beh\u00e4lter S\u00fcd, \"\"3\"\"\",1,247,9600,None,3,19200,"
+                            "None,verified,21.500,1.000,-2.000,tarnwell-cli "))
         << contents;
     DeleteFileA(record.c_str());
 }
