@@ -2,9 +2,9 @@
 # The Win32 "Commission sensors" dialog under Wine, from the keyboard alone as a technician
 # would: in the main window type the port and parity None, Tab to "Commission..." and
 # Enter; the main window's polls pause while the dialog is open, and Enter before a record
-# is chosen is refused in words with nothing sent. Type the plan (first
-# address 3, new baud rate 19200, new parity None, the record on the disk, the first
-# sensor's label with a comma and an umlaut) and Enter starts the run. When the step asks for the power cycle, the
+# is chosen is refused in words with nothing sent. Type the plan (first address 3, new baud
+# rate 19200, new parity None, the record on the disk, the first sensor's label with a comma
+# and an umlaut) and Enter starts the run. When the step asks for the power cycle, the
 # broker's sensor is power-cycled; its row appears in the dialog's table and in the record
 # on the disk, label quoted as CSV requires. Stop while the run waits for the next sensor
 # ends it with nothing more recorded; Escape closes the dialog; the next sensor from stock
