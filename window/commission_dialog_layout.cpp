@@ -47,19 +47,20 @@ constexpr std::array Controls{
                       L::ParityNames, 1},
     CommissionControl{"sLabelCommissionRecord", K::Label, 202, 104, 350, 13,
                       "Record file (CSV; an existing record is continued)", -1},
-    CommissionControl{"sEditCommissionRecord", K::TextField, 202, 120, 350, 21, "", 10},
+    CommissionControl{"sEditCommissionRecord", K::TextField, 202, 120, 262, 21, "", 10},
+    CommissionControl{"sButtonCommissionBrowse", K::Button, 472, 118, 80, 25, "Browse...", 11},
 
     CommissionControl{"sLabelCommissionLabel", K::LabelCaption, 8, 152, 544, 13,
                       "Label of the sensor under way", -1},
-    CommissionControl{"sEditCommissionLabel", K::TextField, 8, 168, 544, 21, "", 11},
+    CommissionControl{"sEditCommissionLabel", K::TextField, 8, 168, 544, 21, "", 12},
     // Four lines: a line check's finding, or a failure with what the buttons do next.
     CommissionControl{"sLabelCommissionStatus", K::StepText, 8, 200, 544, 56, "", -1},
-    CommissionControl{"sListViewCommissionDone", K::DoneTable, 8, 264, 544, 128, "", 12},
+    CommissionControl{"sListViewCommissionDone", K::DoneTable, 8, 264, 544, 128, "", 13},
 
-    CommissionControl{"sButtonCommissionStart", K::Button, 8, 400, 89, 25, "Start", 13},
-    CommissionControl{"sButtonCommissionSkip", K::Button, 105, 400, 89, 25, "Skip", 14},
-    CommissionControl{"sButtonCommissionStop", K::Button, 202, 400, 89, 25, "Stop", 15},
-    CommissionControl{"sButtonCommissionClose", K::Button, 463, 400, 89, 25, "Close", 16},
+    CommissionControl{"sButtonCommissionStart", K::Button, 8, 400, 89, 25, "Start", 14},
+    CommissionControl{"sButtonCommissionSkip", K::Button, 105, 400, 89, 25, "Skip", 15},
+    CommissionControl{"sButtonCommissionStop", K::Button, 202, 400, 89, 25, "Stop", 16},
+    CommissionControl{"sButtonCommissionClose", K::Button, 463, 400, 89, 25, "Close", 17},
 };
 
 // Wide enough for each header with the padding a Windows list view puts around it, and all
@@ -97,6 +98,8 @@ bool CommissionPlanControl(const CommissionControl& control)
         return true;
     case K::TextField:
         return std::string_view(control.name) != "sEditCommissionLabel";
+    case K::Button:
+        return std::string_view(control.name) == "sButtonCommissionBrowse";
     default:
         return false;
     }

@@ -41,6 +41,11 @@ struct CommissionColumn {
 inline constexpr int CommissionClientWidth = 560;
 inline constexpr int CommissionClientHeight = 433;
 inline constexpr const char* CommissionCaption = "Commission sensors";
+// The system's file dialog that "Browse..." opens, and the names of the kinds of file it
+// lists, each shell adding its patterns.
+inline constexpr const char* CommissionRecordChooserCaption = "Record file";
+inline constexpr const char* CommissionRecordFilesText = "CSV files";
+inline constexpr const char* CommissionAllFilesText = "All files";
 
 std::span<const CommissionControl> CommissionLayout();
 // The row named so; null for a name the table lacks.

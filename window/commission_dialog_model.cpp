@@ -394,6 +394,22 @@ void CommissionDialogModel::ShowLabelCaption()
                           " (to get address " + std::to_string(run->TargetAddress()) + ")");
 }
 
+void CommissionDialogModel::BrowseRecord()
+{
+    if (run || closing)
+        return;
+    CommissionFields fields = view.Fields();
+    // The clock's time stamp begins with the date, YYYY-MM-DD.
+    const std::string offered = Trimmed(fields.recordPath).empty()
+        ? "commissioning " + clock().substr(0, 10) + ".csv"
+        : fields.recordPath;
+    const std::string chosen = view.ChooseRecordFile(offered);
+    if (chosen.empty())
+        return;
+    fields.recordPath = chosen;
+    view.ShowFields(fields);
+}
+
 void CommissionDialogModel::ShowButtons()
 {
     const bool going = Running() && !closing && !stopAsked;

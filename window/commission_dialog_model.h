@@ -75,6 +75,10 @@ public:
     virtual void ShowButtons(const CommissionButtons& buttons) = 0;
     virtual void ShowStep(const std::string& text) = 0;
     virtual void AddDone(const std::array<std::string, 7>& columns) = 0;
+    // The system's dialog for a file to save to, opened at path (a name alone: in the folder
+    // the system picks); the file chosen, or empty when none was. Choosing a file that exists
+    // asks nothing, as an existing record is continued, not replaced.
+    virtual std::string ChooseRecordFile(const std::string& path) = 0;
 
     // A single shot: TimerFired after milliseconds, unless stopped or started again first.
     virtual void StartTimer(int milliseconds) = 0;
@@ -132,6 +136,9 @@ public:
     // Close, the close box and Escape: the run stops, and the dialog finishes once its job
     // has ended and the row under way is recorded.
     void Close();
+    // "Browse...": the record's file chosen in the system's dialog, before the run only. An
+    // empty field proposes a name with the day's date.
+    void BrowseRecord();
     // The label field changed: the label of the sensor under way.
     void LabelChanged();
     // The view's timer: the pause before the next line action is over.

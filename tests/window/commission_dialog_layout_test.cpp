@@ -75,20 +75,20 @@ TEST(CommissionDialogLayout, ListsStartAtStockSettingsAndTheColumnsFitTheTable)
     EXPECT_EQ(CommissionColumns().size(), 7u);
 }
 
-// Both shells freeze these once the run begins: every input of the plan, and neither the
-// label of the sensor under way nor the table nor a button.
-TEST(CommissionDialogLayout, ThePlanIsEveryInputAboveTheLabelField)
+// Both shells freeze these once the run begins: every input of the plan and the record's
+// Browse button, and neither the label of the sensor under way nor the table nor the run's
+// buttons.
+TEST(CommissionDialogLayout, ThePlanIsEveryControlTheKeyboardVisitsAboveTheLabelField)
 {
     const CommissionControl& label = *CommissionDialogControl("sEditCommissionLabel");
     int inPlan = 0;
     for (const CommissionControl& c : CommissionLayout()) {
-        const bool input = c.tabPosition >= 0 && c.kind != CommissionControlKind::Button &&
-            c.kind != CommissionControlKind::DoneTable;
-        EXPECT_EQ(input && c.top < label.top, CommissionPlanControl(c)) << c.name;
+        EXPECT_EQ(c.tabPosition >= 0 && c.top < label.top, CommissionPlanControl(c)) << c.name;
         inPlan += CommissionPlanControl(c) ? 1 : 0;
     }
-    EXPECT_EQ(inPlan, 11);
+    EXPECT_EQ(inPlan, 12);
     EXPECT_FALSE(CommissionPlanControl(label));
+    EXPECT_TRUE(CommissionPlanControl(*CommissionDialogControl("sButtonCommissionBrowse")));
 }
 
 TEST(CommissionDialogLayout, ScalesAsTheMainWindowRounds)

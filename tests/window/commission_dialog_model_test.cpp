@@ -113,6 +113,8 @@ struct FakeView : CommissionDialogView {
     std::vector<std::array<std::string, 7>> done;
     std::optional<int> timer;  // running, with its time
     bool finished = false;
+    std::vector<std::string> offeredRecords;  // the paths the file dialog opened at
+    std::string chosenRecord;                 // what it answers; empty: cancelled
 
     CommissionFields Fields() override { return fields; }
     void ShowFields(const CommissionFields& shown) override { fields = shown; }
@@ -122,6 +124,11 @@ struct FakeView : CommissionDialogView {
     void ShowButtons(const CommissionButtons& shown) override { buttons = shown; }
     void ShowStep(const std::string& text) override { step = text; }
     void AddDone(const std::array<std::string, 7>& columns) override { done.push_back(columns); }
+    std::string ChooseRecordFile(const std::string& path) override
+    {
+        offeredRecords.push_back(path);
+        return chosenRecord;
+    }
     void StartTimer(int milliseconds) override { timer = milliseconds; }
     void StopTimer() override { timer.reset(); }
     void Finish() override
@@ -326,6 +333,48 @@ TEST_F(DialogTest, APlanRefusedSaysWhyAndSendsNothing)
     model->Continue();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_TRUE(fs::exists(record));
+}
+
+// Browse offers the field's path, or a dated name where it is empty; a file chosen fills the
+// field, a cancelled dialog leaves it; once the run has begun the record is fixed.
+TEST_F(DialogTest, BrowseFillsTheRecordFieldBeforeTheRunOnly)
+{
+    struct Case {
+        const char* what;
+        std::string field;
+        std::string chosen;
+        std::string offered;
+        std::string after;
+    };
+    const Case cases[]{
+        {"an empty field", "", "/media/stick/line 3.csv", "commissioning 2026-12-13.csv",
+         "/media/stick/line 3.csv"},
+        {"blanks only", "  ", "/media/stick/line 3.csv", "commissioning 2026-12-13.csv",
+         "/media/stick/line 3.csv"},
+        {"a path typed", "/home/tech/line.csv", "/home/tech/line 2.csv", "/home/tech/line.csv",
+         "/home/tech/line 2.csv"},
+        {"cancelled", "/home/tech/line.csv", "", "/home/tech/line.csv", "/home/tech/line.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.offeredRecords.clear();
+        view.fields.recordPath = c.field;
+        view.fields.firstAddress = "7";  // the rest of the plan stays as typed
+        view.chosenRecord = c.chosen;
+        model->BrowseRecord();
+        EXPECT_EQ(view.offeredRecords, std::vector<std::string>{c.offered});
+        EXPECT_EQ(view.fields.recordPath, c.after);
+        EXPECT_EQ(view.fields.firstAddress, "7");
+        EXPECT_TRUE(started.empty());
+    }
+
+    view.fields.recordPath = record.string();
+    model->Continue();
+    view.offeredRecords.clear();
+    view.chosenRecord = "/elsewhere.csv";
+    model->BrowseRecord();
+    EXPECT_TRUE(view.offeredRecords.empty());
+    EXPECT_EQ(view.fields.recordPath, record.string());
 }
 
 TEST_F(DialogTest, TwoSensorsEachRecordedAsSoonAsVerified)

@@ -8,10 +8,10 @@
 # broker's sensor is power-cycled; its row appears in the dialog's table and in the record
 # on the disk, label quoted as CSV requires. Stop while the run waits for the next sensor
 # ends it with nothing more recorded; Escape closes the dialog; the next sensor from stock
-# is connected and the main window polls it again. A second run into the same record is
-# under way when Windows ends the session: its sensor is recorded as incomplete. Prints the
-# tool's time from Enter to the request for the power cycle and from the power cycle to the
-# row.
+# is connected and the main window polls it again. A second run into the same record, chosen
+# this time with "Browse..." in the system's Save dialog, is under way when Windows ends the
+# session: its sensor is recorded as incomplete. Prints the tool's time from Enter to the
+# request for the power cycle and from the power cycle to the row.
 #
 # Where Wine differs: a pty's Even parity is now and then refused, so the sensors arrive at
 # parity None and the line stays at None. The dialog's table is a report list, whose rows
@@ -79,11 +79,12 @@ if read -r -t 1 request <&3; then
 fi
 
 # On from the first address: the step, count (empty: no end), the list of addresses; the
-# new baud rate (one below 9600: 19200), the new parity, the record, the first sensor's
-# label. Enter in the label's field starts the run, and the field names its sensor.
+# new baud rate (one below 9600: 19200), the new parity, the record typed, past "Browse...",
+# the first sensor's label. Enter in the label's field starts the run, and the field names
+# its sensor.
 xdotool key Tab Tab Tab Tab Down Tab Home Tab
 xdotool type "Z:$record"
-xdotool key Tab
+xdotool key Tab Tab
 # The display's US keyboard has no ü: xdotool binds a key to it for the moment, and Wine
 # now and then misses such a key, so it goes again until the field shows it.
 xdotool type "${label%ü}"
@@ -139,9 +140,24 @@ timeout 10 xdotool search --sync --onlyvisible --name '^Commission sensors$' >/d
 sleep 0.3
 xdotool key Tab Tab Tab Tab
 xdotool type 4
-xdotool key Tab Tab Tab Tab Down Tab Home Tab
-xdotool type "Z:$record"
+# This time the record is chosen with "Browse...": the system's Save dialog opens at a name
+# with the day's date, takes the record's path and, as it exists, asks nothing more.
+xdotool key Tab Tab Tab Tab Down Tab Home Tab Tab space
+timeout 10 xdotool search --sync --onlyvisible --name '^Record file$' >/dev/null ||
+  { echo "Browse opened no file dialog"; dialog_shows; exit 1; }
+sleep 0.3
+offered=$("$(dirname "$0")/wine-run" "$texts" --window '#32770' | tr -d '\r' |
+          grep -c -F "commissioning $(date +%F).csv" || true)
+[ "$offered" -gt 0 ] || { echo "the file dialog offers no dated name"; exit 1; }
+# A file name takes no "/", so the path goes in as Windows writes it.
+xdotool key End shift+Home
+xdotool type "Z:${record//\//\\}"
 xdotool key Return
+timeout 5 sh -c "while xdotool search --onlyvisible --name '^Record file\$' >/dev/null; do sleep 0.05; done" ||
+  { echo "the file dialog stayed open:"; "$(dirname "$0")/wine-run" "$texts" --window '#32770'; exit 1; }
+await_shown 5 '^Edit	Z:.*record\.csv$' >/dev/null ||
+  { echo "the record's field did not take the file chosen:"; dialog_shows; exit 1; }
+xdotool key Tab Return
 await_shown 15 'power off and power on' >/dev/null ||
   { echo "no power cycle asked for the second sensor:"; dialog_shows; exit 1; }
 "$(dirname "$0")/wine-run" "$texts" end-session

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,7 @@ void FormCommission::CreateControls(double scale)
     find(sComboBoxCommissionBaudrate_new, "sComboBoxCommissionBaudrate_new");
     find(sComboBoxCommissionParity_new, "sComboBoxCommissionParity_new");
     find(sEditCommissionRecord, "sEditCommissionRecord");
+    find(sButtonCommissionBrowse, "sButtonCommissionBrowse");
     find(sLabelCommissionLabel, "sLabelCommissionLabel");
     find(sEditCommissionLabel, "sEditCommissionLabel");
     find(sLabelCommissionStatus, "sLabelCommissionStatus");
@@ -151,6 +153,7 @@ void FormCommission::CreateControls(double scale)
     connect(sButtonCommissionSkip, &QPushButton::clicked, this, [this] { model.Skip(); });
     connect(sButtonCommissionStop, &QPushButton::clicked, this, [this] { model.Stop(); });
     connect(sButtonCommissionClose, &QPushButton::clicked, this, &FormCommission::reject);
+    connect(sButtonCommissionBrowse, &QPushButton::clicked, this, [this] { model.BrowseRecord(); });
     connect(sEditCommissionLabel, &QLineEdit::textChanged, this, [this] { model.LabelChanged(); });
 
     pause = new QTimer(this);
@@ -239,6 +242,18 @@ void FormCommission::AddDone(const std::array<std::string, 7>& columns)
         sListViewCommissionDone->setItem(row, static_cast<int>(column),
                                          new QTableWidgetItem(Text(columns[column])));
     sListViewCommissionDone->scrollToBottom();
+}
+
+std::string FormCommission::ChooseRecordFile(const std::string& path)
+{
+    // An existing record is continued, not replaced: choosing one asks nothing.
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, Text(CommissionRecordChooserCaption), Text(path),
+        Text(CommissionRecordFilesText) + QStringLiteral(" (*.csv);;") +
+            Text(CommissionAllFilesText) + QStringLiteral(" (*)"),
+        nullptr,
+        QFileDialog::DontConfirmOverwrite);
+    return chosen.toStdString();
 }
 
 void FormCommission::StartTimer(int milliseconds)

@@ -44,6 +44,7 @@ private:
     void ShowButtons(const CommissionButtons& buttons) override;
     void ShowStep(const std::string& text) override;
     void AddDone(const std::array<std::string, 7>& columns) override;
+    std::string ChooseRecordFile(const std::string& path) override;
     void StartTimer(int milliseconds) override;
     void StopTimer() override;
     void Finish() override;
@@ -59,6 +60,7 @@ private:
     QComboBox* sComboBoxCommissionBaudrate_new = nullptr;
     QComboBox* sComboBoxCommissionParity_new = nullptr;
     QLineEdit* sEditCommissionRecord = nullptr;
+    QPushButton* sButtonCommissionBrowse = nullptr;
     QLabel* sLabelCommissionLabel = nullptr;
     QLineEdit* sEditCommissionLabel = nullptr;
     QLabel* sLabelCommissionStatus = nullptr;

@@ -13,6 +13,7 @@
 #include "system_text.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <algorithm>
 #include <chrono>
@@ -231,6 +232,8 @@ void CommissionDialog::Command(int id, int notification)
         model.Stop();
     if (notification == BN_CLICKED && name == "sButtonCommissionClose")
         model.Close();
+    if (notification == BN_CLICKED && name == "sButtonCommissionBrowse")
+        model.BrowseRecord();
     if (notification == EN_CHANGE && name == LabelField)
         model.LabelChanged();
 }
@@ -312,6 +315,34 @@ void CommissionDialog::AddDone(const std::array<std::string, 7>& columns)
     }
     // The newest row in sight, as the technician reads down the line.
     SendMessageW(table, LVM_ENSUREVISIBLE, row, FALSE);
+}
+
+std::string CommissionDialog::ChooseRecordFile(const std::string& path)
+{
+    // Room for the longest path the system takes; the dialog writes the choice over path.
+    std::wstring file = Wide(path);
+    file.resize(std::max<std::size_t>(file.size(), 32767) + 1, L'\0');
+    const std::wstring filter = Wide(CommissionRecordFilesText) + L" (*.csv)" + L'\0' + L"*.csv" +
+        L'\0' + Wide(CommissionAllFilesText) + L" (*.*)" + L'\0' + L"*.*" + L'\0';
+    const std::wstring title = Wide(CommissionRecordChooserCaption);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = L"csv";
+    // No OFN_OVERWRITEPROMPT: an existing record is continued, not replaced. The process's
+    // current folder stays where it was.
+    dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (GetSaveFileNameW(&dialog))
+        return Narrow(file.c_str());
+    // A name the dialog cannot start from (a character no file name takes) is not offered.
+    if (CommDlgExtendedError() != FNERR_INVALIDFILENAME)
+        return {};
+    std::fill(file.begin(), file.end(), L'\0');
+    return GetSaveFileNameW(&dialog) ? Narrow(file.c_str()) : std::string();
 }
 
 void CommissionDialog::StartTimer(int milliseconds)

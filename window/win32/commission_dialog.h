@@ -47,6 +47,7 @@ private:
     void ShowButtons(const CommissionButtons& buttons) override;
     void ShowStep(const std::string& text) override;
     void AddDone(const std::array<std::string, 7>& columns) override;
+    std::string ChooseRecordFile(const std::string& path) override;
     void StartTimer(int milliseconds) override;
     void StopTimer() override;
     void Finish() override;

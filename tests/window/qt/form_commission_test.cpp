@@ -1,7 +1,8 @@
 // The "Commission" dialog driven through the main window from the keyboard alone: opened
-// from the main window's tab order, the plan typed and started with Enter, the sensor's power
-// cycle done when the step asks for it, its row in the table and on disk, Stop, Escape, and
-// the main window's polls held back while the dialog is open and back once it is closed.
+// from the main window's tab order, the plan typed (the record chosen with "Browse..." in the
+// file dialog) and started with Enter, the sensor's power cycle done when the step asks for
+// it, its row in the table and on disk, Stop, Escape, and the main window's polls held back
+// while the dialog is open and back once it is closed.
 #include "form_commission.h"
 #include "named_control.h"
 #include "quit_on_signals.h"
@@ -10,6 +11,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -60,9 +64,42 @@ bool TabTo(const char* name)
     return FocusedName() == name;
 }
 
+enum class RecordBy { Typing, Browsing };
+
+// "Browse..." pressed from the keyboard: the system's file dialog, opened at offered, takes
+// the path typed into it and Enter.
+void BrowseTo(const QString& offered, const QString& path)
+{
+    QVERIFY(TabTo("sButtonCommissionBrowse"));
+    QString offeredSeen;
+    // Inside the file dialog's own loop, once it is up; given up after 5 s, so a dialog that
+    // never takes the keys cannot hold the test.
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files || !files->isVisible() || !QApplication::focusWidget()) {
+            if (++polls == 250 && files)
+                files->reject();
+            return;
+        }
+        poll.stop();
+        offeredSeen = files->selectedFiles().value(0);
+        Type(path);
+        Key(Qt::Key_Return);
+    });
+    poll.start(20);
+    Key(Qt::Key_Space);
+    QCOMPARE(QFileInfo(offeredSeen).fileName(), offered);
+    // The offscreen platform has no window manager to hand the dialog back the keyboard.
+    QApplication::setActiveWindow(QApplication::activeModalWidget());
+    QTRY_COMPARE(FocusedName(), QString("sButtonCommissionBrowse"));
+}
+
 // From "First address" on: the first address, the line's new settings (19200, None), the
 // record and the label, then Enter.
-void TypePlanAndStart(const QString& first, const fs::path& record, const QString& label)
+void TypePlanAndStart(const QString& first, const fs::path& record, const QString& label,
+                      RecordBy recordBy = RecordBy::Typing)
 {
     QVERIFY(TabTo("sEditCommissionFirst"));
     Type(first);
@@ -70,8 +107,18 @@ void TypePlanAndStart(const QString& first, const fs::path& record, const QStrin
     Key(Qt::Key_Down);  // 9600 -> 19200
     QVERIFY(TabTo("sComboBoxCommissionParity_new"));
     Key(Qt::Key_Up);  // Even -> None
-    QVERIFY(TabTo("sEditCommissionRecord"));
-    Type(QString::fromStdString(record.string()));
+    const QString path = QString::fromStdString(record.string());
+    if (recordBy == RecordBy::Typing) {
+        QVERIFY(TabTo("sEditCommissionRecord"));
+        Type(path);
+    } else {
+        BrowseTo(QDate::currentDate().toString("'commissioning 'yyyy-MM-dd'.csv'"), path);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Find<QLineEdit>(*QApplication::activeModalWidget(), "sEditCommissionRecord")
+                     ->text(),
+                 path);
+    }
     QVERIFY(TabTo("sEditCommissionLabel"));
     Type(label);
     Key(Qt::Key_Return);
@@ -126,7 +173,8 @@ private slots:
         QTRY_COMPARE(FocusedName(), QString("sEditCommissionAddress"));
         QCOMPARE(Find<QLineEdit>(*dialog, "sEditCommissionAddress")->text(), QString("247"));
 
-        TypePlanAndStart("5", record, "Tank 3, top");
+        // The record chosen in the system's file dialog.
+        TypePlanAndStart("5", record, "Tank 3, top", RecordBy::Browsing);
         if (QTest::currentTestFailed())
             return;
 
