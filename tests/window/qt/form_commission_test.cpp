@@ -78,11 +78,17 @@ void BrowseTo(const QString& offered, const QString& path)
     int polls = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!files || !files->isVisible() || !QApplication::focusWidget()) {
-            if (++polls == 250 && files)
-                files->reject();
+        if (!files || !files->isVisible())
+            return;
+        if (++polls == 250) {
+            files->reject();
             return;
         }
+        // The offscreen platform has no window manager to hand a new window the keyboard.
+        if (!files->isActiveWindow())
+            QApplication::setActiveWindow(files);
+        if (!files->isActiveWindow() || !QApplication::focusWidget())
+            return;
         poll.stop();
         offeredSeen = files->selectedFiles().value(0);
         Type(path);
@@ -91,8 +97,7 @@ void BrowseTo(const QString& offered, const QString& path)
     poll.start(20);
     Key(Qt::Key_Space);
     QCOMPARE(QFileInfo(offeredSeen).fileName(), offered);
-    // The offscreen platform has no window manager to hand the dialog back the keyboard.
-    QApplication::setActiveWindow(QApplication::activeModalWidget());
+    QApplication::setActiveWindow(QApplication::activeModalWidget());  // as above
     QTRY_COMPARE(FocusedName(), QString("sButtonCommissionBrowse"));
 }
 
