@@ -149,6 +149,12 @@ sleep 0.3
 offered=$("$(dirname "$0")/wine-run" "$texts" --window '#32770' | tr -d '\r' |
           grep -c -F "commissioning $(date +%F).csv" || true)
 [ "$offered" -gt 0 ] || { echo "the file dialog offers no dated name"; exit 1; }
+# The session's end before a run, with the file dialog open above the Commission dialog's
+# own code: nothing to record, and both dialogs stay.
+"$(dirname "$0")/wine-run" "$texts" end-session
+sleep 0.3
+xdotool search --onlyvisible --name '^Record file$' >/dev/null ||
+  { echo "the session's end before a run took the file dialog away"; exit 1; }
 # A file name takes no "/", so the path goes in as Windows writes it.
 xdotool key End shift+Home
 xdotool type "Z:${record//\//\\}"

@@ -27,6 +27,9 @@ public:
     CommissionDialog(const CommissionDialog&) = delete;
     CommissionDialog& operator=(const CommissionDialog&) = delete;
 
+    // Started and not yet ended; the record's file dialog cannot be open then.
+    bool RunUnderWay() const { return model.Running(); }
+
 private:
     template <class Object>
     friend LRESULT CALLBACK ObjectProcedure(HWND, UINT, WPARAM, LPARAM);

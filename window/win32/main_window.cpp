@@ -142,7 +142,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENDSESSION:
         // Once every program has returned from this with the session ending, Windows may end
         // the process with no WM_DESTROY: a commissioning run records its sensor under way now.
-        if (wParam)
+        // Before a run there is nothing to record, and the record's file dialog may be open,
+        // with the dialog's own code beneath it waiting to return.
+        if (wParam && commissionDialog && commissionDialog->RunUnderWay())
             commissionDialog.reset();
         return 0;
     case WM_DESTROY:
