@@ -13,7 +13,7 @@ uint16_t Word(const uint8_t* bytes)
     return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-constexpr std::array<std::pair<std::string_view, SensorFault>, 10> faultNames{{
+constexpr std::array<std::pair<std::string_view, SensorFault>, 11> faultNames{{
     {"none", SensorFault::None},
     {"silent", SensorFault::Silent},
     {"first-only", SensorFault::FirstRequestOnly},
@@ -24,6 +24,7 @@ constexpr std::array<std::pair<std::string_view, SensorFault>, 10> faultNames{{
     {"endless-stream", SensorFault::EndlessStream},
     {"readback-differs", SensorFault::ReadbackDiffers},
     {"one-register-short", SensorFault::OneRegisterShort},
+    {"answers-once", SensorFault::AnswersOnce},
 }};
 
 }  // namespace

@@ -94,6 +94,7 @@ struct VirtualSensor::State {
     unsigned baud = 0;
     uint8_t parity = 0;
     unsigned powerCycles = 0;
+    bool answeredOnce = false;  // for SensorFault::AnswersOnce
     modbus_mapping_t* registers = nullptr;
     std::vector<modbus_mapping_t*> neighbourRegisters;  // one per options.neighbours entry
 
@@ -422,6 +423,11 @@ std::vector<uint8_t> VirtualSensor::State::Answer(const uint8_t* frame, int leng
 
     if (broadcast || fault == SensorFault::Silent)
         return {};
+    if (fault == SensorFault::AnswersOnce) {
+        if (answeredOnce)
+            return {};
+        answeredOnce = true;
+    }
     if (fault == SensorFault::FirstRequestOnly && function == 4 && start != map.measurementStart) {
         return {};
     }

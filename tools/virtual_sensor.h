@@ -27,6 +27,7 @@ enum class SensorFault {
                        // at the line's pace, until the next request (at most 10 s)
     ReadbackDiffers,   // configuration registers read back with a different low byte
     OneRegisterShort,  // answers reads with one register less, whole and with a good CRC
+    AnswersOnce,       // answers its first request only, then never again: a stray reply
 };
 
 struct SensorRequest {

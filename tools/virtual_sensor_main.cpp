@@ -33,7 +33,7 @@ constexpr const char* usage =
     "  --values   the three measurements; 21.5,1,-2\n"
     "  --fault    none, silent, first-only, bad-crc, exception, leading-garbage,\n"
     "             other-slave-first, endless-stream, readback-differs,\n"
-    "             one-register-short; none\n"
+    "             one-register-short, answers-once; none\n"
     "  --device   a serial device to serve, such as /dev/ttyUSB1, at the sensor's speed\n"
     "             and parity (8 data bits, 1 stop bit); a new pseudo-terminal\n"
     "  --reply-delay  milliseconds to wait before each reply, 0 to 10000; 0\n"

@@ -52,6 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {.address = 1, .baud = 1200, .parity = 0, .replyDelayMs = 48, .wirePaced = true},
                  {"--baud", "1200", "--parity", "none", "--address", "1"},
                  {0, {"Address 1, 1200 baud, None parity, profile 1: 21.500 1.000 -2.000"}, {}}},
+        // One reply and then silence: the confirming probe hears nothing, so nothing is
+        // listed and the search goes on to its end.
+        FindCase{"a device that answers once", {.fault = SensorFault::AnswersOnce},
+                 {"--wait", "20", "--address", "247,1", "--baud", "9600", "--parity", "e"},
+                 {3, {}, {"No sensor answered. Tried addresses 1 and 247 at 9600 baud with Even "
+                          "parity, reading input registers 100 and then 0, each allowed 20 ms to "
+                          "answer. Check the wiring and the sensor's power supply, try the A and "
+                          "B wires swapped, or allow a longer answer time."}}},
         FindCase{"narrowed to where the sensor is not", {},
                  {"--wait", "020", "--address", "3,1-2", "--baud=9600", "--parity", "E,e"},
                  {3, {}, {"No sensor answered. Tried addresses 1 to 3 at 9600 baud with Even "

@@ -45,7 +45,8 @@ const std::string Profile2Values = "1.25 0.00 655.35";
 struct SearchCase {
     const char* name;
     SensorAt sensor;
-    bool sensorAnswers = true;  // false: it only listens, so the line is watched all the same
+    // Silent: it only listens, so the line is watched all the same.
+    SensorFault fault = SensorFault::None;
     bool silentOnUnknownRegisters = false;
     // Heard and answered at a wire's pace rather than the pseudo-terminal's, this long after
     // the request's end on the wire.
@@ -129,13 +130,13 @@ std::vector<SearchCase> Cases()
          .probes = 3 * 247 + 1},
         {.name = "StopInTheMiddle",
          .sensor = atDefaults,
-         .sensorAnswers = false,
+         .fault = SensorFault::Silent,
          .event = Event::StopAfter10,
          .end = SearchEnd::Stopped,
          .endText = "Search stopped."},
         {.name = "UnplugInTheMiddle",
          .sensor = atDefaults,
-         .sensorAnswers = false,
+         .fault = SensorFault::Silent,
          .event = Event::UnplugAfter10,
          .end = SearchEnd::PortGone,
          .endText = "The port went away."},
@@ -148,7 +149,7 @@ std::vector<SearchCase> Cases()
         // Nothing answers, so the shortest answer time changes nothing but the run time.
         {.name = "NoSensor",
          .sensor = atDefaults,
-         .sensorAnswers = false,
+         .fault = SensorFault::Silent,
          .space = FastBauds,
          .answerMilliseconds = 1,
          .end = SearchEnd::NothingFound,
@@ -161,6 +162,16 @@ std::vector<SearchCase> Cases()
          .end = SearchEnd::NothingFound,
          .endText = "No sensor answered. Tried addresses 1 to 3 at 9600 baud with Even parity,",
          .firstGuesses = {{Baud9600, Even, 1}, {Baud9600, Even, 2}, {Baud9600, Even, 3}},
+         .probes = 2 * 3},
+        // One reply and then silence (a stray frame, a late reply) is no device: the
+        // confirming probe hears nothing, and the search goes on to the end.
+        {.name = "AReplyHeardOnceIsNotListed",
+         .sensor = atDefaults,
+         .fault = SensorFault::AnswersOnce,
+         .space = {.baudIndexes = {Baud9600}, .parityIndexes = {Even}, .addresses = {247, 1, 2}},
+         .end = SearchEnd::NothingFound,
+         .endText = "No sensor answered.",
+         .firstGuesses = {{Baud9600, Even, 247}, {Baud9600, Even, 1}, {Baud9600, Even, 2}},
          .probes = 2 * 3},
         {.name = "KeepSearchingListsEveryDeviceAndCollisions",
          .sensor = atDefaults,
@@ -206,7 +217,7 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
     options.parity = static_cast<uint8_t>(c.sensor.parityIndex);
     if (c.sensor.profile == 2)
         options.values = {1.25, 0.0, 655.35};
-    options.fault = c.sensorAnswers ? SensorFault::None : SensorFault::Silent;
+    options.fault = c.fault;
     options.silentOnUnknownRegisters = c.silentOnUnknownRegisters;
     options.wirePaced = c.wirePaced;
     options.replyDelayMs = c.replyDelayMs;

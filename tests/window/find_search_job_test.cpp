@@ -70,6 +70,28 @@ TEST(FindSearchJob, ReportsWhatItTriesTheDeviceAndTheEndInOrderAndFreesThePort)
     EXPECT_TRUE(other.Open(sensor.DevicePath().c_str()));
 }
 
+// A device heard once and then never again (a stray frame, a late reply) is not offered for
+// Use: the dialog lists nothing and the search ends as one that found nothing.
+TEST(FindSearchJob, AReplyHeardOnceIsNotListedAndTheSearchGoesOn)
+{
+    SensorOptions options;
+    options.fault = SensorFault::AnswersOnce;
+    VirtualSensor sensor(options);
+    ASSERT_TRUE(sensor.Start());
+    Line line;
+    RecordingReports reports;
+    FindSearchJob job(line.worker, line.calls, line.port);
+    SearchSettings settings{sensor.DevicePath(), 3, 1, 247, 20};
+    settings.space = {.baudIndexes = {3}, .parityIndexes = {1}, .addresses = {247, 1}};
+    job.Start(settings, reports);
+    ASSERT_TRUE(line.calls.RunUntil([&] { return reports.ended; }, std::chrono::seconds(5)));
+
+    EXPECT_EQ(reports.end, SearchEnd::NothingFound);
+    EXPECT_TRUE(reports.found.empty());
+    // Both addresses, in both sweeps: nothing was taken for a device on the way.
+    EXPECT_EQ(reports.progress.size(), 4u);
+}
+
 TEST(FindSearchJob, APortThatCannotBeOpenedEndsWithWhy)
 {
     Line line;
