@@ -67,6 +67,7 @@ bool MyPort::Open(const char* path)
     tcflush(fd, TCIFLUSH);
     handle = fd;
     state.waitsForWireTime = HidesShiftRegister(fd);
+    state.sentUnreported = false;
     return true;
 }
 
