@@ -135,7 +135,7 @@ public:
     // fails every call until it is opened again. Only Windows drivers have been seen to.
     bool DriverSilent() const;
 
-    // Whether, since Open, the adapter has let a frame leave without reporting its
+    // Whether, since a port of another name was opened, the adapter has let a frame leave without reporting its
     // transmitter empty, so the writes go by the clock. Only QEMU's emulated FTDI adapter
     // has been seen to; never on Windows, whose drivers are not asked.
     bool SentUnreported() const;

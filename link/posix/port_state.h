@@ -20,7 +20,7 @@ struct PortState {
     // lasts at least the frame's time on the wire from its start.
     bool waitsForWireTime = false;
 
-    // Set by a write, until the next Open, once the driver's queue ran dry and the adapter
+    // Set by a write, until a port of another name is opened, once the driver's queue ran dry and the adapter
     // still claimed to be sending past any time a frame could take: the emulated FTDI
     // adapter of QEMU never reports its transmitter empty. Later writes go by the clock.
     bool sentUnreported = false;

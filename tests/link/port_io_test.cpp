@@ -404,9 +404,14 @@ TEST(WriteWhoseTransmitterNeverReportsEmpty, IsHeldBackOnlyForABoundedTime)
         twice.insert(twice.end(), frame.begin(), frame.end());
         EXPECT_EQ(line.pty.ReadFromSlave(twice.size(), 1000ms), twice);
 
-        // Another open asks the adapter afresh.
+        // The same port opened again is the same adapter; another port is asked afresh.
         line.port.Close();
         ASSERT_TRUE(line.port.Open(line.pty.SlavePath().c_str()));
+        EXPECT_EQ(line.port.SentUnreported(), c.unreported);
+        line.port.Close();
+        PtyPair other;
+        ASSERT_TRUE(other.Ok());
+        ASSERT_TRUE(line.port.Open(other.SlavePath().c_str()));
         EXPECT_FALSE(line.port.SentUnreported());
     }
 }
