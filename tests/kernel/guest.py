@@ -228,6 +228,8 @@ class Guest:
         self.trace_path = os.path.join(self.work, "trace.log")
         self.relay = Relay(self.line_parity)
         self.sensor = None
+        self.stream_lines = []
+        self.stream_thread = None
         initrd = os.path.join(self.work, "initrd.cpio")
         build_initramfs(tree, adapter, initrd)
         kernel = [os.path.join(tree, "boot", f) for f in os.listdir(os.path.join(tree, "boot"))
@@ -261,12 +263,16 @@ class Guest:
         self.started = time.monotonic()
         self.qemu = subprocess.Popen(command, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        self.console = self._connect(console)
-        self.stream = self._connect(stream)
-        self.monitor = self._connect(monitor)
+        self.console = self.stream = self.monitor = None
         self.console_buffer = b""
-        self.boot_seconds = None
-        out = self._read_until(rb"@@ready [^\n]*\n", 120)
+        try:
+            self.console = self._connect(console)
+            self.stream = self._connect(stream)
+            self.monitor = self._connect(monitor)
+            out = self._read_until(rb"@@ready [^\n]*\n", 120)
+        except Exception:
+            self.close()
+            raise
         self.boot_seconds = time.monotonic() - self.started
         self.guest_uptime = float(out.split(b"@@ready ")[-1].split()[0])
 
@@ -282,10 +288,12 @@ class Guest:
                 s.connect(path)
                 return s
             except OSError:
-                if time.monotonic() > deadline or self.qemu.poll() is not None:
-                    raise RuntimeError("QEMU did not start: %s" %
-                                       self.qemu.stdout.read().decode(errors="replace")
-                                       if self.qemu.poll() is not None else "no socket")
+                s.close()
+                if self.qemu.poll() is not None:
+                    raise RuntimeError("QEMU ended: " +
+                                       self.qemu.stdout.read().decode(errors="replace"))
+                if time.monotonic() > deadline:
+                    raise RuntimeError("QEMU made no socket " + path)
                 time.sleep(0.05)
 
     def _read_until(self, pattern, timeout):
@@ -319,9 +327,10 @@ class Guest:
     def start_streaming(self, command):
         """Starts a command in the guest whose output comes back on a channel of its own."""
         self.stream_lines = []
+        if self.stream_thread is None:
+            self.stream_thread = threading.Thread(target=self._collect_stream, daemon=True)
+            self.stream_thread.start()
         self.run("(%s) > /dev/hvc1 2>&1 < /dev/null & echo $! > /tmp/streaming.pid" % command)
-        self.stream_thread = threading.Thread(target=self._collect_stream, daemon=True)
-        self.stream_thread.start()
 
     def _collect_stream(self):
         pending = b""
@@ -396,6 +405,7 @@ class Guest:
             self.qemu.kill()
         self.qemu.wait()
         for s in (self.console, self.stream, self.monitor):
-            s.close()
+            if s is not None:
+                s.close()
         self.relay.close()
         shutil.rmtree(self.work, ignore_errors=True)

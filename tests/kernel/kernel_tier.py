@@ -3,7 +3,8 @@
 # adapter: reads of both profiles, a set, a search at 1200 baud on a paced wire and a
 # commissioning through the emulated 16550 UART (8250) or the emulated FTDI adapter
 # (usbserial + ftdi_sio), against the virtual sensor on the host; for the FTDI adapter also
-# an unplug and replug while the program polls. Prints the figures it measured.
+# an unplug and replug while the program, and then the window, polls. Prints the figures it
+# measured.
 #
 # Usage: kernel_tier.py BUILD_DIR uart|ftdi
 # Exit 77 (skipped) where QEMU or the kernel is missing, unless TARNWELL_KERNEL_TIER=required.
@@ -62,6 +63,11 @@ def reads(g):
               (what, g.line_parity()))
         if status == 0:
             figure("%s: one read %.2f s in the guest" % (what, seconds))
+        else:
+            noted = "The adapter does not report when it has sent." in out
+            check(noted == (g.adapter == "ftdi"),
+                  "%s: the words %s the adapter's silence on its end of sending" %
+                  (what, "tell" if noted else "leave out"))
 
 
 def watch_poll_time(g):
@@ -151,60 +157,69 @@ def commission(g):
 
 
 def wait_for_line(g, text, timeout):
+    return first_line_after(g, 0, lambda line: text in line, timeout)[0]
+
+
+def first_line_after(g, after, matches, timeout):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         for at, line in list(g.stream_lines):
-            if text in line:
-                return at
-        time.sleep(0.05)
-    return None
+            if at > after and matches(line):
+                return at, line
+        time.sleep(0.02)
+    return None, None
 
 
-def unplug_and_replug(g):
-    """Pulls the USB adapter out of the guest while read --watch polls, then plugs it in."""
-    g.start_sensor("--profile", "1", "--address", "30")
-    g.start_streaming("%s/cli/tarnwell-cli read %s --address 30 --watch --json"
-                      % (g.build_dir, g.port))
-    good = wait_for_line(g, '"values"', 20)
-    check(good is not None, "read --watch polls through the adapter")
+def unplug_and_replug(g, what, command, polled, told):
+    """Pulls the USB adapter out of the guest while `command` polls, then plugs it in: the
+    pull is told within 2 s, and polls succeed again within 3 s of the return."""
+    g.start_streaming(command)
+    good, _ = first_line_after(g, 0, polled, 60)
+    check(good is not None, "%s polls through the adapter" % what)
     time.sleep(0.7)
     pulled = time.monotonic()
     g.human_monitor("device_del adapter")
-    said, words = None, ""
-    deadline = time.monotonic() + 10
-    while said is None and time.monotonic() < deadline:
-        for at, line in list(g.stream_lines):
-            if at > pulled and '"sensor":false' in line:
-                said, words = at, json.loads(line[line.index("{"):]).get("error")
-                break
-        time.sleep(0.02)
-    check(said is not None and said - pulled < 2,
-          "the pull is told within 2 s: %s, %r" %
-          ("%.2f s" % (said - pulled) if said else "never", words))
+    said, line = first_line_after(g, pulled, told, 10)
+    check(said is not None and said - pulled < 2, "%s tells the pull within 2 s: %s, %r" %
+          (what, "%.2f s" % (said - pulled) if said else "never", line))
     if said is not None:
-        figure("unplug told after %.2f s" % (said - pulled))
+        figure("%s: unplug told after %.2f s" % (what, said - pulled))
     time.sleep(1.5)
     # A device_del takes effect once the guest lets go: wait for the node to go.
     rc, _ = g.run("for i in $(seq 50); do [ -e %s ] || exit 0; sleep 0.1; done; exit 1" % g.port)
     check(rc == 0, "the guest has let the adapter go")
     back = time.monotonic()
     g.human_monitor("device_add " + g.usb_serial_device())
-    polled = None
-    deadline = time.monotonic() + 10
-    while polled is None and time.monotonic() < deadline:
-        for at, line in list(g.stream_lines):
-            if at > back and '"values"' in line:
-                polled = at
-                break
-        time.sleep(0.02)
-    check(polled is not None and polled - back < 3,
-          "polls again within 3 s of the return: %s" %
-          ("%.2f s" % (polled - back) if polled else "never"))
-    if polled is not None:
-        figure("polls again %.2f s after the replug" % (polled - back))
+    again, _ = first_line_after(g, back, polled, 10)
+    check(again is not None and again - back < 3, "%s polls again within 3 s of the return: %s" %
+          (what, "%.2f s" % (again - back) if again else "never"))
+    if again is not None:
+        figure("%s: polls again %.2f s after the replug" % (what, again - back))
     rc, _ = g.run("kill -0 $(cat /tmp/streaming.pid)")
-    check(rc == 0, "the program still runs: it never hung or gave up")
+    check(rc == 0, "%s still runs: it never hung or gave up" % what)
     g.stop_streaming()
+
+
+def unplug_the_program(g):
+    g.start_sensor("--profile", "1", "--address", "30")
+    unplug_and_replug(
+        g, "read --watch",
+        "%s/cli/tarnwell-cli read %s --address 30 --watch --json" % (g.build_dir, g.port),
+        lambda line: '"sensor":true' in line, lambda line: '"sensor":false' in line)
+
+
+def unplug_the_window(g):
+    """The same for the Qt window, offscreen in the guest: "No sensor" with the words beneath."""
+    watch = os.path.join(g.build_dir, "tests", "kernel", "window_watch")
+    if not os.path.exists(watch):
+        print("the window is not built: its unplug is not tried")
+        return
+    g.start_sensor("--profile", "1")
+    unplug_and_replug(
+        g, "the window",
+        "QT_QPA_PLATFORM=offscreen LC_ALL=C %s %s" % (watch, g.port),
+        lambda line: line.startswith("21.500"),
+        lambda line: line.startswith("No sensor | ") and len(line) > len("No sensor | "))
 
 
 def main():
@@ -233,10 +248,14 @@ def main():
         commission(g)
         verbose_note(g)
         if adapter == "ftdi":
-            unplug_and_replug(g)
+            unplug_the_program(g)
+            unplug_the_window(g)
         trace = g.trace()
         check("serial_update_parameters" in trace or "usb_serial_set_data" in trace,
               "QEMU's trace shows the line's settings as the guest programmed them")
+        if adapter == "uart":
+            check("serial_write write addr 0x04" in trace,
+                  "QEMU's trace shows the writes to the UART's modem control register")
     finally:
         g.close()
     figure("%s: the whole boot %.1f s" % (adapter, time.monotonic() - started))
