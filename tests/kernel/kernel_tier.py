@@ -110,6 +110,13 @@ def verbose_note(g):
     told = "the adapter does not report when it has sent" in out
     check(rc == 0 and told == (g.adapter == "ftdi"),
           "-v %s the adapter's silence on its end of sending" % ("tells" if told else "is quiet on"))
+    # And the JSON of a failed read marks it, for scripts.
+    rc, out = g.cli("read %s --address 29 --json" % g.port)
+    objects = [json.loads(line) for line in out.splitlines() if line.startswith("{")]
+    diagnosis = objects[0].get("diagnosis", {}) if objects else {}
+    check(rc == 3 and diagnosis.get("kind") == "silence" and
+          diagnosis.get("sentUnreported", False) == (g.adapter == "ftdi"),
+          "a failed read's JSON diagnosis: %r" % diagnosis)
 
 
 def find_at_1200(g):
