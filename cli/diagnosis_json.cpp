@@ -19,6 +19,8 @@ nlohmann::ordered_json DiagnosisJson(const LineDiagnosis& diagnosis, const std::
         object["byteCount"] = diagnosis.replyByteCount;
         object["quantity"] = diagnosis.quantityAsked;
     }
+    if (diagnosis.sentUnreported)
+        object["sentUnreported"] = true;
     object["words"] = words;
     return object;
 }

@@ -3,6 +3,7 @@
 
 #include "frame_text.h"
 #include "output_lines.h"
+#include "port.h"
 
 namespace {
 
@@ -23,4 +24,9 @@ void FrameDump::Frame(FrameDirection direction, const uint8_t* bytes, int count)
     PrintErrorLine(FrameLine(Milliseconds(now - first), Milliseconds(now - previous), direction,
                              bytes, count));
     previous = now;
+    if (direction == FrameDirection::Sent && !toldSentUnreported && port.SentUnreported()) {
+        PrintErrorLine("note: the adapter does not report when it has sent; frames end by the "
+                       "clock");
+        toldSentUnreported = true;
+    }
 }

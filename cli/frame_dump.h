@@ -6,11 +6,20 @@
 
 #include <chrono>
 
+class MyPort;
+
 class FrameDump : public LineTap {
 public:
+    // The port whose adapter's ways are told once, beside the frames that showed them.
+    explicit FrameDump(const MyPort& port)
+        : port(port)
+    {
+    }
     void Frame(FrameDirection direction, const uint8_t* bytes, int count) override;
 
 private:
+    const MyPort& port;
+    bool toldSentUnreported = false;
     using Clock = std::chrono::steady_clock;
     bool started = false;
     Clock::time_point first;

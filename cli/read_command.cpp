@@ -69,7 +69,7 @@ int RunRead(const ReadArguments& arguments)
     ArgumentWindow window(arguments.portName, arguments.line, arguments.line);
     TickCycle cycle(window);
     cycle.UseInterrupt(SignalInterrupt());
-    FrameDump dump;
+    FrameDump dump(cycle.port);
     if (arguments.verbose)
         cycle.port.SetTap(&dump);
     cycle.port.AllowConsole(arguments.force);

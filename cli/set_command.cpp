@@ -64,7 +64,7 @@ int RunSet(const SetArguments& arguments)
     SetWindow window(arguments.portName, arguments.present, arguments.wanted, arguments.json);
     TickCycle cycle(window);
     cycle.UseInterrupt(SignalInterrupt());
-    FrameDump dump;
+    FrameDump dump(cycle.port);
     if (arguments.verbose)
         cycle.port.SetTap(&dump);
     cycle.port.AllowConsole(arguments.force);

@@ -42,9 +42,7 @@ bool BytesWereTorn(LineFault fault)
         fault == LineFault::BadCrc;
 }
 
-}  // namespace
-
-std::string LineWords(const LineDiagnosis& d, const LineSettingsText& settings)
+std::string CauseWords(const LineDiagnosis& d, const LineSettingsText& settings)
 {
     if (BytesWereTorn(d.fault) && d.parityErrors + d.framingErrors > 0)
         return "The port reports " + std::to_string(d.parityErrors) + " parity and " +
@@ -76,4 +74,15 @@ std::string LineWords(const LineDiagnosis& d, const LineSettingsText& settings)
         return "The port's driver did not answer: unplug the adapter and plug it in again.";
     }
     return "";
+}
+
+}  // namespace
+
+std::string LineWords(const LineDiagnosis& d, const LineSettingsText& settings)
+{
+    std::string words = CauseWords(d, settings);
+    // Beside the cause, never as one: the writes went by the clock and the exchange went on.
+    if (!words.empty() && d.sentUnreported)
+        words += " The adapter does not report when it has sent.";
+    return words;
 }

@@ -50,6 +50,7 @@ bool MyRs232Port::Fail(LineFault fault)
     // Whatever the bytes looked like, a driver that stopped answering is the cause.
     if (DriverSilent())
         diagnosis.fault = LineFault::DriverSilent;
+    diagnosis.sentUnreported = SentUnreported();
     TakeInputErrors();
     return false;
 }

@@ -32,6 +32,9 @@ struct LineDiagnosis {
     // Of a reply of the wrong length: its byte count and the registers the request asked for.
     uint8_t replyByteCount = 0;
     uint16_t quantityAsked = 0;
+    // The adapter let a frame go without reporting that it had sent it (MyPort::
+    // SentUnreported): not a fault, but worth telling with one.
+    bool sentUnreported = false;
 };
 
 // The fault as one lower-case word for scripts: "silence", "noise", "bad-crc", ...

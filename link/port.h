@@ -135,6 +135,11 @@ public:
     // fails every call until it is opened again. Only Windows drivers have been seen to.
     bool DriverSilent() const;
 
+    // Whether, since a port of another name was opened, the adapter has let a frame leave without reporting its
+    // transmitter empty, so the writes go by the clock. Only QEMU's emulated FTDI adapter
+    // has been seen to; never on Windows, whose drivers are not asked.
+    bool SentUnreported() const;
+
     // Bytes the driver has already handed over that Read has not given out yet: their count,
     // and where they start. None where the system reads nothing ahead.
     int ReadAhead(const uint8_t*& bytes) const;
@@ -166,8 +171,10 @@ protected:
     int openError = 0;
 
     // Notes the end on the wire of a write of count bytes that began at start and has just
-    // returned.
-    void NoteWireTime(std::chrono::steady_clock::time_point start, int count);
+    // returned; at the computed end itself when the adapter did not report it, as the
+    // write's return then came late by the time it was believed.
+    void NoteWireTime(std::chrono::steady_clock::time_point start, int count,
+                      bool computedEnd = false);
 
 private:
     const LineInterrupt* interrupt = nullptr;

@@ -17,11 +17,12 @@ unsigned CharacterMicroseconds(uint32_t baud, uint8_t parityCode)
     return static_cast<unsigned>((bitsPerCharacter * 1'000'000ULL + baud - 1) / baud);
 }
 
-void MyPort::NoteWireTime(std::chrono::steady_clock::time_point start, int count)
+void MyPort::NoteWireTime(std::chrono::steady_clock::time_point start, int count,
+                          bool computedEnd)
 {
     const auto onWire =
         start + std::chrono::microseconds(static_cast<long long>(count) * characterMicroseconds);
-    lineClearAt = std::max(std::chrono::steady_clock::now(), onWire);
+    lineClearAt = computedEnd ? onWire : std::max(std::chrono::steady_clock::now(), onWire);
 }
 
 void MyPort::AwaitLineClear() const

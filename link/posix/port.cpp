@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -37,6 +38,10 @@ bool HidesShiftRegister(int fd)
 
 bool MyPort::Open(const char* path)
 {
+    // What an adapter showed of itself holds for the next open of the same port: the cycle
+    // opens it afresh every tick, and would otherwise wait out the same bound on every poll.
+    char previousName[sizeof portName];
+    std::memcpy(previousName, portName, sizeof portName);
     if (!ClaimPortName(path))
         return false;
 
@@ -67,6 +72,8 @@ bool MyPort::Open(const char* path)
     tcflush(fd, TCIFLUSH);
     handle = fd;
     state.waitsForWireTime = HidesShiftRegister(fd);
+    if (std::strcmp(previousName, portName) != 0)
+        state.sentUnreported = false;
     return true;
 }
 

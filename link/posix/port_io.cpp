@@ -25,22 +25,32 @@ std::chrono::milliseconds Milliseconds(unsigned long long ms)
     return std::chrono::milliseconds(ms);
 }
 
-// Bytes the driver has not put on the line yet. TIOCOUTQ counts its queue; a pseudo-terminal
-// always says 0, as its bytes are with the far end once write() took them. The queue leaves
-// out what a UART's FIFO and shift register still hold: 8250-type UARTs and FTDI adapters
-// tell that through TIOCSERGETLSR, counted here as one byte; where the ioctl is missing, the
-// queue is all there is to know.
-bool BytesLeftToSend(int fd, long long& left)
-{
+// What the driver still holds of the bytes written: its queue, and whether the UART or
+// adapter reports its transmitter busy. TIOCOUTQ counts the queue; a pseudo-terminal always
+// says 0, as its bytes are with the far end once write() took them. The queue leaves out
+// what a UART's FIFO and shift register still hold: 8250-type UARTs and FTDI adapters tell
+// that through TIOCSERGETLSR; where the ioctl is missing, the queue is all there is to know.
+struct SendState {
     int queued = 0;
-    if (ioctl(fd, TIOCOUTQ, &queued) != 0)
+    bool transmitting = false;
+};
+
+bool ReadSendState(int fd, const PortState& state, SendState& send)
+{
+    if (ioctl(fd, TIOCOUTQ, &send.queued) != 0)
         return false;
     unsigned lineStatus = 0;
-    const bool transmitting =
-        ioctl(fd, TIOCSERGETLSR, &lineStatus) == 0 && (lineStatus & TIOCSER_TEMT) == 0;
-    left = queued + (transmitting ? 1 : 0);
+    const bool reported = state.readLineStatus != nullptr
+        ? state.readLineStatus(fd, lineStatus)
+        : ioctl(fd, TIOCSERGETLSR, &lineStatus) == 0;
+    send.transmitting = reported && (lineStatus & TIOCSER_TEMT) == 0;
     return true;
 }
+
+// A USB adapter reports its status once per latency period, 16 ms by default.
+constexpr auto UsbLatency = 16ms;
+// The characters a transmitter may hold besides the driver's queue: a 16550's FIFO.
+constexpr int FifoCharacters = 16;
 
 // Read when more is asked for than has arrived: reads the driver and waits within the
 // time-outs.
@@ -98,31 +108,48 @@ bool ReadWaiting(int handle, PortState& state, const PortTimeouts& timeouts,
     return true;
 }
 
-// Waits until the driver holds none of the bytes written; false at the deadline.
-bool AwaitSent(int handle, unsigned characterMicroseconds, const LineInterrupt* interrupt,
-               PortClock::time_point deadline)
+enum class SentEnd : uint8_t { Reported, Unreported, Failed };
+
+// Waits until the driver holds none of the bytes written; Failed at the deadline. Once the
+// queue is empty, a transmitter that still claims to be busy is believed only for as long
+// as the frame, one FIFO's worth of characters and the USB latency take from the write's
+// start: a status flag that never comes must not fail every exchange. Unreported then, and
+// at once if this adapter has been caught at it before.
+SentEnd AwaitSent(int handle, PortState& state, unsigned characterMicroseconds,
+                  const LineInterrupt* interrupt, PortClock::time_point start, int count,
+                  PortClock::time_point deadline)
 {
+    const auto believedUntil = start + UsbLatency +
+        std::chrono::microseconds(static_cast<long long>(count + FifoCharacters) *
+                                  characterMicroseconds);
     // Nothing wakes a waiter when the queue runs dry, and tcdrain() cannot be given a
     // deadline, so the queue is looked at again after about the time its bytes take on the
     // line. The 20 ms cap notices the end soon where the queue empties in jumps rather than
     // at the baud rate, as a USB adapter's does.
     for (;;) {
-        long long left = 0;
-        if (!BytesLeftToSend(handle, left))
-            return false;
-        if (left == 0)
-            return true;
+        SendState send;
+        if (!ReadSendState(handle, state, send))
+            return SentEnd::Failed;
+        if (send.queued == 0 && !send.transmitting)
+            return SentEnd::Reported;
         const auto now = PortClock::now();
+        if (send.queued == 0 && (state.sentUnreported || now >= believedUntil)) {
+            state.sentUnreported = true;
+            return SentEnd::Unreported;
+        }
         if (now >= deadline)
-            return false;
+            return SentEnd::Failed;
+        const long long left = send.queued + (send.transmitting ? 1 : 0);
         const auto step = std::clamp<PortClock::duration>(
             std::chrono::microseconds(left * characterMicroseconds), 1ms, 20ms);
-        const auto wakeUp = std::min(deadline, now + step);
+        auto wakeUp = std::min(deadline, now + step);
+        if (send.queued == 0)
+            wakeUp = std::min(wakeUp, believedUntil);
         // With no events asked for, only a hang-up or an error ends the sleep early; the
         // bytes will not leave then. The interrupt ends it too: the frame is the driver's by
         // now, and closing the port still lets it go out whole.
         if (WaitForFd(handle, 0, wakeUp, InterruptFd(interrupt)) || PortClock::now() < wakeUp)
-            return false;
+            return SentEnd::Failed;
     }
 }
 
@@ -193,19 +220,26 @@ bool MyPort::Write(const uint8_t* data, int count)
     }
     // write() returns once the driver has queued the bytes; the reply's time-outs must not
     // run while the request is still going out, nor a broadcast count as sent before it is.
-    const PortState& state = Platform();
-    if (!AwaitSent(handle, characterMicroseconds, interrupt, deadline)) {
+    PortState& state = Platform();
+    const SentEnd end =
+        AwaitSent(handle, state, characterMicroseconds, interrupt, start, count, deadline);
+    if (end == SentEnd::Failed) {
         DropUnsentAfterDeadline(handle, interrupt, deadline);
         return false;
     }
-    if (state.waitsForWireTime &&
+    // An adapter that does not report its end is taken at the clock's word, as one that
+    // cannot: the frame's end is the computed one.
+    if ((end == SentEnd::Unreported || state.waitsForWireTime) &&
         !AwaitWireTime(handle, characterMicroseconds, interrupt, start, count))
         return false;
-    NoteWireTime(start, count);
+    NoteWireTime(start, count, end == SentEnd::Unreported);
     return true;
 }
 
-
+bool MyPort::SentUnreported() const
+{
+    return platform->sentUnreported;
+}
 
 int MyPort::ReadAhead(const uint8_t*& bytes) const
 {

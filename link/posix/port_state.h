@@ -20,6 +20,15 @@ struct PortState {
     // lasts at least the frame's time on the wire from its start.
     bool waitsForWireTime = false;
 
+    // Set by a write, until a port of another name is opened, once the driver's queue ran dry and the adapter
+    // still claimed to be sending past any time a frame could take: the emulated FTDI
+    // adapter of QEMU never reports its transmitter empty. Later writes go by the clock.
+    bool sentUnreported = false;
+
+    // Reads the UART's line status (TIOCSERGETLSR) unless a test stands in for the driver;
+    // false where the driver has none.
+    bool (*readLineStatus)(int fd, unsigned& lineStatus) = nullptr;
+
     // Bytes the driver handed over with an earlier read() that Read has not given out yet:
     // a reply that has already arrived costs one system call rather than one per byte, and
     // the time-outs still bound the silence after the last byte. Dropped at Close, as a

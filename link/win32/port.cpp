@@ -63,3 +63,10 @@ bool MyPort::DriverSilent() const
 {
     return platform->driverSilent;
 }
+
+// A write on Windows returns once the driver has the bytes and never asks for the
+// transmitter's state, so no status flag can fail to come.
+bool MyPort::SentUnreported() const
+{
+    return false;
+}

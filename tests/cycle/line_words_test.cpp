@@ -43,6 +43,12 @@ TEST(LineWords, NameTheCauseAndTheRemedy)
          "The port failed during the exchange: check the cable and the adapter."},
         {"a driver that never finished a transfer, whatever arrived", {LineFault::DriverSilent, 3},
          "The port's driver did not answer: unplug the adapter and plug it in again."},
+        {"silence on an adapter that hides its end of sending",
+         {LineFault::Silence, 0, 0, 0, 0, 0, 0, 0, 0, true},
+         "No reply from address 247 at 19200 baud, Odd parity. The adapter does not report "
+         "when it has sent."},
+        {"a good exchange on that adapter says nothing", {LineFault::None, 0, 0, 0, 0, 0, 0, 0, 0, true},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -350,6 +351,68 @@ TEST(WriteWithoutShiftRegisterState, LastsTheFramesWireTimeFromItsStart)
         EXPECT_LT(ms, c.belowMs);
         EXPECT_EQ(line.pty.ReadFromSlave(frame.size(), 1000ms), frame)
             << "the frame went out whole";
+    }
+}
+
+// A transmitter that never reports itself empty (QEMU's emulated FTDI adapter) is believed
+// only for the frame's time, one FIFO and the USB latency: 16 ms + 24 characters of 1146 us
+// at 9600 8E1, 43.5 ms, not the write's seconds-long deadline. Its frame then ends where the
+// clock says, and the next write on the same open port does not wait for the flag again.
+// The pseudo-terminal's queue is empty at once, as the adapter's driver's is.
+TEST(WriteWhoseTransmitterNeverReportsEmpty, IsHeldBackOnlyForABoundedTime)
+{
+    const auto neverEmpty = [](int, unsigned& status) {
+        status = 0;
+        return true;
+    };
+    const auto empty = [](int, unsigned& status) {
+        status = TIOCSER_TEMT;
+        return true;
+    };
+    const struct {
+        const char* what;
+        bool (*lineStatus)(int, unsigned&);
+        long long firstAtLeastMs, firstBelowMs;
+        long long secondAtLeastMs, secondBelowMs;
+        bool unreported;
+    } cases[] = {
+        {"a transmitter that never reports empty", neverEmpty, 43, 400, 9, 300, true},
+        {"one that reports it", empty, 0, 300, 0, 300, false},
+        {"a pseudo-terminal, which has no transmitter", nullptr, 0, 300, 0, 300, false},
+    };
+    const Bytes frame{0x1E, 0x04, 0x00, 0x64, 0x00, 0x02, 0x32, 0x7B};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyPortWithInterrupt line(9600, std::nullopt);
+        ASSERT_TRUE(line.ok);
+        line.port.Platform().readLineStatus = c.lineStatus;
+        const auto write = [&] { EXPECT_TRUE(line.port.Write(frame.data(), 8)); };
+
+        const auto start = std::chrono::steady_clock::now();
+        const auto first = MillisecondsOf(write);
+        EXPECT_GE(first, c.firstAtLeastMs);
+        EXPECT_LT(first, c.firstBelowMs);
+        EXPECT_EQ(line.port.SentUnreported(), c.unreported);
+        if (c.unreported) {
+            EXPECT_LT(line.port.LineClearAt(), start + 10ms + 8 * 1146us)
+                << "the frame's end is the computed one, not the give-up time";
+        }
+        const auto second = MillisecondsOf(write);
+        EXPECT_GE(second, c.secondAtLeastMs);
+        EXPECT_LT(second, c.secondBelowMs);
+        Bytes twice = frame;
+        twice.insert(twice.end(), frame.begin(), frame.end());
+        EXPECT_EQ(line.pty.ReadFromSlave(twice.size(), 1000ms), twice);
+
+        // The same port opened again is the same adapter; another port is asked afresh.
+        line.port.Close();
+        ASSERT_TRUE(line.port.Open(line.pty.SlavePath().c_str()));
+        EXPECT_EQ(line.port.SentUnreported(), c.unreported);
+        line.port.Close();
+        PtyPair other;
+        ASSERT_TRUE(other.Ok());
+        ASSERT_TRUE(line.port.Open(other.SlavePath().c_str()));
+        EXPECT_FALSE(line.port.SentUnreported());
     }
 }
 

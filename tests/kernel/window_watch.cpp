@@ -1,0 +1,48 @@
+// The real window as the kernel tier watches it inside the guest, where no test framework
+// drives it: shows it on the offscreen platform, types the port given into "Serial Port" as
+// a technician would, and prints the measurement and the words beneath it each time either
+// changes, until it is ended.
+#include "uFormMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s PORT\n", argv[0]);
+        return 2;
+    }
+    TFormMain window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fputs("the window did not come up\n", stderr);
+        return 1;
+    }
+    QLineEdit* port = window.findChild<QComboBox*>("sComboBoxPortName")->lineEdit();
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, QString::fromLocal8Bit(argv[1]));
+
+    const auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
+    const auto* words = window.findChild<QLabel*>("sLabelDiagnosis");
+    QString shown;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        const QString now = text->text() + " | " + words->text();
+        if (now == shown)
+            return;
+        shown = now;
+        std::printf("%s\n", now.toUtf8().constData());
+        std::fflush(stdout);
+    });
+    look.start(20);
+    return QApplication::exec();
+}
