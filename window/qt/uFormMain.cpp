@@ -185,6 +185,11 @@ void TFormMain::CreateControls()
     sButtonMonitor->setGeometry(Placed("sButtonMonitor"));
     sButtonMonitor->setFocusPolicy(Qt::ClickFocus);
     connect(sButtonMonitor, &QPushButton::clicked, this, &TFormMain::sButtonMonitorClick);
+    sButtonTrend = new QPushButton(LaidOutText("sButtonTrend"), this);
+    sButtonTrend->setObjectName("sButtonTrend");
+    sButtonTrend->setGeometry(Placed("sButtonTrend"));
+    sButtonTrend->setFocusPolicy(Qt::ClickFocus);
+    connect(sButtonTrend, &QPushButton::clicked, this, &TFormMain::sButtonTrendClick);
 
     sLabelInfo = new QLabel(this);
     sLabelInfo->setObjectName("sLabelInfo");
@@ -255,6 +260,7 @@ void TFormMain::FormDestroy()
     cadenceSwitch = QPropertyNotifier();
     model.Shutdown();
     delete formMonitor;  // reads the ring, which goes before the window's children do
+    delete formTrend;    // reads the model's samples, likewise
 }
 
 void TFormMain::sButtonFindClick()
@@ -293,6 +299,17 @@ void TFormMain::sButtonMonitorClick()
     formMonitor->show();
     formMonitor->raise();
     formMonitor->activateWindow();
+}
+
+void TFormMain::sButtonTrendClick()
+{
+    if (!formTrend) {
+        formTrend = new FormTrend(this, scale, model.Trend());
+        formTrend->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    formTrend->show();
+    formTrend->raise();
+    formTrend->activateWindow();
 }
 
 void TFormMain::FindClosed(int result)
