@@ -290,15 +290,25 @@ void TFormMain::CommissionClosed()
     model.CommissionClosed();
 }
 
+namespace {
+
+// A window of its own, one at a time: opened again, the open one comes forward.
+void BringForward(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
 void TFormMain::sButtonMonitorClick()
 {
     if (!formMonitor) {
         formMonitor = new FormMonitor(this, scale, model.Frames());
         formMonitor->setAttribute(Qt::WA_DeleteOnClose);
     }
-    formMonitor->show();
-    formMonitor->raise();
-    formMonitor->activateWindow();
+    BringForward(formMonitor);
 }
 
 void TFormMain::sButtonTrendClick()
@@ -307,9 +317,7 @@ void TFormMain::sButtonTrendClick()
         formTrend = new FormTrend(this, scale, model.Trend());
         formTrend->setAttribute(Qt::WA_DeleteOnClose);
     }
-    formTrend->show();
-    formTrend->raise();
-    formTrend->activateWindow();
+    BringForward(formTrend);
 }
 
 void TFormMain::FindClosed(int result)

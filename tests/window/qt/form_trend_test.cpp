@@ -6,6 +6,7 @@
 #include "uFormMain.h"
 
 #include "csv_text.h"
+#include "trend_readings.h"
 
 #include <QFile>
 #include <QImage>
@@ -13,49 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <bit>
-#include <cmath>
-#include <limits>
 
 namespace {
 
-constexpr int64_t Start = 1'797'148'800'000;
-
-PollReading Reading(int64_t ms, float a, float b, float c)
-{
-    PollReading reading;
-    reading.at = std::chrono::system_clock::time_point{std::chrono::milliseconds{ms}};
-    reading.portName = "ttyUSB0";
-    reading.address = 247;
-    reading.answered = true;
-    reading.profile = 1;
-    reading.requestsAnswered = 3;
-    const float values[] = {a, b, c};
-    for (int i = 0; i < 3; ++i) {
-        const auto bits = std::bit_cast<uint32_t>(values[i]);
-        reading.registers[2 * i] = static_cast<uint16_t>(bits & 0xFFFF);
-        reading.registers[2 * i + 1] = static_cast<uint16_t>(bits >> 16);
-    }
-    return reading;
-}
-
-// Ten minutes at one poll a second: three shapes, a minute without a sensor, and one poll
-// whose second value is NaN.
-void FillSamples(TrendSamples& samples)
-{
-    for (int i = 0; i < 600; ++i) {
-        const int64_t ms = Start + 1000 * i;
-        if (i >= 300 && i < 360) {
-            PollReading none = Reading(ms, 0, 0, 0);
-            none.answered = false;
-            none.failure = LineDiagnosis{.fault = LineFault::Silence};
-            samples.Add(none);
-            continue;
-        }
-        const float b = i == 450 ? std::numeric_limits<float>::quiet_NaN() : -5.0f + i % 7;
-        samples.Add(Reading(ms, 20.0f + 5.0f * std::sin(i * 0.05f), b, 1000.0f + i));
-    }
-}
+constexpr int64_t Start = TrendTestStart;
 
 QColor Colour(TextColour colour)
 {
@@ -80,7 +42,7 @@ private slots:
     {
         QFETCH(double, scale);
         TrendSamples samples;
-        FillSamples(samples);
+        AddTenMinutes(samples);
         FormTrend trend(nullptr, scale, samples);
         trend.show();
         QVERIFY(QTest::qWaitForWindowExposed(&trend));
@@ -139,7 +101,7 @@ private slots:
     {
         qputenv("TZ", "UTC0");
         TrendSamples samples;
-        FillSamples(samples);
+        AddTenMinutes(samples);
         FormTrend trend(nullptr, 1.0, samples);
         trend.show();
         QVERIFY(QTest::qWaitForWindowExposed(&trend));
@@ -149,7 +111,7 @@ private slots:
                     trend.Canvas().Picture().texts[0].text.starts_with("Cursor 08:09:58"));
 
         QTemporaryDir directory;
-        samples.Add(Reading(Start + 600'000, 1, 2, 3));
+        samples.Add(ProfileOneReading(Start + 600'000, 1, 2, 3));
         const QString picturePath = directory.filePath("trend.png");
         QVERIFY(trend.SavePictureTo(picturePath));
         QImage saved;
