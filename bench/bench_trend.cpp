@@ -41,8 +41,7 @@ double CpuMs()
 struct Timed {
     std::vector<double> cpu, wall;
 
-    template <class Work>
-    void operator()(Work work)
+    template <class Work> void operator()(Work work)
     {
         QElapsedTimer timer;
         timer.start();

@@ -18,9 +18,24 @@ struct Scaler {
     int operator()(int at96) const { return static_cast<int>(std::lround(at96 * dpi / 96.0)); }
 };
 
-void Line(TrendPicture& picture, std::vector<TrendPoint> points, TextColour colour, int width)
+void Line(TrendPicture& picture, std::vector<TrendPoint> points, TextColour colour)
 {
-    picture.lines.push_back({std::move(points), colour, width});
+    picture.lines.push_back({std::move(points), colour});
+}
+
+// A line thicker than a pixel as copies one pixel apart (down, or right when across is
+// false), so both toolkits rasterise nothing but one-pixel lines and agree on every pixel;
+// their wide pens do not.
+void ThickLine(TrendPicture& picture, const std::vector<TrendPoint>& points, TextColour colour,
+               int width, bool across)
+{
+    for (int k = 1; k < width; ++k) {
+        std::vector<TrendPoint> copy = points;
+        for (TrendPoint& p : copy)
+            (across ? p.y : p.x) += k;
+        Line(picture, std::move(copy), colour);
+    }
+    Line(picture, points, colour);
 }
 
 }  // namespace
@@ -169,7 +184,7 @@ std::string TrendModel::StatusText() const
     for (int i = 0; i < TrendSeriesCount; ++i)
         text += "   " + ValueText(sample, i);
     return text + "   profile " + std::to_string(sample.profile) + ", address " +
-           std::to_string(sample.address);
+        std::to_string(sample.address);
 }
 
 TrendPicture TrendModel::Layout(const TrendMetrics& m)
@@ -211,7 +226,8 @@ TrendPicture TrendModel::Layout(const TrendMetrics& m)
 
     for (int i = 0; i < TrendSeriesCount; ++i) {
         const int plotTop = top + i * (header + plotHeight + gap) + header;
-        plots[i] = {from, to, {left, plotTop, plotWidth, plotHeight}, scales[i].low, scales[i].high};
+        plots[i] = {
+            from, to, {left, plotTop, plotWidth, plotHeight}, scales[i].low, scales[i].high};
     }
     const LayoutRect& lowest = plots.back().plot;
     const int axisTop = lowest.top + lowest.height;
@@ -238,34 +254,42 @@ TrendPicture TrendModel::Layout(const TrendMetrics& m)
         const LayoutRect& r = plot.plot;
         for (const double tick : scales[i].ticks) {
             const int y = plot.Row(tick);
-            Line(picture, {{r.left, y}, {r.left + r.width - 1, y}}, TrendGridColour, 1);
+            Line(picture, {{r.left, y}, {r.left + r.width - 1, y}}, TrendGridColour);
             picture.texts.push_back({{margin, y - th / 2, labelWidth, th},
-                                     TickLabel(scales[i], tick, separator), TrendTextColour,
+                                     TickLabel(scales[i], tick, separator),
+                                     TrendTextColour,
                                      TrendAlign::Right});
         }
         for (const TimeTick& tick : timeTicks) {
             const int x = plot.Column(tick.ms);
-            Line(picture, {{x, r.top}, {x, r.top + r.height - 1}}, TrendGridColour, 1);
+            Line(picture, {{x, r.top}, {x, r.top + r.height - 1}}, TrendGridColour);
         }
         const int right = r.left + r.width - 1, bottom = r.top + r.height - 1;
-        Line(picture, {{r.left, r.top}, {right, r.top}, {right, bottom}, {r.left, bottom}, {r.left, r.top}},
-             TrendFrameColour, 1);
+        Line(picture,
+             {{r.left, r.top}, {right, r.top}, {right, bottom}, {r.left, bottom}, {r.left, r.top}},
+             TrendFrameColour);
         picture.texts.push_back({{r.left, r.top - header, r.width / 2, th},
-                                 "Measurement " + std::to_string(i + 1), TrendSeriesColours[i]});
+                                 "Measurement " + std::to_string(i + 1),
+                                 TrendSeriesColours[i]});
         if (!samples.Empty())
             picture.texts.push_back({{r.left + r.width / 2, r.top - header, r.width / 2, th},
-                                     ValueText(samples.Back(), i), TrendSeriesColours[i],
+                                     ValueText(samples.Back(), i),
+                                     TrendSeriesColours[i],
                                      TrendAlign::Right});
     }
     for (const TimeTick& tick : timeTicks) {
         const int x = plots[0].Column(tick.ms);
         const int box = width("0000-00-00") + s(8);
-        Line(picture, {{x, axisTop}, {x, axisTop + s(4)}}, TrendFrameColour, 1);
-        picture.texts.push_back(
-            {{x - box / 2, axisTop + s(4), box, th}, tick.time, TrendTextColour, TrendAlign::Centre});
+        Line(picture, {{x, axisTop}, {x, axisTop + s(4)}}, TrendFrameColour);
+        picture.texts.push_back({{x - box / 2, axisTop + s(4), box, th},
+                                 tick.time,
+                                 TrendTextColour,
+                                 TrendAlign::Centre});
         if (!tick.date.empty())
-            picture.texts.push_back({{x - box / 2, axisTop + s(4) + th, box, th}, tick.date,
-                                     TrendTextColour, TrendAlign::Centre});
+            picture.texts.push_back({{x - box / 2, axisTop + s(4) + th, box, th},
+                                     tick.date,
+                                     TrendTextColour,
+                                     TrendAlign::Centre});
     }
 
     // A change of port, address or profile, on the time axis and across the plots.
@@ -281,30 +305,32 @@ TrendPicture TrendModel::Layout(const TrendMetrics& m)
             continue;
         const TrendSample& before = samples[i - 1];
         const bool moved = now.address != before.address || now.port != before.port ||
-                           (now.Answered() && profile != 0 && now.profile != profile);
+            (now.Answered() && profile != 0 && now.profile != profile);
         if (!moved)
             continue;
         const int x = plots[0].Column(now.ms);
-        Line(picture, {{x, plots[0].plot.top}, {x, axisTop + s(4)}}, TrendMarkColour, lineWidth);
+        ThickLine(picture, {{x, plots[0].plot.top}, {x, axisTop + s(4)}}, TrendMarkColour,
+                  lineWidth, false);
         std::string label = "address " + std::to_string(now.address);
         if (now.Answered())
             label = "profile " + std::to_string(now.profile) + ", " + label;
-        picture.texts.push_back(
-            {{x + s(3), plots[0].plot.top + s(1), width(label) + s(4), th}, label, TrendMarkColour});
+        picture.texts.push_back({{x + s(3), plots[0].plot.top + s(1), width(label) + s(4), th},
+                                 label,
+                                 TrendMarkColour});
     }
 
     for (int i = 0; i < TrendSeriesCount; ++i) {
         const TrendMapping& plot = plots[i];
         SeriesPath path = SeriesPathOf(samples, first, last, i, plot);
-        for (std::vector<TrendPoint>& run : path.runs)
-            Line(picture, std::move(run), TrendSeriesColours[i], lineWidth);
+        for (const std::vector<TrendPoint>& run : path.runs)
+            ThickLine(picture, run, TrendSeriesColours[i], lineWidth, true);
         // Never a line: a square at the top for +inf, the bottom for -inf, the middle for NaN.
         const int size = std::max(3, s(5));
         for (const NonFiniteMark& mark : path.marks) {
             const LayoutRect& r = plot.plot;
-            const int y = mark.kind == NonFinite::PlusInfinity    ? r.top
-                          : mark.kind == NonFinite::MinusInfinity ? r.top + r.height - size
-                                                                  : r.top + (r.height - size) / 2;
+            const int y = mark.kind == NonFinite::PlusInfinity ? r.top
+                : mark.kind == NonFinite::MinusInfinity        ? r.top + r.height - size
+                                                               : r.top + (r.height - size) / 2;
             picture.overlays.push_back(
                 {{std::clamp(mark.x - size / 2, r.left, r.left + r.width - size), y, size, size},
                  TrendSeriesColours[i]});
@@ -313,7 +339,7 @@ TrendPicture TrendModel::Layout(const TrendMetrics& m)
 
     if (const auto at = CursorIndex(); at && samples[*at].ms >= from && samples[*at].ms <= to) {
         const int x = plots[0].Column(samples[*at].ms);
-        Line(picture, {{x, plots[0].plot.top}, {x, axisTop - 1}}, TrendCursorColour, 1);
+        Line(picture, {{x, plots[0].plot.top}, {x, axisTop - 1}}, TrendCursorColour);
     }
     return picture;
 }

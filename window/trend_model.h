@@ -24,8 +24,8 @@ inline constexpr const char* TrendSaveDataCaption = "Save data";
 inline constexpr const char* TrendPictureFileName = "tarnwell-trend.png";
 inline constexpr const char* TrendDataFileName = "tarnwell-trend.csv";
 inline constexpr const char* TrendSaveFailed = "The file could not be written.";
-inline constexpr std::array<const char*, 4> TrendSpanTexts{"Last 1 min", "Last 10 min",
-                                                           "Last 1 h", "All"};
+inline constexpr std::array<const char*, 4> TrendSpanTexts{"Last 1 min", "Last 10 min", "Last 1 h",
+                                                           "All"};
 // The window's first size at 96 dpi, and how often it catches up with the polls.
 inline constexpr int TrendClientWidth = 720;
 inline constexpr int TrendClientHeight = 480;

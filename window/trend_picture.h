@@ -19,11 +19,10 @@ struct TrendFill {
     TextColour colour;
 };
 
-// Joined point to point, one pixel wide at 96 dpi (width at other resolutions).
+// Joined point to point, one pixel wide, both ends included.
 struct TrendLine {
     std::vector<TrendPoint> points;
     TextColour colour;
-    int width = 1;
 };
 
 enum class TrendAlign { Left, Centre, Right };
@@ -38,8 +37,8 @@ struct TrendText {
 
 struct TrendPicture {
     TextColour background{255, 255, 255};
-    std::vector<TrendFill> fills;  // first
-    std::vector<TrendLine> lines;  // over the fills
+    std::vector<TrendFill> fills;     // first
+    std::vector<TrendLine> lines;     // over the fills
     std::vector<TrendFill> overlays;  // over the lines
     std::vector<TrendText> texts;     // last
 };

@@ -62,8 +62,8 @@ void TrendSamples::Clear()
 
 std::size_t TrendSamples::LowerBound(int64_t ms) const
 {
-    return static_cast<std::size_t>(
-        std::ranges::lower_bound(samples, ms, {}, &TrendSample::ms) - samples.begin());
+    return static_cast<std::size_t>(std::ranges::lower_bound(samples, ms, {}, &TrendSample::ms) -
+                                    samples.begin());
 }
 
 std::size_t TrendSamples::Bytes() const
@@ -76,12 +76,11 @@ std::size_t TrendSamples::Bytes() const
 
 std::string TrendSamples::CsvText() const
 {
-    std::string text = CsvLine({"time", "port", "address", "profile", "value 1", "value 2",
-                                "value 3", "no sensor"});
+    std::string text = CsvLine(
+        {"time", "port", "address", "profile", "value 1", "value 2", "value 3", "no sensor"});
     for (const TrendSample& sample : samples) {
         const std::chrono::system_clock::time_point at{std::chrono::milliseconds{sample.ms}};
-        CsvRow row{LocalTimeStamp(at),
-                   PortName(sample), std::to_string(sample.address),
+        CsvRow row{LocalTimeStamp(at), PortName(sample), std::to_string(sample.address),
                    sample.Answered() ? std::to_string(sample.profile) : ""};
         for (int i = 0; i < TrendSeriesCount; ++i)
             row.push_back(sample.Has(i)

@@ -39,8 +39,9 @@ LocalDay LocalAt(int64_t ms)
     using namespace std::chrono;
     const std::tm& t = day.clock;
     const sys_days date{year{t.tm_year + 1900} / (t.tm_mon + 1) / t.tm_mday};
-    const int64_t localSeconds = duration_cast<std::chrono::seconds>(date.time_since_epoch()).count() +
-                                 t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
+    const int64_t localSeconds =
+        duration_cast<std::chrono::seconds>(date.time_since_epoch()).count() + t.tm_hour * 3600 +
+        t.tm_min * 60 + t.tm_sec;
     day.offsetSeconds = static_cast<int>(localSeconds - static_cast<int64_t>(seconds));
     return day;
 }

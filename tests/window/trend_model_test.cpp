@@ -117,8 +117,11 @@ TEST(TrendDecimation, EveryColumnKeepsItsExtremes)
             const float value = i == c.spikeAt ? c.spike : 20.0f + 0.5f * std::sin(i * 0.01f);
             samples.Add(Reading(Start + 1000 * static_cast<int64_t>(i), {value, 1, 2}));
         }
-        TrendMapping mapping{Start, Start + 1000 * static_cast<int64_t>(c.count - 1),
-                             {10, 10, c.width, 200}, -100, 100};
+        TrendMapping mapping{Start,
+                             Start + 1000 * static_cast<int64_t>(c.count - 1),
+                             {10, 10, c.width, 200},
+                             -100,
+                             100};
         const SeriesPath path = SeriesPathOf(samples, 0, samples.Count(), 0, mapping);
         ASSERT_EQ(path.runs.size(), 1u);
         const std::vector<TrendPoint>& run = path.runs[0];
@@ -135,8 +138,8 @@ TEST(TrendDecimation, MissingAndNonFiniteValuesBreakTheLineAndAreMarked)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     TrendSamples samples;
-    const std::vector<std::vector<float>> polls{{1, 1, 1}, {2, nan, 2}, {3, 3, 3}, {4, inf, 4},
-                                                {5, -inf, 5}, {6, 6},  {7, 7, 7}};
+    const std::vector<std::vector<float>> polls{{1, 1, 1},    {2, nan, 2}, {3, 3, 3}, {4, inf, 4},
+                                                {5, -inf, 5}, {6, 6},      {7, 7, 7}};
     for (std::size_t i = 0; i < polls.size(); ++i)
         samples.Add(Reading(Start + 1000 * static_cast<int64_t>(i), polls[i]));
     const TrendMapping mapping{Start, Start + 6000, {0, 0, 700, 100}, 0, 10};
@@ -147,7 +150,8 @@ TEST(TrendDecimation, MissingAndNonFiniteValuesBreakTheLineAndAreMarked)
     };
     const Case cases[] = {
         {0, 1, {}},
-        {1, 3,
+        {1,
+         3,
          {{mapping.Column(Start + 1000), NonFinite::NaN},
           {mapping.Column(Start + 3000), NonFinite::PlusInfinity},
           {mapping.Column(Start + 4000), NonFinite::MinusInfinity}}},
@@ -170,15 +174,17 @@ TEST(TrendScale, TicksFallOnRoundNumbersForEveryRange)
         std::vector<std::string> labels;
     };
     const Case cases[] = {
-        {"tiny", 1.0000001, 1.0000004, 1e-7,
-         {"1.0000001", "1.0000002", "1.0000003", "1.0000004"}},
+        {"tiny", 1.0000001, 1.0000004, 1e-7, {"1.0000001", "1.0000002", "1.0000003", "1.0000004"}},
         {"huge", 1.2e20, 3.9e20, 1e20, {"1E20", "2E20", "3E20", "4E20"}},
         {"negative", -7.3, -2.1, 2, {"-8", "-6", "-4", "-2"}},
         {"across zero", -0.25, 0.3, 0.2, {"-0.4", "-0.2", "0.0", "0.2", "0.4"}},
         {"no float noise", 0.1, 0.7, 0.2, {"0.0", "0.2", "0.4", "0.6", "0.8"}},
         {"flat", 21.5, 21.5, 5, {"10", "15", "20", "25", "30", "35"}},
         {"flat at zero", 0, 0, 0.5, {"-1.0", "-0.5", "0.0", "0.5", "1.0"}},
-        {"flat and negative", -0.004, -0.004, 0.0005,
+        {"flat and negative",
+         -0.004,
+         -0.004,
+         0.0005,
          {"-0.0050", "-0.0045", "-0.0040", "-0.0035", "-0.0030"}},
         {"nothing finite", HUGE_VAL, -HUGE_VAL, 0.5, {"0.0", "0.5", "1.0"}},
     };
@@ -209,13 +215,19 @@ TEST(TrendScale, TimeTicksAreRoundOnTheLocalClockWithTheDateWhereTheDayChanges)
     };
     const int64_t midnight = Start + 16 * 3600'000;  // 2026-12-14 00:00 UTC
     const Case cases[] = {
-        {"a minute", Start + 500, Start + 60'500, 4, {"08:00:30", "08:01:00"},
-         {"2026-12-13", ""}},
-        {"ten minutes", Start - 1, Start + 600'000, 6,
+        {"a minute", Start + 500, Start + 60'500, 4, {"08:00:30", "08:01:00"}, {"2026-12-13", ""}},
+        {"ten minutes",
+         Start - 1,
+         Start + 600'000,
+         6,
          {"08:00:00", "08:02:00", "08:04:00", "08:06:00", "08:08:00", "08:10:00"},
          {"2026-12-13", "", "", "", "", ""}},
-        {"across midnight", midnight - 1'800'000, midnight + 1'800'000, 3,
-         {"23:30:00", "00:00:00", "00:30:00"}, {"2026-12-13", "2026-12-14", ""}},
+        {"across midnight",
+         midnight - 1'800'000,
+         midnight + 1'800'000,
+         3,
+         {"23:30:00", "00:00:00", "00:30:00"},
+         {"2026-12-13", "2026-12-14", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,9 +302,9 @@ TEST(TrendPicture, NonFiniteValuesAreMarkedAtTheEdgesNeverDrawn)
         const LayoutRect& plot = model.Plots()[i].plot;
         const LayoutRect& mark = picture.overlays[i].rect;
         EXPECT_EQ(picture.overlays[i].colour, TrendSeriesColours[i]);
-        const int expectedTop = i == 0   ? plot.top
-                                : i == 1 ? plot.top + plot.height - mark.height
-                                         : plot.top + (plot.height - mark.height) / 2;
+        const int expectedTop = i == 0 ? plot.top
+            : i == 1                   ? plot.top + plot.height - mark.height
+                                       : plot.top + (plot.height - mark.height) / 2;
         EXPECT_EQ(mark.top, expectedTop) << i;
         EXPECT_EQ(LinesOf(picture, TrendSeriesColours[i]).size(), 2u) << "broken at the mark";
     }
@@ -332,9 +344,10 @@ TEST(TrendTexts, TheCursorAndTheLabelsReadInACommaLocale)
         bool latestShown = false, commaTicks = false, pointAnywhere = false;
         for (const TrendText& text : picture.texts) {
             latestShown = latestShown || (text.text == c.latest && text.align == TrendAlign::Right);
-            commaTicks = commaTicks || (text.align == TrendAlign::Right &&
-                                        text.text.find(',') != std::string::npos);
-            const bool number = !text.text.empty() && (std::isdigit(text.text[0]) || text.text[0] == '-');
+            commaTicks = commaTicks ||
+                (text.align == TrendAlign::Right && text.text.find(',') != std::string::npos);
+            const bool number =
+                !text.text.empty() && (std::isdigit(text.text[0]) || text.text[0] == '-');
             pointAnywhere = pointAnywhere || (number && text.text.find('.') != std::string::npos);
         }
         EXPECT_TRUE(latestShown);
@@ -358,8 +371,8 @@ TEST(TrendCursor, TheMouseFindsTheNearestSample)
     const TrendMapping& plot = model.Plots()[0];
     for (const int i : {0, 4, 10}) {
         model.PointAt(plot.Column(Start + 1000 * i) + 1);
-        EXPECT_EQ(model.StatusText().substr(0, 15), "Cursor 08:00:" + std::string(i < 10 ? "0" : "") +
-                                                        std::to_string(i));
+        EXPECT_EQ(model.StatusText().substr(0, 15),
+                  "Cursor 08:00:" + std::string(i < 10 ? "0" : "") + std::to_string(i));
     }
 }
 

@@ -74,7 +74,7 @@ inline void AddDay(TrendSamples& samples, int64_t start, int count)
         const float humidity =
             static_cast<float>(55 - 8 * std::sin(day - pi / 2) + (i % 9'973 == 0 ? 20 : 0));
         const float pressure = static_cast<float>(1013 + 3 * std::sin(day / 3) + noise);
-        samples.Add(ProfileOneReading(ms, temperature, humidity, pressure,
-                                      i < 2 * count / 3 ? 247 : 12));
+        samples.Add(
+            ProfileOneReading(ms, temperature, humidity, pressure, i < 2 * count / 3 ? 247 : 12));
     }
 }

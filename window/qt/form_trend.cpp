@@ -94,15 +94,14 @@ bool FormTrend::SaveDataTo(const QString& path) const
     QFile file(path);
     const std::string text = samples.CsvText();
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(text.data(), static_cast<qint64>(text.size())) ==
-               static_cast<qint64>(text.size());
+        file.write(text.data(), static_cast<qint64>(text.size())) ==
+        static_cast<qint64>(text.size());
 }
 
 void FormTrend::SavePictureClick()
 {
-    const QString path = QFileDialog::getSaveFileName(this, TrendSavePictureCaption,
-                                                      TrendPictureFileName,
-                                                      "PNG pictures (*.png);;All files (*)");
+    const QString path = QFileDialog::getSaveFileName(
+        this, TrendSavePictureCaption, TrendPictureFileName, "PNG pictures (*.png);;All files (*)");
     if (!path.isEmpty() && !SavePictureTo(path))
         ShowModalMessage(this, TrendSaveFailed, TrendSavePictureCaption, MessageIcon::Error,
                          path.toStdString());
@@ -110,8 +109,7 @@ void FormTrend::SavePictureClick()
 
 void FormTrend::SaveDataClick()
 {
-    const QString path = QFileDialog::getSaveFileName(this, TrendSaveDataCaption,
-                                                      TrendDataFileName,
+    const QString path = QFileDialog::getSaveFileName(this, TrendSaveDataCaption, TrendDataFileName,
                                                       "CSV files (*.csv);;All files (*)");
     if (!path.isEmpty() && !SaveDataTo(path))
         ShowModalMessage(this, TrendSaveFailed, TrendSaveDataCaption, MessageIcon::Error,

@@ -43,10 +43,8 @@ void PaintTrend(QPainter& painter, const TrendPicture& picture)
     for (const TrendFill& fill : picture.fills)
         painter.fillRect(Rect(fill.rect), Colour(fill.colour));
     for (const TrendLine& line : picture.lines) {
-        QPen pen(Colour(line.colour), line.width);
-        pen.setCapStyle(Qt::SquareCap);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
+        // Cosmetic and one pixel wide: both ends drawn, as GDI is made to.
+        painter.setPen(QPen(Colour(line.colour), 0));
         QPolygon points;
         points.reserve(static_cast<int>(line.points.size()));
         for (const TrendPoint& p : line.points)
@@ -57,7 +55,8 @@ void PaintTrend(QPainter& painter, const TrendPicture& picture)
         painter.fillRect(Rect(fill.rect), Colour(fill.colour));
     for (const TrendText& text : picture.texts) {
         painter.setPen(Colour(text.colour));
-        painter.drawText(Rect(text.box), Alignment(text.align) | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter.drawText(Rect(text.box),
+                         Alignment(text.align) | Qt::AlignVCenter | Qt::TextSingleLine,
                          QString::fromStdString(text.text));
     }
 }
@@ -120,9 +119,9 @@ void TrendCanvas::wheelEvent(QWheelEvent* event)
 void TrendCanvas::keyPressEvent(QKeyEvent* event)
 {
     static constexpr std::pair<int, TrendKey> Keys[] = {
-        {Qt::Key_Left, TrendKey::Left},       {Qt::Key_Right, TrendKey::Right},
-        {Qt::Key_PageUp, TrendKey::PageUp},   {Qt::Key_PageDown, TrendKey::PageDown},
-        {Qt::Key_Home, TrendKey::Home},       {Qt::Key_End, TrendKey::End},
+        {Qt::Key_Left, TrendKey::Left},     {Qt::Key_Right, TrendKey::Right},
+        {Qt::Key_PageUp, TrendKey::PageUp}, {Qt::Key_PageDown, TrendKey::PageDown},
+        {Qt::Key_Home, TrendKey::Home},     {Qt::Key_End, TrendKey::End},
     };
     for (const auto& [qtKey, key] : Keys)
         if (event->key() == qtKey && model.Key(key)) {

@@ -20,15 +20,6 @@ void Fill(HDC dc, const TrendFill& fill)
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-HPEN PenFor(const TrendLine& line)
-{
-    if (line.width <= 1)
-        return CreatePen(PS_SOLID, 1, Colour(line.colour));
-    const LOGBRUSH brush{BS_SOLID, Colour(line.colour), 0};
-    return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE | PS_JOIN_MITER,
-                        static_cast<DWORD>(line.width), &brush, 0, nullptr);
-}
-
 UINT Format(TrendAlign align)
 {
     switch (align) {
@@ -74,13 +65,12 @@ void PaintTrend(HDC dc, const TrendPicture& picture, SIZE size)
         points.clear();
         for (const TrendPoint& p : line.points)
             points.push_back({p.x, p.y});
-        const HPEN pen = PenFor(line);
+        const HPEN pen = CreatePen(PS_SOLID, 1, Colour(line.colour));
         const HGDIOBJ old = SelectObject(dc, pen);
         Polyline(dc, points.data(), static_cast<int>(points.size()));
         SelectObject(dc, old);
         DeleteObject(pen);
-        if (line.width <= 1)
-            SetPixel(dc, points.back().x, points.back().y, Colour(line.colour));
+        SetPixel(dc, points.back().x, points.back().y, Colour(line.colour));
     }
     for (const TrendFill& fill : picture.overlays)
         Fill(dc, fill);

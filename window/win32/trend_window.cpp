@@ -95,7 +95,7 @@ LRESULT TrendWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETMINMAXINFO: {
         const int rowWidth = Scale(SpanListWidth, dpi) + ButtonCount * Scale(ButtonWidth, dpi) +
-                             ButtonCount * Scale(Spacing, dpi);
+            ButtonCount * Scale(Spacing, dpi);
         RECT least{0, 0, rowWidth + 2 * Scale(Margin, dpi),
                    Scale(LeastCanvasHeight + ButtonHeight + 2 * Margin + Spacing, dpi)};
         AdjustFrameAt(least, FrameStyle, 0, dpi);
@@ -128,19 +128,19 @@ LRESULT TrendWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 void TrendWindow::CreateControls()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    spanList = CreateWindowExW(0, WC_COMBOBOXW, nullptr,
-                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                               0, 0, 0, 0, window, reinterpret_cast<HMENU>(SpanListId), instance,
-                               nullptr);
+    spanList =
+        CreateWindowExW(0, WC_COMBOBOXW, nullptr,
+                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0,
+                        0, window, reinterpret_cast<HMENU>(SpanListId), instance, nullptr);
     for (const char* text : TrendSpanTexts)
         SendMessageW(spanList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
     SendMessageW(spanList, CB_SETCURSEL, static_cast<WPARAM>(model->SpanIndex()), 0);
     const char* texts[ButtonCount] = {TrendResumeText, TrendSavePictureText, TrendSaveDataText};
     for (int i = 0; i < ButtonCount; ++i)
-        buttons[i] = CreateWindowExW(0, WC_BUTTONW, Wide(texts[i]).c_str(),
-                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0,
-                                     0, window, reinterpret_cast<HMENU>(FirstButtonId + i),
-                                     instance, nullptr);
+        buttons[i] =
+            CreateWindowExW(0, WC_BUTTONW, Wide(texts[i]).c_str(),
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window,
+                            reinterpret_cast<HMENU>(FirstButtonId + i), instance, nullptr);
     CreateWindowExW(0, CanvasClassName, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
                     window, nullptr, instance, &canvas);
 }
@@ -287,9 +287,9 @@ LRESULT TrendWindow::Canvas::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN: {
         static constexpr std::pair<WPARAM, TrendKey> Keys[] = {
-            {VK_LEFT, TrendKey::Left},     {VK_RIGHT, TrendKey::Right},
-            {VK_PRIOR, TrendKey::PageUp},  {VK_NEXT, TrendKey::PageDown},
-            {VK_HOME, TrendKey::Home},     {VK_END, TrendKey::End},
+            {VK_LEFT, TrendKey::Left},    {VK_RIGHT, TrendKey::Right},
+            {VK_PRIOR, TrendKey::PageUp}, {VK_NEXT, TrendKey::PageDown},
+            {VK_HOME, TrendKey::Home},    {VK_END, TrendKey::End},
         };
         for (const auto& [key, trendKey] : Keys)
             if (wParam == key && model.Key(trendKey)) {

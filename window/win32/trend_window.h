@@ -27,19 +27,20 @@ private:
     // The drawing area: paints, and hands the mouse, the wheel and the keys to the model.
     class Canvas {
     public:
-        explicit Canvas(TrendWindow& owner) : owner(owner) { }
+        explicit Canvas(TrendWindow& owner)
+            : owner(owner)
+        {
+        }
         HWND window = nullptr;
 
     private:
-        template <class Object>
-        friend LRESULT CALLBACK ObjectProcedure(HWND, UINT, WPARAM, LPARAM);
+        template <class Object> friend LRESULT CALLBACK ObjectProcedure(HWND, UINT, WPARAM, LPARAM);
         LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
         void Paint();
         TrendWindow& owner;
     };
 
-    template <class Object>
-    friend LRESULT CALLBACK ObjectProcedure(HWND, UINT, WPARAM, LPARAM);
+    template <class Object> friend LRESULT CALLBACK ObjectProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();

@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 namespace {
 
 constexpr int64_t Start = TrendTestStart;
@@ -64,8 +63,9 @@ private slots:
             }
             QVERIFY2(points > 100, qPrintable(QString::number(points)));
             // Only the cursor's or a text's pixels may lie over a point.
-            QVERIFY2(coloured * 100 >= points * 98,
-                     qPrintable(QString("%1 of %2 in series %3").arg(coloured).arg(points).arg(series)));
+            QVERIFY2(
+                coloured * 100 >= points * 98,
+                qPrintable(QString("%1 of %2 in series %3").arg(coloured).arg(points).arg(series)));
             // And in no other plot.
             for (int other = 0; other < TrendSeriesCount; ++other) {
                 const LayoutRect plot = trend.Model().Plots()[other].plot;
