@@ -38,12 +38,13 @@ double WallMs()
 
 void Report(const std::string& what, std::vector<double> cpu, std::vector<double> wall)
 {
-    std::ranges::sort(cpu);
     std::ranges::sort(wall);
     const std::size_t n = cpu.size();
-    std::printf("%-20s CPU median %.2f ms, worst %.2f ms; wall median %.2f ms, worst %.2f ms "
-                "(%zu)\n",
-                what.c_str(), cpu[n / 2], cpu.back(), wall[n / 2], wall.back(), n);
+    double total = 0;
+    for (const double ms : cpu)
+        total += ms;
+    std::printf("%-20s CPU mean %.2f ms; wall median %.2f ms, worst %.2f ms (%zu)\n",
+                what.c_str(), total / n, wall[n / 2], wall.back(), n);
 }
 
 }  // namespace
