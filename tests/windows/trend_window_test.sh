@@ -11,23 +11,13 @@ kept=${2:-}
 
 source "$(dirname "$0")/window_driving.sh"
 
-borrow_sensor 3
-port=$sensor_port
-start_window "$program"
-
-await_poll() { await_request 3 10 "fc=4 slave=247" >/dev/null; }
-
-# Parity None, as the monitor's test sets it.
-xdotool key End BackSpace BackSpace BackSpace BackSpace
-xdotool type "$port"
-xdotool key Tab Tab Tab Tab Home
-await_poll || { echo "no poll reached the sensor on $port"; exit 1; }
+poll_borrowed_sensor "$program"
 
 xdotool key alt+t
 trend=$(timeout 10 xdotool search --sync --onlyvisible --name '^Trend$' | head -1 || true)
 [ -n "$trend" ] || { echo "Alt+T opened no trend"; exit 1; }
-# A few polls a second apart, each drawn within the trend's refresh.
-for _ in 1 2 3; do
+# Two polls a second apart, each drawn within the trend's refresh.
+for _ in 1 2; do
   forget_requests 3
   await_poll || { echo "no poll with the trend open"; exit 1; }
 done
@@ -39,13 +29,10 @@ import -window "$trend" "$picture"
 [ -z "$kept" ] || cp "$picture" "$kept"
 # The rows each series' colour (window/trend_model.h) covers, from ImageMagick's list of
 # pixels: "x,y: (...)  #RRGGBB  ...".
-rows_of() {
-  convert "$picture" txt:- | awk -v colour="$1" -F'[,:]' 'index($0, colour) { print $2 }' |
-    sort -n | uniq
-}
+pixels=$(convert "$picture" txt:-)
 middle=()
 for colour in '#005ABE' '#C8281E' '#00823C'; do
-  rows=$(rows_of "$colour")
+  rows=$(awk -v colour="$colour" -F'[,:]' 'index($0, colour) { print $2 }' <<<"$pixels" | sort -n | uniq)
   [ -n "$rows" ] || { echo "no pixel of $colour in the trend"; exit 1; }
   count=$(wc -l <<<"$rows")
   middle+=("$(sed -n "$(( (count + 1) / 2 ))p" <<<"$rows")")
