@@ -8,7 +8,8 @@ void RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle&
     if (start.setRequested)
         cycle.RequestSet();
     try {
-        cycle.TimerComandTimer();
+        if (const TickResult done = cycle.TimerComandTimer(); done.polled)
+            queued.Polled(done);
     } catch (...) {
         ReportCycleState(mailbox, cycle);
         throw;

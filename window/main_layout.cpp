@@ -53,6 +53,8 @@ constexpr std::array Controls{
     // Out of the tab order, which stays as laid out; Alt+L reaches it from the keyboard.
     LayoutControl{"sButtonMonitor", K::Button, Window, 216, 316, 89, 25, "&Line monitor...",
                   -1},
+    // Beneath the monitor's, and like it out of the tab order; Alt+T reaches it.
+    LayoutControl{"sButtonTrend", K::Button, Window, 216, 347, 89, 25, "&Trend...", -1},
     LayoutControl{"sLabelInfo", K::InfoText, Window, 208, 264, 105, 41, "", -1},
 };
 

@@ -35,10 +35,10 @@ struct LayoutControl {
     int selected = -1;  // the item selected at start
 };
 
-// The client area: the classic 322 x 320, taller by the diagnosis line and the monitor's
-// button.
+// The client area: the classic 322 x 320, taller by the diagnosis line and the monitor's and
+// the trend's buttons.
 inline constexpr int MainClientWidth = 322;
-inline constexpr int MainClientHeight = 356;
+inline constexpr int MainClientHeight = 387;
 inline constexpr const char* MainCaption = "Tarnwell";
 inline constexpr int FirstAddress = 1;
 inline constexpr int LastAddress = 247;

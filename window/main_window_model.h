@@ -15,6 +15,7 @@
 #include "sensor_search.h"
 #include "thread_calls.h"
 #include "tick_cycle.h"
+#include "trend_samples.h"
 
 #include <exception>
 #include <memory>
@@ -118,6 +119,8 @@ public:
     LineWorker& Worker() { return *worker; }
     MyRs232Port& Port() { return cycle->port; }
     FrameRing& Frames() { return frameRing; }
+    // Every poll since the window opened, which the trend draws.
+    const TrendSamples& Trend() const { return trend; }
 
     // The cycle's window, on the window's thread.
     std::string PortNameText() override;
@@ -162,4 +165,5 @@ private:
     TextColour measurementColour{0, 0, 0};
     bool measurementShown = false;
     std::string diagnosis;
+    TrendSamples trend;
 };

@@ -53,3 +53,14 @@ void QueuedCycleWindow::SetTimerEnabled(bool /*enabled*/)
     // The line's thread times the ticks itself, from the end of each: there is nothing for
     // the window to switch, and an idle tick leaves the window's thread asleep.
 }
+
+void QueuedCycleWindow::Polled(const TickResult& result)
+{
+    if (!pollKept)
+        return;
+    calls.Post([&keep = pollKept, reading = PollReading::Of(result, selections.portName,
+                                                            selections.address,
+                                                            std::chrono::system_clock::now())] {
+        keep(reading);
+    });
+}

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "cycle_window.h"
+#include "poll_reading.h"
 #include "thread_calls.h"
 
+#include <functional>
 #include <string>
 
 // What a tick reads from the window, taken at once on the window's thread.
@@ -47,8 +49,14 @@ public:
                      const std::string& details) override;
     void SetTimerEnabled(bool enabled) override;
 
+    // Where each poll's reading goes on the window's thread; set before the ticks start.
+    void OnPoll(std::function<void(const PollReading&)> keep) { pollKept = std::move(keep); }
+    // On the line's thread, after a tick that polled.
+    void Polled(const TickResult& result);
+
 private:
     CycleWindow& window;
     ThreadCalls& calls;
     WindowSelections selections;  // the line's thread's own copy
+    std::function<void(const PollReading&)> pollKept;
 };

@@ -14,20 +14,7 @@ program=$1
 
 source "$(dirname "$0")/window_driving.sh"
 
-borrow_sensor 3
-port=$sensor_port
-start_window "$program"
-
-# A poll that reaches the sensor within 10 s.
-await_poll() { await_request 3 10 "fc=4 slave=247" >/dev/null; }
-
-# Parity None, as the other Windows tests use: under Wine a pty's Even parity is now and then
-# refused. The current parity is the fourth stop after the port list ("Find sensor...",
-# "Commission...", the baud rate).
-xdotool key End BackSpace BackSpace BackSpace BackSpace
-xdotool type "$port"
-xdotool key Tab Tab Tab Tab Home
-await_poll || { echo "no poll reached the sensor on $port"; exit 1; }
+poll_borrowed_sensor "$program"
 
 # The monitor's button is out of the tab order; its accelerator opens it.
 xdotool key alt+l

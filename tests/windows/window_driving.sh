@@ -35,6 +35,22 @@ forget_requests() {
   while read -r -t 0 <&"$1"; do read -r request <&"$1"; done
 }
 
+# await_poll: waits up to 10 s for a poll on descriptor 3 to reach the sensor.
+await_poll() { await_request 3 10 "fc=4 slave=247" >/dev/null; }
+
+# poll_borrowed_sensor PROGRAM: a sensor on descriptor 3, the window started and its port
+# typed, with parity None (under Wine a pty's Even parity is now and then refused; the
+# current parity is the fourth stop after the port list: "Find sensor...", "Commission...",
+# the baud rate), and a poll heard.
+poll_borrowed_sensor() {
+  borrow_sensor 3
+  start_window "$1"
+  xdotool key End BackSpace BackSpace BackSpace BackSpace
+  xdotool type "$sensor_port"
+  xdotool key Tab Tab Tab Tab Home
+  await_poll || { echo "no poll reached the sensor on $sensor_port"; exit 1; }
+}
+
 window_pid=
 window_output=$(mktemp)
 stop_window() {

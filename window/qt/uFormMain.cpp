@@ -185,6 +185,11 @@ void TFormMain::CreateControls()
     sButtonMonitor->setGeometry(Placed("sButtonMonitor"));
     sButtonMonitor->setFocusPolicy(Qt::ClickFocus);
     connect(sButtonMonitor, &QPushButton::clicked, this, &TFormMain::sButtonMonitorClick);
+    sButtonTrend = new QPushButton(LaidOutText("sButtonTrend"), this);
+    sButtonTrend->setObjectName("sButtonTrend");
+    sButtonTrend->setGeometry(Placed("sButtonTrend"));
+    sButtonTrend->setFocusPolicy(Qt::ClickFocus);
+    connect(sButtonTrend, &QPushButton::clicked, this, &TFormMain::sButtonTrendClick);
 
     sLabelInfo = new QLabel(this);
     sLabelInfo->setObjectName("sLabelInfo");
@@ -255,6 +260,7 @@ void TFormMain::FormDestroy()
     cadenceSwitch = QPropertyNotifier();
     model.Shutdown();
     delete formMonitor;  // reads the ring, which goes before the window's children do
+    delete formTrend;    // reads the model's samples, likewise
 }
 
 void TFormMain::sButtonFindClick()
@@ -284,15 +290,34 @@ void TFormMain::CommissionClosed()
     model.CommissionClosed();
 }
 
+namespace {
+
+// A window of its own, one at a time: opened again, the open one comes forward.
+void BringForward(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
 void TFormMain::sButtonMonitorClick()
 {
     if (!formMonitor) {
         formMonitor = new FormMonitor(this, scale, model.Frames());
         formMonitor->setAttribute(Qt::WA_DeleteOnClose);
     }
-    formMonitor->show();
-    formMonitor->raise();
-    formMonitor->activateWindow();
+    BringForward(formMonitor);
+}
+
+void TFormMain::sButtonTrendClick()
+{
+    if (!formTrend) {
+        formTrend = new FormTrend(this, scale, model.Trend());
+        formTrend->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    BringForward(formTrend);
 }
 
 void TFormMain::FindClosed(int result)

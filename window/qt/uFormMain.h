@@ -6,6 +6,7 @@
 #include "form_commission.h"
 #include "form_find.h"
 #include "form_monitor.h"
+#include "form_trend.h"
 #include "main_window_model.h"
 #include "window_thread_calls.h"
 
@@ -40,6 +41,7 @@ public:
     // port between its jobs.
     void sButtonCommissionClick();
     void sButtonMonitorClick();
+    void sButtonTrendClick();
 
     MainWindowModel& Model() { return model; }
     // What the cycle held when its last tick ended, with a Set request the next tick takes.
@@ -92,6 +94,8 @@ private:
     QPushButton* sButtonCommission = nullptr;
     QPushButton* sButtonMonitor = nullptr;
     QPointer<FormMonitor> formMonitor;  // while the monitor is open
+    QPushButton* sButtonTrend = nullptr;
+    QPointer<FormTrend> formTrend;  // while the trend is open
     FormFind* formFind = nullptr;  // while the dialog is open
     FormCommission* formCommission = nullptr;  // while the dialog is open
     QLabel* StaticTextMeasurement = nullptr;

@@ -259,6 +259,8 @@ void MainWindow::Command(int id, int notification)
             sButtonSetClick();
         if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonMonitor")
             sButtonMonitorClick();
+        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonTrend")
+            sButtonTrendClick();
         if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonFind")
             sButtonFindClick();
         if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonCommission")
@@ -353,6 +355,15 @@ void MainWindow::sButtonMonitorClick()
         monitor = std::make_unique<MonitorWindow>(window, model.Frames());
 }
 
+void MainWindow::sButtonTrendClick()
+{
+    // One trend at a time, as the monitor.
+    if (trend && trend->IsOpen())
+        trend->Raise();
+    else
+        trend = std::make_unique<TrendWindow>(window, model.Trend());
+}
+
 void MainWindow::sButtonFindClick()
 {
     const std::optional<SearchSettings> settings = model.FindOpening();
@@ -398,6 +409,7 @@ void MainWindow::Destroy()
     commissionDialog.reset();
     model.Shutdown();
     monitor.reset();  // its window went before this one, as an owned window does
+    trend.reset();
     DeleteObject(font);
     for (HFONT fitted : fittedFonts)
         DeleteObject(fitted);

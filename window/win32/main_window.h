@@ -9,6 +9,7 @@
 #include "main_window_model.h"
 #include "message_queue_calls.h"
 #include "monitor_window.h"
+#include "trend_window.h"
 #include "port_choices.h"
 
 #include <windows.h>
@@ -66,6 +67,7 @@ private:
     void SettleAddress(const char* name);
     void sButtonSetClick();
     void sButtonMonitorClick();
+    void sButtonTrendClick();
     // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
     // the line.
     void sButtonFindClick();
@@ -88,6 +90,7 @@ private:
     COLORREF measurementColour;
 
     std::unique_ptr<MonitorWindow> monitor;  // since the monitor was first opened
+    std::unique_ptr<TrendWindow> trend;      // since the trend was first opened
     MessageQueueCalls calls;
     MainWindowModel model{*this, calls};
     std::unique_ptr<FindDialog> findDialog;  // while it is open

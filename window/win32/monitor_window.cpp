@@ -7,9 +7,8 @@
 #include "message_box.h"
 #include "object_procedure.h"
 #include "placement.h"
+#include "save_file.h"
 #include "system_text.h"
-
-#include <commdlg.h>
 
 #include <algorithm>
 #include <cstring>
@@ -65,19 +64,6 @@ bool PutOnClipboard(HWND owner, const std::wstring& text)
         GlobalFree(memory);
     CloseClipboard();
     return put;
-}
-
-bool WriteFileWhole(const std::wstring& path, const std::string& bytes)
-{
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const bool whole =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-        written == bytes.size();
-    return CloseHandle(file) && whole;
 }
 
 }  // namespace
@@ -354,25 +340,16 @@ void MonitorWindow::CopyClick()
 
 void MonitorWindow::SaveClick()
 {
-    wchar_t path[MAX_PATH] = {};
-    wcsncpy(path, Wide(MonitorSaveFileName).c_str(), MAX_PATH - 1);
-    const std::wstring caption = Wide(MonitorSaveCaption);
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = window;
-    dialog.lpstrFilter = L"Text files (*.txt)\0*.txt\0All files (*)\0*.*\0";
-    dialog.lpstrFile = path;
-    dialog.nMaxFile = MAX_PATH;
-    dialog.lpstrTitle = caption.c_str();
-    dialog.lpstrDefExt = L"txt";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!GetSaveFileNameW(&dialog))
+    const std::optional<std::wstring> path =
+        AskSavePath(window, MonitorSaveFileName, MonitorSaveCaption,
+                    L"Text files (*.txt)\0*.txt\0All files (*)\0*.*\0", L"txt");
+    if (!path)
         return;  // cancelled
     const std::wstring text = AllText();
     // The frames' text is ASCII: hex, numbers and Modbus names.
-    if (!WriteFileWhole(path, Narrow(text)))
+    if (!WriteFileWhole(*path, Narrow(text)))
         ShowModalMessage(window, MonitorSaveFailed, MonitorSaveCaption, MessageIcon::Error,
-                         Narrow(path));
+                         Narrow(*path));
 }
 
 std::wstring MonitorWindow::AllText() const

@@ -183,6 +183,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
         QCOMPARE(words->text(), QString());
 
+        // The trend kept every poll: the readings, and each "No sensor" with its kind.
+        const TrendSamples& trend = window.Model().Trend();
+        QStringList kinds;
+        for (std::size_t i = 0; i < trend.Count(); ++i) {
+            const QString kind = DiagnosisKind(trend[i]);
+            if (kinds.isEmpty() || kinds.back() != kind)
+                kinds << kind;
+        }
+        QCOMPARE(kinds, QStringList({"", "bad-crc", "exception", "wrong-length", ""}));
+        const TrendSample& latest = trend.Back();
+        QCOMPARE(latest.values[0], 21.5);
+        QCOMPARE(latest.values[2], -2.0);
+        QCOMPARE(int(latest.address), 247);
+
         // Copy all and Save give the rows as the command line's --verbose prints them.
         const QStringList copied = monitor->AllText().split('\n', Qt::SkipEmptyParts);
         QCOMPARE(copied.size(), rows->topLevelItemCount());

@@ -196,8 +196,9 @@ private slots:
 
     void windowIsFixedWithCloseBoxOnly()
     {
-        // 36 taller than the layout's 320 for the line beneath the measurement.
-        const QSize client(qRound(322 * Scale()), qRound(356 * Scale()));
+        // 67 taller than the layout's 320 for the line beneath the measurement and the
+        // buttons of the monitor and the trend.
+        const QSize client(qRound(322 * Scale()), qRound(387 * Scale()));
         QCOMPARE(window->size(), client);
         QCOMPARE(window->minimumSize(), client);
         QCOMPARE(window->maximumSize(), client);
