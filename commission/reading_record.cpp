@@ -9,7 +9,23 @@
 #include "record_file.h"
 #include "sensor_profiles.h"
 
+#include <type_traits>
+
 namespace {
+
+// Empty for an index outside the list: a poll with no baud rate or parity chosen could not
+// use the port, and still has its row.
+template <class List> std::string Entry(const List& list, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        return "";
+    std::string text;
+    if constexpr (std::is_same_v<typename List::value_type, const char*>)
+        text = list[static_cast<std::size_t>(index)];
+    else
+        text = std::to_string(list[static_cast<std::size_t>(index)]);
+    return text;
+}
 
 std::string Kind(const Reading& reading)
 {
@@ -35,8 +51,8 @@ CsvRow ReadingFields(const Reading& reading)
     return {LocalTimeStamp(reading.time, StampDigits::Milliseconds),
             reading.port,
             std::to_string(reading.address),
-            std::to_string(BaudRates.at(static_cast<std::size_t>(reading.baudIndex))),
-            ParityNames.at(static_cast<std::size_t>(reading.parityIndex)),
+            Entry(BaudRates, reading.baudIndex),
+            Entry(ParityNames, reading.parityIndex),
             reading.answered ? std::to_string(reading.profile) : "",
             values[0],
             values[1],

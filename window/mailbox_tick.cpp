@@ -1,19 +1,21 @@
 // Shared by the Qt and the Win32 window, which differ only in how the results are drawn.
 #include "mailbox_tick.h"
 
-void RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle& cycle)
+TickResult RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle& cycle)
 {
     const CycleMailbox::TickStart start = mailbox.Take();
     queued.Take(start.selections);
     if (start.setRequested)
         cycle.RequestSet();
+    TickResult result;
     try {
-        cycle.TimerComandTimer();
+        result = cycle.TimerComandTimer();
     } catch (...) {
         ReportCycleState(mailbox, cycle);
         throw;
     }
     ReportCycleState(mailbox, cycle);
+    return result;
 }
 
 void PostFoundProfile(LineWorker& worker, CycleMailbox& mailbox, TickCycle& cycle, int profile)
