@@ -17,7 +17,7 @@ Reading ReadingOf(const ArgumentWindow& window, std::chrono::system_clock::time_
     reading.parityIndex = window.present.parityIndex;
     reading.answered = poll.answered;
     reading.profile = poll.profile;
-    reading.slots = poll.slots;
+    reading.registers = poll.slots;
     reading.requestsAnswered = poll.requestsAnswered;
     reading.failure = poll.failure;
     return reading;

@@ -46,7 +46,7 @@ const CsvRow& ReadingHeader()
 CsvRow ReadingFields(const Reading& reading)
 {
     const std::array<std::string, 3> values = reading.answered
-        ? ReadingValues(reading.profile, reading.slots, reading.requestsAnswered)
+        ? ReadingValues(reading.profile, reading.registers, reading.requestsAnswered)
         : std::array<std::string, 3>{};
     return {LocalTimeStamp(reading.time, StampDigits::Milliseconds),
             reading.port,

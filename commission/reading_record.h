@@ -21,7 +21,7 @@ struct Reading {
     int parityIndex = 0;
     bool answered = false;
     int profile = 0;  // of an answered poll
-    MeasurementSlots slots{};
+    MeasurementSlots registers{};
     int requestsAnswered = 0;
     // What the exchange of a poll without a sensor saw; none when the port was unusable.
     std::optional<LineDiagnosis> failure;

@@ -25,7 +25,7 @@ Reading ReadingOf(const TickResult& result, const WindowSelections& taken)
     reading.parityIndex = taken.parityIndex;
     reading.answered = result.answered;
     reading.profile = result.profile;
-    reading.slots = result.registers;
+    reading.registers = result.registers;
     reading.requestsAnswered = result.requestsAnswered;
     reading.failure = result.pollFailure;
     return reading;

@@ -42,7 +42,7 @@ Reading Answered(int profile, MeasurementSlots slots, int requests)
     reading.parityIndex = 1;
     reading.answered = true;
     reading.profile = profile;
-    reading.slots = slots;
+    reading.registers = slots;
     reading.requestsAnswered = requests;
     return reading;
 }

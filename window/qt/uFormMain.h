@@ -59,6 +59,8 @@ public:
     void ShowException(const std::string& what) override;
     // The window's one switch of the cadence, through TimerComand.
     void SwitchTicks(bool on) override;
+    std::string ChooseRecordFile(const std::string& offered) override;
+    void ShowRecord(const std::string& buttonText, const std::string& words) override;
 
 private:
     void CreateControls();
@@ -91,6 +93,8 @@ private:
     QPushButton* sButtonFind = nullptr;
     QPushButton* sButtonCommission = nullptr;
     QPushButton* sButtonMonitor = nullptr;
+    QPushButton* sButtonRecord = nullptr;
+    QLabel* sLabelRecord = nullptr;  // whether readings are recorded and where
     QPointer<FormMonitor> formMonitor;  // while the monitor is open
     FormFind* formFind = nullptr;  // while the dialog is open
     FormCommission* formCommission = nullptr;  // while the dialog is open
