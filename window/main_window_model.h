@@ -31,10 +31,11 @@ enum class MainText { Measurement, Diagnosis };
 enum class MainKey { Escape, CloseWindow };
 
 // The record of readings' words: its button while none runs and while one does, the file
-// dialog's title and the caption of a box that refuses a file, and the kinds of file the
-// dialog lists, each shell adding its patterns.
+// dialog's title, the caption of a box that refuses a file, and the kinds of file the dialog
+// lists, each shell adding its patterns.
 inline constexpr const char* RecordButtonText = "Record...";
 inline constexpr const char* StopRecordButtonText = "Stop recording";
+inline constexpr const char* RecordChooserCaption = "Record readings to";
 inline constexpr const char* RecordCaption = "Record of readings";
 inline constexpr const char* RecordFilesText = "CSV files";
 inline constexpr const char* RecordAllFilesText = "All files";

@@ -88,7 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
         FieldsCase{"bad_crc", NoSensor(LineFault::BadCrc),
                    {"/dev/ttyUSB0", "247", "9600", "Even", "", "", "", "", "bad-crc"}},
         FieldsCase{"port_unusable", NoSensor(std::nullopt),
-                   {"/dev/ttyUSB0", "247", "9600", "Even", "", "", "", "", "port-unusable"}}),
+                   {"/dev/ttyUSB0", "247", "9600", "Even", "", "", "", "", "port-unusable"}},
+        // A window with no baud rate or parity chosen polls a port it cannot configure.
+        FieldsCase{"nothing_chosen", [] {
+                       Reading r = NoSensor(std::nullopt);
+                       r.baudIndex = -1;
+                       r.parityIndex = 3;
+                       return r;
+                   }(),
+                   {"/dev/ttyUSB0", "247", "", "", "", "", "", "", "port-unusable"}}),
     [](const testing::TestParamInfo<FieldsCase>& info) { return info.param.name; });
 
 // Time zones as POSIX TZ strings, so no zone database is needed.

@@ -431,7 +431,7 @@ std::string TFormMain::ChooseRecordFile(const std::string& offered)
 {
     // An existing record is continued, not replaced: choosing one asks nothing.
     const QString chosen = QFileDialog::getSaveFileName(
-        this, QString::fromUtf8(RecordCaption), QString::fromStdString(offered),
+        this, QString::fromUtf8(RecordChooserCaption), QString::fromStdString(offered),
         QString::fromUtf8(RecordFilesText) + QStringLiteral(" (*.csv);;") +
             QString::fromUtf8(RecordAllFilesText) + QStringLiteral(" (*)"),
         nullptr, QFileDialog::DontConfirmOverwrite);

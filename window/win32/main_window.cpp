@@ -480,7 +480,8 @@ void MainWindow::ShowException(const std::string& what)
 
 std::string MainWindow::ChooseRecordFile(const std::string& offered)
 {
-    return ChooseRecordFileIn(window, offered, RecordCaption, RecordFilesText, RecordAllFilesText);
+    return ChooseRecordFileIn(window, offered, RecordChooserCaption, RecordFilesText,
+                              RecordAllFilesText);
 }
 
 void MainWindow::ShowRecord(const std::string& buttonText, const std::string& words)
