@@ -2,8 +2,9 @@
 // it, the mailbox between the window and the line's thread, the pause of the ticks while the
 // "Find sensor" or the "Commission" dialog holds the line, the takeover of a found device, the order of shutdown,
 // how an exception in a tick is reported, the fitting of the measurement and of the
-// diagnosis line into their boxes, and what a key does. Both windows create their controls,
-// forward their events here and draw what the model sets on their view.
+// diagnosis line into their boxes, the record of readings, and what a key does. Both
+// windows create their controls, forward their events here and draw what the model sets on
+// their view.
 #pragma once
 
 #include "commission_plan.h"

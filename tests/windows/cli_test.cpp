@@ -232,7 +232,9 @@ TEST(CliRead, EachPollIsARowOfTheRecordOfReadings)
         text << in.rdbuf();
         return text.str();
     };
-    const std::string row = "," + sensor.Port() + ",247,9600,None,1,21.500,1.000,-2.000,\r\n";
+    // The port as the program opens it, in the device namespace.
+    const std::string row =
+        ",\\\\.\\" + sensor.Port() + ",247,9600,None,1,21.500,1.000,-2.000,\r\n";
     for (int run = 1; run <= 2; ++run) {
         const CliRun read = RunCli({"read", sensor.Port(), "--parity", "none", "--csv", record});
         EXPECT_EQ(0u, read.exitCode) << read.err;
