@@ -149,6 +149,10 @@ int main(int argc, char** argv)
         ->check(CLI::Range(0.001, 86400.0))
         ->needs(watch);
     readCommand->add_flag("--json", json, jsonHelp);
+    readCommand->add_option(
+        "--csv", read.csvPath,
+        "append each poll as a row to this record of readings (CSV, flushed to the disk row by "
+        "row; an existing record is continued), or - for standard output instead of the text");
     readCommand->add_flag("-v,--verbose", verbose, verboseHelp);
 
     LineOptions presentLine, newLine;
@@ -267,6 +271,10 @@ int main(int argc, char** argv)
         read.portName = portName;
         read.line = readLine.Choice({});
         read.json = json;
+        if (read.csvPath == "-" && json) {
+            PrintErrorLine("--csv - and --json both write to standard output: choose one.");
+            return ExitUsage;
+        }
         read.verbose = verbose;
         read.force = force;
         return RunRead(read);

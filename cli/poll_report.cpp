@@ -7,7 +7,7 @@
 #include "output_lines.h"
 
 void ReportPoll(LookOutcome outcome, const TickCycle& cycle, const ArgumentWindow& window,
-                bool json, const std::string& time)
+                PollOutput output, const std::string& time)
 {
     const PollRecord& poll = window.lastPoll;
     const std::string failure = outcome == LookOutcome::PortUnusable
@@ -15,7 +15,9 @@ void ReportPoll(LookOutcome outcome, const TickCycle& cycle, const ArgumentWindo
         : MessageLine(poll.text, poll.why);
     if (outcome != LookOutcome::Answered)
         PrintErrorLine(failure);
-    if (!json) {
+    if (output == PollOutput::ErrorsOnly)
+        return;
+    if (output == PollOutput::Text) {
         if (outcome == LookOutcome::Answered)
             PrintLine("profile " + std::to_string(poll.profile) + ": " + poll.text);
         return;

@@ -6,7 +6,9 @@
 #include "argument_window.h"
 #include "exit_status.h"
 #include "frame_dump.h"
+#include "output_lines.h"
 #include "poll_report.h"
+#include "reading_csv.h"
 #include "sensor_look.h"
 #include "signal_interrupt.h"
 #include "tick_cycle.h"
@@ -62,6 +64,20 @@ LookOutcome NextPollOfTheWindow(TickCycle& cycle, const ArgumentWindow& window)
     return LastPollOutcome(cycle, window);
 }
 
+// The poll's report, stamped with its time when watching, and its row when recording; the
+// text gives way to the rows on standard output, failures still going to standard error.
+void Report(LookOutcome outcome, const TickCycle& cycle, const ArgumentWindow& window,
+            const ReadArguments& arguments, ReadingCsv* csv)
+{
+    const auto now = std::chrono::system_clock::now();
+    const PollOutput output = csv && csv->ToStandardOutput() ? PollOutput::ErrorsOnly
+        : arguments.json                                     ? PollOutput::Json
+                                                             : PollOutput::Text;
+    ReportPoll(outcome, cycle, window, output, arguments.watch ? TimeStamp(now) : "");
+    if (csv)
+        csv->Add(ReadingOf(window, now));
+}
+
 }  // namespace
 
 int RunRead(const ReadArguments& arguments)
@@ -73,11 +89,19 @@ int RunRead(const ReadArguments& arguments)
     if (arguments.verbose)
         cycle.port.SetTap(&dump);
     cycle.port.AllowConsole(arguments.force);
+    // Before the first poll, so a record that cannot be written costs no time on the line.
+    ReadingCsv records;
+    ReadingCsv* csv = arguments.csvPath.empty() ? nullptr : &records;
+    std::string error;
+    if (csv && !csv->Start(arguments.csvPath, error)) {
+        PrintErrorLine(error);
+        return ExitRecordFailed;
+    }
 
     if (!arguments.watch) {
         const LookOutcome outcome = FirstLook(cycle, window);
         EndIfInterrupted();
-        ReportPoll(outcome, cycle, window, arguments.json);
+        Report(outcome, cycle, window, arguments, csv);
         return ExitOf(outcome, window);
     }
 
@@ -87,8 +111,7 @@ int RunRead(const ReadArguments& arguments)
     for (;;) {
         // A poll cut short by Ctrl-C found nothing worth printing.
         EndIfInterrupted();
-        ReportPoll(outcome, cycle, window, arguments.json,
-                   TimeStamp(std::chrono::system_clock::now()));
+        Report(outcome, cycle, window, arguments, csv);
         if (arguments.intervalSeconds <= 0) {
             outcome = NextPollOfTheWindow(cycle, window);
             continue;

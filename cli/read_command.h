@@ -12,10 +12,13 @@ struct ReadArguments {
     // Start to start between the polls of a watch; 0 for the window's cadence.
     double intervalSeconds = 0;
     bool json = false;
+    // Each poll's row appended to this record of readings; "-" for standard output instead
+    // of the text.
+    std::string csvPath;
     bool verbose = false;
     bool force = false;  // the system console is used like any other port
 };
 
 // The exit status: done, a partial reading, the port unusable, or no sensor (of the last
-// poll when watching).
+// poll when watching); the record cannot be written when it cannot be started.
 int RunRead(const ReadArguments& arguments);

@@ -60,18 +60,6 @@ bool WholeNumber(const std::string& text, int& value)
 
 }  // namespace
 
-std::array<std::string, 3> ReadingValues(int profile, const MeasurementSlots& slots, int answered)
-{
-    std::array<std::string, 3> values{};
-    for (int i = 0; i < 3; ++i) {
-        if (profile == 2 && answered > 0)
-            values[i] = FormatFixed(slots[i] * 0.01, 2, ".");
-        else if (profile == 1 && i < answered)
-            values[i] = FormatFixed(SingleFromSlots(slots[2 * i], slots[2 * i + 1]), 3, ".");
-    }
-    return values;
-}
-
 bool CommissionRecord::Open(const std::string& recordPath, std::string& error)
 {
     path = recordPath;

@@ -5,6 +5,7 @@
 
 #include "commission_plan.h"
 #include "measurement_text.h"
+#include "reading_values.h"
 
 #include <array>
 #include <set>
@@ -25,10 +26,6 @@ struct SensorRow {
     std::string version;
     bool Verified() const { return result == VerifiedResult; }
 };
-
-// The first reading's values as the record keeps them: a point for the decimal separator
-// whatever the locale, the display's decimals, empty where a request was not answered.
-std::array<std::string, 3> ReadingValues(int profile, const MeasurementSlots& slots, int answered);
 
 class CommissionRecord {
 public:

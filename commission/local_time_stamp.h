@@ -5,5 +5,10 @@
 #include <chrono>
 #include <string>
 
-// Only from one thread at a time: the C library's local time has one buffer.
-std::string LocalTimeStamp(std::chrono::system_clock::time_point at);
+// A row a second or more often tells its rows apart by the milliseconds:
+// 2026-12-13T08:15:02.250+01:00.
+enum class StampDigits { Seconds, Milliseconds };
+
+// From any thread.
+std::string LocalTimeStamp(std::chrono::system_clock::time_point at,
+                           StampDigits digits = StampDigits::Seconds);

@@ -1,20 +1,23 @@
 // Shared by the Qt and the Win32 window, which differ only in how the results are drawn.
 #include "mailbox_tick.h"
 
-void RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle& cycle)
+TickResult RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle& cycle)
 {
     const CycleMailbox::TickStart start = mailbox.Take();
     queued.Take(start.selections);
     if (start.setRequested)
         cycle.RequestSet();
+    TickResult result;
     try {
-        if (const TickResult done = cycle.TimerComandTimer(); done.polled)
-            queued.Polled(done);
+        result = cycle.TimerComandTimer();
+        if (result.polled)
+            queued.Polled(result);
     } catch (...) {
         ReportCycleState(mailbox, cycle);
         throw;
     }
     ReportCycleState(mailbox, cycle);
+    return result;
 }
 
 void PostFoundProfile(LineWorker& worker, CycleMailbox& mailbox, TickCycle& cycle, int profile)

@@ -7,8 +7,9 @@
 #include "queued_cycle_window.h"
 #include "tick_cycle.h"
 
-// The state is reported also when the tick throws, before the exception goes on.
-void RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle& cycle);
+// The state is reported also when the tick throws, before the exception goes on. Returns
+// what the tick did.
+TickResult RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle& cycle);
 // On the line's thread, after anything that moved the cycle's state.
 void ReportCycleState(CycleMailbox& mailbox, const TickCycle& cycle);
 // A device the search found becomes the cycle's sensor through a job of its own on the

@@ -1,6 +1,6 @@
 // The table itself: positions and texts of the technician's classic window, plus the
-// "Find sensor...", "Commission..." and "Line monitor..." buttons and the diagnosis line
-// this tool adds.
+// "Find sensor...", "Commission...", "Line monitor...", "Trend..." and "Record..." buttons,
+// the diagnosis line and the record's line this tool adds.
 #include "main_layout.h"
 
 #include "layout_table.h"
@@ -56,6 +56,10 @@ constexpr std::array Controls{
     // Beneath the monitor's, and like it out of the tab order; Alt+T reaches it.
     LayoutControl{"sButtonTrend", K::Button, Window, 216, 347, 89, 25, "&Trend...", -1},
     LayoutControl{"sLabelInfo", K::InfoText, Window, 208, 264, 105, 41, "", -1},
+    // A row of its own beneath, so the classic window above keeps its places; after Set in
+    // the tab order. The line beside it takes a path's words in up to three lines.
+    LayoutControl{"sButtonRecord", K::Button, Window, 16, 384, 89, 25, "Record...", 10},
+    LayoutControl{"sLabelRecord", K::RecordText, Window, 112, 380, 193, 41, "", -1},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ enum class ControlKind {
     MeasurementText,
     DiagnosisText,    // why there is no sensor, beneath the measurement
     InfoText,         // three centred lines
+    RecordText,       // whether readings are recorded and where, or why no longer
 };
 
 enum class ListContent { None, BaudRates, ParityNames };
@@ -35,10 +36,10 @@ struct LayoutControl {
     int selected = -1;  // the item selected at start
 };
 
-// The client area: the classic 322 x 320, taller by the diagnosis line and the monitor's and
-// the trend's buttons.
+// The client area: the classic 322 x 320, taller by the diagnosis line, the monitor's and the
+// trend's buttons, and the row of the record of readings.
 inline constexpr int MainClientWidth = 322;
-inline constexpr int MainClientHeight = 387;
+inline constexpr int MainClientHeight = 424;
 inline constexpr const char* MainCaption = "Tarnwell";
 inline constexpr int FirstAddress = 1;
 inline constexpr int LastAddress = 247;

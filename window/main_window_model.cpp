@@ -5,10 +5,33 @@
 
 #include "find_dialog_model.h"
 #include "fit_size.h"
+#include "local_time_stamp.h"
 #include "mailbox_tick.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
+
+namespace {
+
+// The poll a tick made with the selections it started from, as the record keeps it.
+Reading ReadingOf(const TickResult& result, const WindowSelections& taken)
+{
+    Reading reading;
+    reading.time = std::chrono::system_clock::now();
+    reading.port = TickCycle::PortPath(taken.portName);
+    reading.address = taken.address;
+    reading.baudIndex = taken.baudIndex;
+    reading.parityIndex = taken.parityIndex;
+    reading.answered = result.answered;
+    reading.profile = result.profile;
+    reading.registers = result.registers;
+    reading.requestsAnswered = result.requestsAnswered;
+    reading.failure = result.pollFailure;
+    return reading;
+}
+
+}  // namespace
 
 std::string ExceptionText(std::exception_ptr exception)
 {
@@ -190,7 +213,59 @@ void MainWindowModel::SwitchTicks(bool on)
 
 void MainWindowModel::RunTick()
 {
-    RunMailboxTick(mailbox, queuedWindow, *cycle);
+    const TickResult result = RunMailboxTick(mailbox, queuedWindow, *cycle);
+    if (result.polled && lineRecord)
+        RecordPoll(result);
+}
+
+void MainWindowModel::RecordClicked()
+{
+    if (!worker)
+        return;
+    if (recording) {
+        recording = false;
+        // After the tick under way, whose row may still come.
+        worker->Post([this] { lineRecord.reset(); });
+        view.ShowRecord(RecordButtonText, "");
+        return;
+    }
+    // The time stamp begins with the date, YYYY-MM-DD.
+    const std::string path = view.ChooseRecordFile(
+        "readings " + LocalTimeStamp(std::chrono::system_clock::now()).substr(0, 10) + ".csv");
+    if (path.empty())
+        return;
+    // Started here, so a file that is refused is said before anything else happens; the
+    // reading of an existing record takes a moment only once.
+    auto record = std::make_shared<ReadingRecord>();
+    std::string error;
+    if (!record->Start(path, error)) {
+        view.ShowMessage(error, RecordCaption, MessageIcon::Error, "");
+        return;
+    }
+    recording = true;
+    worker->Post([this, record, run = ++recordRuns] {
+        lineRecord = record;
+        lineRecordRun = run;
+    });
+    view.ShowRecord(StopRecordButtonText,
+                    "Recording to " + path + ". \"" + StopRecordButtonText + "\" ends it.");
+}
+
+void MainWindowModel::RecordPoll(const TickResult& result)
+{
+    std::string error;
+    if (lineRecord->Add(ReadingOf(result, queuedWindow.Taken()), error))
+        return;
+    lineRecord.reset();
+    calls.Post([this, run = lineRecordRun, error] { RecordFailed(run, error); });
+}
+
+void MainWindowModel::RecordFailed(unsigned run, const std::string& words)
+{
+    if (!recording || run != recordRuns)
+        return;
+    recording = false;
+    view.ShowRecord(RecordButtonText, words);
 }
 
 void MainWindowModel::Fit(MainText box, const std::string& text, TextColour colour)

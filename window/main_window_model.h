@@ -2,8 +2,9 @@
 // it, the mailbox between the window and the line's thread, the pause of the ticks while the
 // "Find sensor" or the "Commission" dialog holds the line, the takeover of a found device, the order of shutdown,
 // how an exception in a tick is reported, the fitting of the measurement and of the
-// diagnosis line into their boxes, and what a key does. Both windows create their controls,
-// forward their events here and draw what the model sets on their view.
+// diagnosis line into their boxes, the record of readings, and what a key does. Both
+// windows create their controls, forward their events here and draw what the model sets on
+// their view.
 #pragma once
 
 #include "commission_plan.h"
@@ -12,6 +13,7 @@
 #include "frame_ring.h"
 #include "line_worker.h"
 #include "queued_cycle_window.h"
+#include "reading_record.h"
 #include "sensor_search.h"
 #include "thread_calls.h"
 #include "tick_cycle.h"
@@ -29,6 +31,16 @@ enum class MainAddress { Current, New };
 enum class MainText { Measurement, Diagnosis };
 // The keys the main window gives a meaning of its own, or refuses one.
 enum class MainKey { Escape, CloseWindow };
+
+// The record of readings' words: its button while none runs and while one does, the file
+// dialog's title, the caption of a box that refuses a file, and the kinds of file the dialog
+// lists, each shell adding its patterns.
+inline constexpr const char* RecordButtonText = "Record...";
+inline constexpr const char* StopRecordButtonText = "Stop recording";
+inline constexpr const char* RecordChooserCaption = "Record readings to";
+inline constexpr const char* RecordCaption = "Record of readings";
+inline constexpr const char* RecordFilesText = "CSV files";
+inline constexpr const char* RecordAllFilesText = "All files";
 
 // The main window's controls as the model sees them; called on the window's thread only.
 class MainWindowView {
@@ -61,6 +73,12 @@ public:
     // Shows whether the ticks run on the view's own switch, if it has one (Qt: TimerComand,
     // whose changes from elsewhere come back through TicksSwitched).
     virtual void SwitchTicks(bool on) = 0;
+
+    // The system's file dialog for the record of readings, opened at offered; asks nothing
+    // of a file that exists, as an existing record is continued. Empty when cancelled.
+    virtual std::string ChooseRecordFile(const std::string& offered) = 0;
+    // The record's button text and its line's words.
+    virtual void ShowRecord(const std::string& buttonText, const std::string& words) = 0;
 };
 
 // The text of an exception: what() where it has one, empty for any other kind.
@@ -109,6 +127,12 @@ public:
     // The dialog closed; the ticks come back.
     void CommissionClosed();
     bool CommissionOpen() const { return lineDialog == LineDialog::Commission; }
+    // The Record button: a record of readings into a file the technician chooses, a row for
+    // every poll written on the line's thread after it; or, while one runs, its end. A file
+    // that cannot be recorded into is refused in a box; a write that fails later ends the
+    // record, says why on its line, and the polls go on.
+    void RecordClicked();
+    bool Recording() const { return recording; }
     // After the view's texts changed size (another resolution): fits them again.
     void Refit();
     // Whether key closes the window: Escape does not, as in main windows on both systems.
@@ -150,6 +174,10 @@ private:
     // It closed: the ticks come back. False when it was not the one open.
     bool LineDialogClosed(LineDialog dialog);
     void Fit(MainText box, const std::string& text, TextColour colour);
+    // On the line's thread: the poll's row, and the record's end when it cannot be written.
+    void RecordPoll(const TickResult& result);
+    // On the window's thread: the record of run ended, unless another has begun since.
+    void RecordFailed(unsigned run, const std::string& words);
 
     MainWindowView& view;
     ThreadCalls& calls;
@@ -158,6 +186,10 @@ private:
     FrameRing frameRing;
     CycleMailbox mailbox;
     QueuedCycleWindow queuedWindow{*this, calls};
+    // The record of readings the line's thread writes, and which start of the record it is;
+    // before the worker, so the record is closed only once the line's thread has ended.
+    std::shared_ptr<ReadingRecord> lineRecord;
+    unsigned lineRecordRun = 0;
     std::unique_ptr<TickCycle> cycle;
     std::unique_ptr<LineWorker> worker;
     LineDialog lineDialog = LineDialog::None;
@@ -166,4 +198,7 @@ private:
     bool measurementShown = false;
     std::string diagnosis;
     TrendSamples trend;
+    // The window's side of the record: whether one runs, and how many were started.
+    bool recording = false;
+    unsigned recordRuns = 0;
 };

@@ -29,6 +29,8 @@ public:
 
     // On the line's thread, before the tick reads anything.
     void Take(const WindowSelections& taken) { selections = taken; }
+    // On the line's thread: the selections the tick under way, or the last, started from.
+    const WindowSelections& Taken() const { return selections; }
 
     std::string PortNameText() override { return selections.portName; }
     int BaudrateIndex() override { return selections.baudIndex; }

@@ -1,7 +1,11 @@
-// The path goes to the A functions as the command line gave it, in the program's code page,
-// like the port name. MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk,
+// Paths go to the wide calls: the tool's texts are UTF-8, which the A functions would read in
+// the ANSI code page, so a record named "Prüfung.csv" would be another file or none at all.
+// MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk,
 // which on POSIX takes a flush of the folder.
 #include "record_file.h"
+
+#include "system_message.h"
+#include "utf8_text.h"
 
 #include <windows.h>
 
@@ -11,17 +15,7 @@ namespace {
 
 std::string Reason(DWORD error)
 {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text),
-        0, nullptr);
-    std::string reason = length > 0 ? std::string(text, length) : "Error " + std::to_string(error);
-    LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == ' ' || reason.back() == '.'))
-        reason.pop_back();
-    return reason;
+    return SystemMessage(error, MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT));
 }
 
 }  // namespace
@@ -29,7 +23,7 @@ std::string Reason(DWORD error)
 FileRead ReadWholeFile(const std::string& path, std::string& text, std::string& error)
 {
     text.clear();
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
@@ -57,7 +51,7 @@ FileRead ReadWholeFile(const std::string& path, std::string& text, std::string& 
 bool ReplaceFileDurably(const std::string& path, const std::string& text, std::string& error)
 {
     const std::string temporary = path + ".tmp" + std::to_string(GetCurrentProcessId());
-    const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    const HANDLE file = CreateFileW(WideFromUtf8(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = Reason(GetLastError());
@@ -74,14 +68,14 @@ bool ReplaceFileDurably(const std::string& path, const std::string& text, std::s
     ok = ok && FlushFileBuffers(file);
     DWORD code = ok ? ERROR_SUCCESS : GetLastError();
     CloseHandle(file);
-    if (ok && !MoveFileExA(temporary.c_str(), path.c_str(),
+    if (ok && !MoveFileExW(WideFromUtf8(temporary).c_str(), WideFromUtf8(path).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         code = GetLastError();
         ok = false;
     }
     if (!ok) {
         error = Reason(code);
-        DeleteFileA(temporary.c_str());
+        DeleteFileW(WideFromUtf8(temporary).c_str());
     }
     return ok;
 }

@@ -1,12 +1,16 @@
 // tarnwell-cli read against a virtual sensor: what it prints and exits with for each kind of
 // sensor and line, the polls it puts on the line, and the JSON a script parses back.
 #include "cli_fixture.h"
+#include "csv_text.h"
+#include "reading_record.h"
+#include "record_file.h"
 
 #include <nlohmann/json.hpp>
 
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -152,12 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 using PollStarts = std::vector<std::chrono::steady_clock::time_point>;
 
-// read --watch with the arguments given, interrupted once the sensor has seen `polls` polls
-// begin (or after ten seconds): its run, and when each poll's first request arrived.
+// read --watch with the arguments given, interrupted (by SIGINT unless told) once the sensor
+// has seen `polls` polls begin (or after ten seconds): its run, and when each poll's first
+// request arrived.
 class WatchFixture : public CliFixture {
 protected:
     CliRun WatchUntil(SensorOptions options, const std::vector<std::string>& arguments,
-                      std::size_t polls, PollStarts& pollStarts)
+                      std::size_t polls, PollStarts& pollStarts, int signal = SIGINT)
     {
         std::mutex mutex;
         options.onRequest = [&](const SensorRequest& request) {
@@ -176,7 +181,7 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        watch.Signal(SIGINT);
+        watch.Signal(signal);
         CliRun run = watch.Finish(std::chrono::seconds(5));
         // The sensor records no more once the program has gone.
         sensor.reset();
@@ -270,5 +275,132 @@ INSTANTIATE_TEST_SUITE_P(
                      std::chrono::milliseconds(400), std::chrono::milliseconds(900)}),
     CaseName<IntervalCase>);
 // clang-format on
+
+// read --csv: each poll a row of the record of readings, on the disk as it comes.
+class ReadCsvTest : public WatchFixture, public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "read-csv-XXXXXX").string();
+        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+        folder = pattern;
+        path = folder + "/readings.csv";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // The rows of a CSV text after its header, which must be the record's and come once.
+    static std::vector<CsvRow> RowsOf(const std::string& text)
+    {
+        std::vector<CsvRow> rows;
+        EXPECT_TRUE(ParseCsv(text, rows)) << text;
+        EXPECT_FALSE(rows.empty()) << text;
+        if (rows.empty())
+            return rows;
+        EXPECT_EQ(ReadingHeader(), rows.front());
+        rows.erase(rows.begin());
+        for (const CsvRow& row : rows) {
+            EXPECT_EQ(ReadingHeader().size(), row.size()) << text;
+            EXPECT_NE(ReadingHeader(), row) << "a second header:\n" << text;
+        }
+        return rows;
+    }
+    std::vector<CsvRow> RecordRows() const
+    {
+        std::string text, error;
+        EXPECT_EQ(FileRead::Read, ReadWholeFile(path, text, error)) << error;
+        return RowsOf(text);
+    }
+
+    std::string folder;
+    std::string path;
+};
+
+// The local time with its offset and milliseconds, as the record stamps a row.
+const std::regex LocalStamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)");
+
+// With --interval, a profile 2 sensor: the first poll's profile 1 request is refused with an
+// exception, then every row holds the values; a second run continues the same record, and
+// the terminal's text goes on as before.
+TEST_F(ReadCsvTest, RecordsEveryPollOnTheIntervalAndContinues)
+{
+    PollStarts pollStarts;
+    const SensorOptions sensor{.profile = 2, .values = {1.25, 0, 655.35}};
+    const std::vector<std::string> arguments{"--watch", "--interval", "0.3", "--csv", path};
+    CliRun run = WatchUntil(sensor, arguments, 4, pollStarts);
+    EXPECT_EQ(SIGINT, run.signal);
+    EXPECT_EQ(Lines(run.OutLines().size(), "profile 2: 1.25  0.00  655.35"), run.OutLines());
+
+    std::vector<CsvRow> rows = RecordRows();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ((CsvRow{"247", "9600", "Even", "", "", "", "", "exception"}),
+              CsvRow(rows[0].begin() + 2, rows[0].end()));
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_EQ((CsvRow{"2", "1.25", "0.00", "655.35", ""}),
+                  CsvRow(rows[i].begin() + 5, rows[i].end()));
+    for (const CsvRow& row : rows) {
+        EXPECT_TRUE(std::regex_match(row[0], LocalStamp)) << row[0];
+        EXPECT_EQ(0u, row[1].rfind("/dev/pts/", 0)) << row[1];
+    }
+    // The polls come on the interval, and so do their rows.
+    for (std::size_t i = 2; i < rows.size(); ++i)
+        EXPECT_NE(rows[i - 1][0], rows[i][0]);
+
+    const std::size_t before = rows.size();
+    pollStarts.clear();
+    run = WatchUntil(sensor, arguments, 2, pollStarts);
+    rows = RecordRows();
+    EXPECT_GE(rows.size(), before + 2);
+}
+
+// "-": the rows on standard output instead of the text, the failure still on standard error.
+TEST_F(ReadCsvTest, StandardOutputCarriesTheRowsAlone)
+{
+    PollStarts pollStarts;
+    const CliRun run = WatchUntil({.profile = 2, .values = {1.25, 0, 655.35}},
+                                  {"--watch", "--interval", "0.3", "--csv", "-"}, 3, pollStarts);
+    const std::vector<CsvRow> rows = RowsOf(run.out);
+    ASSERT_GE(rows.size(), 2u) << run.out;
+    EXPECT_EQ("exception", rows[0][9]);
+    EXPECT_EQ("655.35", rows[1][8]);
+    EXPECT_EQ(1u, run.ErrLines().size()) << run.err;
+}
+
+// Killed while it records at full speed: the record parses, and of the polls the sensor saw
+// begin only the last may lack its row.
+TEST_F(ReadCsvTest, AKilledProgramLosesAtMostThePollUnderWay)
+{
+    PollStarts pollStarts;
+    const CliRun run = WatchUntil({.profile = 2}, {"--watch", "--interval", "0.05", "--csv", path},
+                                  12, pollStarts, SIGKILL);
+    EXPECT_EQ(SIGKILL, run.signal);
+    const std::size_t rows = RecordRows().size();
+    EXPECT_LE(rows, pollStarts.size());
+    EXPECT_GE(rows + 1, pollStarts.size());
+}
+
+// A file that is not a record is refused before anything goes on the line, and left as it
+// was; so is --csv - with --json, which would mix two kinds of line on standard output.
+TEST_F(ReadCsvTest, RefusesAForeignFileAndTwoWritersOfStandardOutput)
+{
+    StartSensor({});
+    const std::string foreign = "Kalibrierung;Wert\r\nA;1,5\r\n";
+    std::string error;
+    ASSERT_TRUE(ReplaceFileDurably(path, foreign, error)) << error;
+    CliRun run = RunCli(Arguments("read", {"--watch", "--csv", path}));
+    EXPECT_EQ(6, run.exitCode);
+    EXPECT_EQ(Lines{path + " is not a record of readings: its first row is not the record's "
+                           "header. Choose another file."},
+              run.ErrLines());
+    std::string text;
+    ASSERT_EQ(FileRead::Read, ReadWholeFile(path, text, error));
+    EXPECT_EQ(foreign, text);
+
+    run = RunCli(Arguments("read", {"--csv", "-", "--json"}));
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ(Lines{"--csv - and --json both write to standard output: choose one."},
+              run.ErrLines());
+    EXPECT_TRUE(sensor->Requests().empty());
+}
 
 }  // namespace

@@ -3,7 +3,7 @@
 // record is refused and left as it was.
 #include "commission_record.h"
 
-#include "record_file.h"
+#include "record_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +18,11 @@ constexpr const char* Header =
     "time,port,label,profile,arrival address,arrival baud,arrival parity,new address,new baud,"
     "new parity,result,value 1,value 2,value 3,version\r\n";
 
-class RecordTest : public testing::Test {
+class RecordTest : public RecordFolderTest {
 protected:
-    void SetUp() override
+    RecordTest()
+        : RecordFolderTest("record.csv")
     {
-        std::string pattern = (fs::temp_directory_path() / "record-test-XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        folder = pattern;
-        path = (folder / "record.csv").string();
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string Contents() const
-    {
-        std::string text, error;
-        EXPECT_EQ(FileRead::Read, ReadWholeFile(path, text, error)) << error;
-        return text;
-    }
-    void Put(const std::string& text) const
-    {
-        std::string error;
-        ASSERT_TRUE(ReplaceFileDurably(path, text, error)) << error;
     }
 
     static SensorRow Row(int address, const std::string& result, const std::string& label = "")
@@ -53,9 +37,6 @@ protected:
                 {"21.500", "1.000", "-2.000"},
                 "tarnwell-cli 0.1.0"};
     }
-
-    fs::path folder;
-    std::string path;
 };
 
 TEST_F(RecordTest, ANewRecordGetsItsHeaderAndEachRowWhole)

@@ -60,7 +60,8 @@ TEST(MainLayout, TheKeyboardStartsInThePortListAndVisitsEveryInputOnce)
     const auto chain = MainTabChain();
     ASSERT_FALSE(chain.empty());
     EXPECT_STREQ(chain.front()->name, "sComboBoxPortName");
-    EXPECT_STREQ(chain.back()->name, "sButtonSet");
+    // Record... comes last, in the row beneath the classic window.
+    EXPECT_STREQ(chain.back()->name, "sButtonRecord");
     for (std::size_t i = 0; i < chain.size(); ++i)
         EXPECT_EQ(chain[i]->tabPosition, static_cast<int>(i)) << chain[i]->name;
     for (const LayoutControl& control : MainLayout()) {

@@ -4,7 +4,16 @@
 // reaching the technician.
 #include "main_window_model.h"
 
+#include "record_file.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <regex>
 
 #include <chrono>
 #include <stdexcept>
@@ -94,6 +103,21 @@ struct RecordingView : MainWindowView {
         ticking = on;
         events.push_back(on ? "ticks on" : "ticks off");
     }
+    std::string ChooseRecordFile(const std::string& offered) override
+    {
+        offers.push_back(offered);
+        return chosenFile;
+    }
+    void ShowRecord(const std::string& buttonText, const std::string& words) override
+    {
+        recordButton = buttonText;
+        recordWords = words;
+    }
+
+    std::string chosenFile;  // what the file dialog returns; empty: cancelled
+    std::vector<std::string> offers;
+    std::string recordButton = RecordButtonText;
+    std::string recordWords;
 };
 
 class MainModel : public ::testing::Test {
@@ -292,6 +316,108 @@ TEST_F(MainModel, ATickRunsOnTheLineWithTheSelectionsOfItsStart)
     EXPECT_TRUE(calls.RunUntil([&] { return !view.boxes.empty(); }));
     EXPECT_EQ(view.boxes[0].substr(0, 7), "Error: ");
     model.Shutdown();
+}
+
+// The record of readings from the main window: each poll a row written on the line's thread
+// (here the port cannot be opened, which is recorded too), Stop, a file refused in a box,
+// and a disk that fills ending the record in words while the polls go on.
+class MainModelRecord : public MainModel {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "main-record-XXXXXX").string();
+        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+        folder = pattern;
+        view.chosenFile = folder + "/readings.csv";
+    }
+    void TearDown() override
+    {
+        model.Shutdown();
+        if (mounted)
+            umount(folder.c_str());
+        std::filesystem::remove_all(folder);
+    }
+    std::size_t RowsOnDisk() const
+    {
+        std::string text, error;
+        if (ReadWholeFile(view.chosenFile, text, error) != FileRead::Read)
+            return 0;
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) - 1;
+    }
+
+    std::string folder;
+    bool mounted = false;
+};
+
+TEST_F(MainModelRecord, EveryPollIsRecordedUntilStopped)
+{
+    const std::string path = std::exchange(view.chosenFile, "");
+    model.RecordClicked();  // the file dialog cancelled
+    EXPECT_FALSE(model.Recording());
+    ASSERT_EQ(1u, view.offers.size());
+    EXPECT_TRUE(std::regex_match(view.offers[0], std::regex(R"(readings \d{4}-\d\d-\d\d\.csv)")))
+        << view.offers[0];
+
+    view.chosenFile = path;
+    model.Start();
+    model.RecordClicked();
+    ASSERT_TRUE(model.Recording());
+    EXPECT_EQ(StopRecordButtonText, view.recordButton);
+    EXPECT_EQ("Recording to " + view.chosenFile + ". \"Stop recording\" ends it.", view.recordWords);
+    ASSERT_TRUE(calls.RunUntil([&] { return RowsOnDisk() >= 1; }));
+    std::string text, error;
+    ASSERT_EQ(FileRead::Read, ReadWholeFile(view.chosenFile, text, error));
+    EXPECT_NE(std::string::npos, text.find(",/dev/ttyNONE9,247,9600,Even,,,,,port-unusable\r\n"))
+        << text;
+
+    model.RecordClicked();
+    EXPECT_FALSE(model.Recording());
+    EXPECT_EQ(RecordButtonText, view.recordButton);
+    EXPECT_EQ("", view.recordWords);
+    // The tick under way may still add its row; none of the two or more polls after it does.
+    const std::size_t rows = RowsOnDisk();
+    const auto until = std::chrono::steady_clock::now() + 2500ms;
+    calls.RunUntil([&] { return std::chrono::steady_clock::now() >= until; });
+    EXPECT_LE(RowsOnDisk(), rows + 1);
+}
+
+TEST_F(MainModelRecord, AFileThatIsNotARecordIsRefusedInABox)
+{
+    std::string error;
+    ASSERT_TRUE(ReplaceFileDurably(view.chosenFile, "Notes\r\n", error)) << error;
+    model.RecordClicked();
+    EXPECT_FALSE(model.Recording());
+    EXPECT_EQ(std::vector<std::string>{"Record of readings: " + view.chosenFile +
+                                       " is not a record of readings: its first row is not "
+                                       "the record's header. Choose another file."},
+              view.boxes);
+    EXPECT_EQ(RecordButtonText, view.recordButton);
+}
+
+TEST_F(MainModelRecord, AFullDiskEndsTheRecordInWordsAndThePollsGoOn)
+{
+    mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=8k") == 0;
+    if (!mounted)
+        GTEST_SKIP() << "mounting an 8 KiB tmpfs is not permitted: " << std::strerror(errno);
+    // A record that fills the file system to its last byte.
+    const std::string header =
+        "time,port,address,baud,parity,profile,value 1,value 2,value 3,diagnosis\r\n";
+    std::string error;
+    ASSERT_TRUE(ReplaceFileDurably(
+        view.chosenFile, header + std::string(8192 - header.size() - 2, 'x') + "\r\n", error))
+        << error;
+    model.Start();
+    model.RecordClicked();
+    ASSERT_TRUE(model.Recording()) << (view.boxes.empty() ? "" : view.boxes[0]);
+    ASSERT_TRUE(calls.RunUntil([&] { return !model.Recording(); }));
+    EXPECT_EQ(RecordButtonText, view.recordButton);
+    EXPECT_EQ("Cannot write the record " + view.chosenFile +
+                  ": No space left on device. Recording has stopped.",
+              view.recordWords);
+    EXPECT_EQ(1u, RowsOnDisk());  // the filler's row alone
+    const CycleState before = model.Cycle();
+    EXPECT_TRUE(calls.RunUntil([&] { return model.Cycle().tickCount != before.tickCount; }));
+    EXPECT_TRUE(view.exceptions.empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -210,4 +211,42 @@ TEST(CliCommission, OneSensorGetsItsRowOnTheDisk)
                             "None,verified,21.500,1.000,-2.000,tarnwell-cli "))
         << contents;
     DeleteFileA(record.c_str());
+}
+
+// read --csv through the Windows file calls: a record named beyond ASCII (a UTF-8 path the
+// ANSI calls would miss) gets its header and a row a poll, the handle shared for reading
+// while the program writes; a second run continues it with the header once.
+TEST(CliRead, EachPollIsARowOfTheRecordOfReadings)
+{
+    BrokeredSensor sensor;
+    ASSERT_TRUE(sensor.Started());
+    char folder[MAX_PATH];
+    ASSERT_NE(0u, GetTempPathA(MAX_PATH, folder));
+    const std::string record = std::string(folder) + "Pr\u00fcfung readings.csv";
+    const std::filesystem::path file(
+        std::u8string(reinterpret_cast<const char8_t*>(record.data()), record.size()));
+    std::filesystem::remove(file);
+    const auto contents = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // The port as the program opens it, in the device namespace.
+    const std::string row =
+        ",\\\\.\\" + sensor.Port() + ",247,9600,None,1,21.500,1.000,-2.000,\r\n";
+    for (int run = 1; run <= 2; ++run) {
+        const CliRun read = RunCli({"read", sensor.Port(), "--parity", "none", "--csv", record});
+        EXPECT_EQ(0u, read.exitCode) << read.err;
+        const std::string text = contents();
+        EXPECT_TRUE(text.starts_with(
+            "time,port,address,baud,parity,profile,value 1,value 2,value 3,diagnosis\r\n"))
+            << text;
+        std::size_t rows = 0;
+        for (std::size_t at = text.find(row); at != std::string::npos; at = text.find(row, at + 1))
+            ++rows;
+        EXPECT_EQ(static_cast<std::size_t>(run), rows) << text;
+        EXPECT_EQ(text.find("time,"), text.rfind("time,")) << text;
+    }
+    std::filesystem::remove(file);
 }

@@ -12,6 +12,7 @@
 #include "port_combo_box.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -105,8 +106,8 @@ void TFormMain::CreateControls()
     QFont font(QStringLiteral("Tahoma"), 8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
-    // Taller than the layout's 320 by the line that says why there is no sensor and the
-    // button that opens the line monitor.
+    // Taller than the layout's 320 by the line that says why there is no sensor, the button
+    // that opens the line monitor and the record of readings' row.
     setFixedSize(::Scaled(scale, 0, 0, MainClientWidth, MainClientHeight).size());
     CentreFrameOnScreen(this);
 
@@ -190,6 +191,16 @@ void TFormMain::CreateControls()
     sButtonTrend->setGeometry(Placed("sButtonTrend"));
     sButtonTrend->setFocusPolicy(Qt::ClickFocus);
     connect(sButtonTrend, &QPushButton::clicked, this, &TFormMain::sButtonTrendClick);
+
+    sButtonRecord = new QPushButton(LaidOutText("sButtonRecord"), this);
+    sButtonRecord->setObjectName("sButtonRecord");
+    sButtonRecord->setGeometry(Placed("sButtonRecord"));
+    connect(sButtonRecord, &QPushButton::clicked, this, [this] { model.RecordClicked(); });
+    sLabelRecord = new QLabel(this);
+    sLabelRecord->setObjectName("sLabelRecord");
+    sLabelRecord->setGeometry(Placed("sLabelRecord"));
+    sLabelRecord->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    sLabelRecord->setWordWrap(true);
 
     sLabelInfo = new QLabel(this);
     sLabelInfo->setObjectName("sLabelInfo");
@@ -439,4 +450,21 @@ void TFormMain::SwitchTicks(bool on)
         TimerComand->start();
     else
         TimerComand->stop();
+}
+
+std::string TFormMain::ChooseRecordFile(const std::string& offered)
+{
+    // An existing record is continued, not replaced: choosing one asks nothing.
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, QString::fromUtf8(RecordChooserCaption), QString::fromStdString(offered),
+        QString::fromUtf8(RecordFilesText) + QStringLiteral(" (*.csv);;") +
+            QString::fromUtf8(RecordAllFilesText) + QStringLiteral(" (*)"),
+        nullptr, QFileDialog::DontConfirmOverwrite);
+    return chosen.toStdString();
+}
+
+void TFormMain::ShowRecord(const std::string& buttonText, const std::string& words)
+{
+    sButtonRecord->setText(QString::fromStdString(buttonText));
+    sLabelRecord->setText(QString::fromStdString(words));
 }

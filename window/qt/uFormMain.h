@@ -61,6 +61,8 @@ public:
     void ShowException(const std::string& what) override;
     // The window's one switch of the cadence, through TimerComand.
     void SwitchTicks(bool on) override;
+    std::string ChooseRecordFile(const std::string& offered) override;
+    void ShowRecord(const std::string& buttonText, const std::string& words) override;
 
 private:
     void CreateControls();
@@ -93,6 +95,8 @@ private:
     QPushButton* sButtonFind = nullptr;
     QPushButton* sButtonCommission = nullptr;
     QPushButton* sButtonMonitor = nullptr;
+    QPushButton* sButtonRecord = nullptr;
+    QLabel* sLabelRecord = nullptr;  // whether readings are recorded and where
     QPointer<FormMonitor> formMonitor;  // while the monitor is open
     QPushButton* sButtonTrend = nullptr;
     QPointer<FormTrend> formTrend;  // while the trend is open

@@ -15,6 +15,7 @@
 #include "object_procedure.h"
 #include "placement.h"
 #include "port_list.h"
+#include "record_file_dialog.h"
 #include "system_text.h"
 
 #include <commctrl.h>
@@ -65,6 +66,9 @@ ControlClass ClassOf(ControlKind kind)
         return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
     case ControlKind::InfoText:
         return {WC_STATICW, SS_CENTER | SS_NOPREFIX, 0};
+    case ControlKind::RecordText:
+        // Broken into lines at spaces, as a path has them.
+        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
     }
     return {WC_STATICW, 0, 0};
 }
@@ -261,6 +265,8 @@ void MainWindow::Command(int id, int notification)
             sButtonMonitorClick();
         if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonTrend")
             sButtonTrendClick();
+        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonRecord")
+            model.RecordClicked();
         if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonFind")
             sButtonFindClick();
         if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonCommission")
@@ -482,4 +488,16 @@ void MainWindow::ShowMessage(const std::string& text, const std::string& caption
 void MainWindow::ShowException(const std::string& what)
 {
     ShowExceptionBox(window, what);
+}
+
+std::string MainWindow::ChooseRecordFile(const std::string& offered)
+{
+    return ChooseRecordFileIn(window, offered, RecordChooserCaption, RecordFilesText,
+                              RecordAllFilesText);
+}
+
+void MainWindow::ShowRecord(const std::string& buttonText, const std::string& words)
+{
+    SetWindowTextW(Control("sButtonRecord"), Wide(buttonText).c_str());
+    SetWindowTextW(Control("sLabelRecord"), Wide(words).c_str());
 }

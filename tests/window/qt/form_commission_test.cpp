@@ -3,6 +3,7 @@
 // file dialog) and started with Enter, the sensor's power cycle done when the step asks for
 // it, its row in the table and on disk, Stop, Escape, and the main window's polls held back
 // while the dialog is open and back once it is closed.
+#include "file_dialog_answer.h"
 #include "form_commission.h"
 #include "named_control.h"
 #include "quit_on_signals.h"
@@ -72,29 +73,11 @@ void BrowseTo(const QString& offered, const QString& path)
 {
     QVERIFY(TabTo("sButtonCommissionBrowse"));
     QString offeredSeen;
-    // Inside the file dialog's own loop, once it is up; given up after 5 s, so a dialog that
-    // never takes the keys cannot hold the test.
-    QTimer poll;
-    int polls = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!files || !files->isVisible())
-            return;
-        if (++polls == 250) {
-            files->reject();
-            return;
-        }
-        // The offscreen platform has no window manager to hand a new window the keyboard.
-        if (!files->isActiveWindow())
-            QApplication::setActiveWindow(files);
-        if (!files->isActiveWindow() || !QApplication::focusWidget())
-            return;
-        poll.stop();
-        offeredSeen = files->selectedFiles().value(0);
+    const FileDialogAnswer answer([&](QFileDialog& files) {
+        offeredSeen = files.selectedFiles().value(0);
         Type(path);
         Key(Qt::Key_Return);
     });
-    poll.start(20);
     Key(Qt::Key_Space);
     QCOMPARE(QFileInfo(offeredSeen).fileName(), offered);
     QApplication::setActiveWindow(QApplication::activeModalWidget());  // as above

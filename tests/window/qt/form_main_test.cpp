@@ -2,6 +2,7 @@
 // sit, how the focus moves, what a click on Set raises, and what the address fields let
 // the cycle read. No sensor is attached here; the end-to-end test has one.
 #include "drop_down_rows.h"
+#include "file_dialog_answer.h"
 #include "message_box_closer.h"
 #include "named_control.h"
 #include "port_combo_box.h"
@@ -18,6 +19,8 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QDate>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -172,6 +175,8 @@ private slots:
         QTest::newRow("sEditMeasurement") << window << QRect(16, 280, 161, 21) << false;
         QTest::newRow("StaticTextMeasurement") << window << QRect(24, 283, 145, 17) << false;
         QTest::newRow("sLabelInfo") << window << QRect(208, 264, 105, 41) << false;
+        QTest::newRow("sButtonRecord") << window << QRect(16, 360, 89, 25) << false;
+        QTest::newRow("sLabelRecord") << window << QRect(112, 356, 193, 41) << false;
     }
 
     void layout()
@@ -197,8 +202,8 @@ private slots:
     void windowIsFixedWithCloseBoxOnly()
     {
         // 67 taller than the layout's 320 for the line beneath the measurement and the
-        // buttons of the monitor and the trend.
-        const QSize client(qRound(322 * Scale()), qRound(387 * Scale()));
+        // buttons of the monitor and the trend, and 37 more for the record of readings' row.
+        const QSize client(qRound(322 * Scale()), qRound(424 * Scale()));
         QCOMPARE(window->size(), client);
         QCOMPARE(window->minimumSize(), client);
         QCOMPARE(window->maximumSize(), client);
@@ -331,7 +336,8 @@ private slots:
                                    "sComboBoxBaudrate",     "sComboBoxParity",
                                    "sSpinEditAddress",      "sComboBoxBaudrate_new",
                                    "sComboBoxParity_new",   "sSpinEditAddress_new",
-                                   "sButtonSet",            "sComboBoxPortName"};
+                                   "sButtonSet",            "sButtonRecord",
+                                   "sComboBoxPortName"};
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -418,6 +424,50 @@ private slots:
     }
 
     // Dropping the list down reads the ports again without touching what was typed.
+    // Record... from the keyboard: the file dialog offers a dated name and takes a path; the
+    // window says where it records and the button stops it; every poll, here of a port that
+    // cannot be opened, is a row on the disk; a second press ends the record.
+    void recordFromTheKeyboard()
+    {
+        ShowActive();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("Prüfung readings.csv"));
+        TypeInto(Find<QComboBox>(*window, "sComboBoxPortName"), MissingPort);
+        auto* button = Find<QPushButton>(*window, "sButtonRecord");
+        button->setFocus();
+        QString offered;
+        const FileDialogAnswer answer([&](QFileDialog& files) {
+            offered = QFileInfo(files.selectedFiles().value(0)).fileName();
+            // The name field holds the keyboard; QTest types ASCII only, so the umlaut is put.
+            auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (!name) {
+                files.reject();
+                return;
+            }
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(offered, QDate::currentDate().toString("'readings 'yyyy-MM-dd'.csv'"));
+        QCOMPARE(button->text(), QString("Stop recording"));
+        QCOMPARE(Find<QLabel>(*window, "sLabelRecord")->text(),
+                 "Recording to " + path + ". \"Stop recording\" ends it.");
+
+        const auto contents = [&path] {
+            QFile record(path);
+            return record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(contents().contains(",port-unusable\r\n"), 5000);
+        QVERIFY(contents().startsWith("time,port,address,baud,parity,profile,"));
+
+        QApplication::setActiveWindow(window.get());
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(button->text(), QString("Record..."));
+        QCOMPARE(Find<QLabel>(*window, "sLabelRecord")->text(), QString());
+    }
+
     void portListKeepsTypedName()
     {
         StopTicks();

@@ -1,0 +1,44 @@
+// Standard output is a stream, not a record: there is nothing to continue or refuse there,
+// and it is flushed by the line.
+#include "reading_csv.h"
+
+#include "output_lines.h"
+#include "terminal_output.h"
+#include "tick_cycle.h"
+
+Reading ReadingOf(const ArgumentWindow& window, std::chrono::system_clock::time_point at)
+{
+    const PollRecord& poll = window.lastPoll;
+    Reading reading;
+    reading.time = at;
+    reading.port = TickCycle::PortPath(window.portName);
+    reading.address = window.present.address;
+    reading.baudIndex = window.present.baudIndex;
+    reading.parityIndex = window.present.parityIndex;
+    reading.answered = poll.answered;
+    reading.profile = poll.profile;
+    reading.registers = poll.slots;
+    reading.requestsAnswered = poll.requestsAnswered;
+    reading.failure = poll.failure;
+    return reading;
+}
+
+bool ReadingCsv::Start(const std::string& path, std::string& error)
+{
+    standardOutput = path == "-";
+    if (!standardOutput)
+        return record.Start(path, error);
+    WriteText(stdout, CsvLine(ReadingHeader()));
+    return true;
+}
+
+void ReadingCsv::Add(const Reading& reading)
+{
+    if (standardOutput) {
+        WriteText(stdout, CsvLine(ReadingFields(reading)));
+        return;
+    }
+    std::string error;
+    if (record.Recording() && !record.Add(reading, error))
+        PrintErrorLine(error);
+}
