@@ -175,8 +175,8 @@ private slots:
         QTest::newRow("sEditMeasurement") << window << QRect(16, 280, 161, 21) << false;
         QTest::newRow("StaticTextMeasurement") << window << QRect(24, 283, 145, 17) << false;
         QTest::newRow("sLabelInfo") << window << QRect(208, 264, 105, 41) << false;
-        QTest::newRow("sButtonRecord") << window << QRect(16, 360, 89, 25) << false;
-        QTest::newRow("sLabelRecord") << window << QRect(112, 356, 193, 41) << false;
+        QTest::newRow("sButtonRecord") << window << QRect(16, 384, 89, 25) << false;
+        QTest::newRow("sLabelRecord") << window << QRect(112, 380, 193, 41) << false;
     }
 
     void layout()
