@@ -10,6 +10,7 @@
 // always ours to clear, since Open never takes a port on which it was set.
 #include "port.h"
 #include "port_state.h"
+#include "rts_direction.h"
 #include "terminal_device.h"
 
 #include <sys/file.h>
@@ -67,6 +68,8 @@ bool MyPort::Open(const char* path)
     tcflush(fd, TCIFLUSH);
     handle = fd;
     state.waitsForWireTime = HidesShiftRegister(fd);
+    state.direction = TakeDirection(fd, DirectionChosen(), state);
+    directionInUse = state.direction;
     return true;
 }
 
@@ -75,6 +78,9 @@ void MyPort::Close()
     if (handle == -1)
         return;
     // Both claims go before close(): once the descriptor is gone nobody can clear TIOCEXCL.
+    // So does the RS-485 mode: another program, or the adapter's own direction chosen next,
+    // should find the driver as it was.
+    ReleaseDirection(handle, Platform());
     ioctl(handle, TIOCNXCL);
     flock(handle, LOCK_UN);
     close(handle);
