@@ -1,6 +1,6 @@
 // The table itself: positions and texts of the technician's classic window, plus the
-// "Find sensor...", "Commission..." and "Line monitor..." buttons and the diagnosis line
-// this tool adds.
+// "Find sensor...", "Commission..." and "Line monitor..." buttons, the diagnosis line and
+// the line's direction this tool adds.
 #include "main_layout.h"
 
 #include "layout_table.h"
@@ -54,6 +54,12 @@ constexpr std::array Controls{
     LayoutControl{"sButtonMonitor", K::Button, Window, 216, 316, 89, 25, "&Line monitor...",
                   -1},
     LayoutControl{"sLabelInfo", K::InfoText, Window, 208, 264, 105, 41, "", -1},
+    // A row of its own at the bottom, so every classic control keeps its place; the words
+    // beside the list say which way the port went.
+    LayoutControl{"sLabelDirection", K::Label, Window, 16, 362, 82, 13, "RS-485 direction", -1},
+    LayoutControl{"sComboBoxDirection", K::ChoiceList, Window, 104, 358, 101, 21, "", 10,
+                  L::Directions, 0},
+    LayoutControl{"sLabelDirectionInUse", K::Label, Window, 212, 362, 106, 13, "", -1},
 };
 
 }  // namespace
@@ -81,6 +87,9 @@ std::vector<std::string> ListItems(ListContent content)
             items.push_back(std::to_string(baud));
     if (content == ListContent::ParityNames)
         items.assign(ParityNames.begin(), ParityNames.end());
+    // In the order of DirectionAt (direction_choice.h).
+    if (content == ListContent::Directions)
+        items = {"Adapter (automatic)", "RTS while sending"};
     return items;
 }
 

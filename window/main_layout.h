@@ -21,7 +21,7 @@ enum class ControlKind {
     InfoText,         // three centred lines
 };
 
-enum class ListContent { None, BaudRates, ParityNames };
+enum class ListContent { None, BaudRates, ParityNames, Directions };
 
 struct LayoutControl {
     const char* name;
@@ -36,9 +36,9 @@ struct LayoutControl {
 };
 
 // The client area: the classic 322 x 320, taller by the diagnosis line and the monitor's
-// button.
+// button, and by the line's direction beneath them.
 inline constexpr int MainClientWidth = 322;
-inline constexpr int MainClientHeight = 356;
+inline constexpr int MainClientHeight = 386;
 inline constexpr const char* MainCaption = "Tarnwell";
 inline constexpr int FirstAddress = 1;
 inline constexpr int LastAddress = 247;

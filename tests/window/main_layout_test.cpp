@@ -60,7 +60,9 @@ TEST(MainLayout, TheKeyboardStartsInThePortListAndVisitsEveryInputOnce)
     const auto chain = MainTabChain();
     ASSERT_FALSE(chain.empty());
     EXPECT_STREQ(chain.front()->name, "sComboBoxPortName");
-    EXPECT_STREQ(chain.back()->name, "sButtonSet");
+    // The classic controls first, as laid out; the direction's row beneath them last.
+    EXPECT_STREQ(chain[chain.size() - 2]->name, "sButtonSet");
+    EXPECT_STREQ(chain.back()->name, "sComboBoxDirection");
     for (std::size_t i = 0; i < chain.size(); ++i)
         EXPECT_EQ(chain[i]->tabPosition, static_cast<int>(i)) << chain[i]->name;
     for (const LayoutControl& control : MainLayout()) {
@@ -87,6 +89,9 @@ TEST(MainLayout, ChoiceListsHoldTheirItemsWithTheDefaultSelected)
         {"sComboBoxBaudrate_new", bauds, "9600"},
         {"sComboBoxParity", parities, "Even"},
         {"sComboBoxParity_new", parities, "Even"},
+        // The adapter's own direction unless the technician chooses otherwise.
+        {"sComboBoxDirection", {"Adapter (automatic)", "RTS while sending"},
+         "Adapter (automatic)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
