@@ -56,10 +56,10 @@ constexpr std::array Controls{
     LayoutControl{"sLabelInfo", K::InfoText, Window, 208, 264, 105, 41, "", -1},
     // A row of its own at the bottom, so every classic control keeps its place; the words
     // beside the list say which way the port went.
-    LayoutControl{"sLabelDirection", K::Label, Window, 16, 362, 82, 13, "RS-485 direction", -1},
-    LayoutControl{"sComboBoxDirection", K::ChoiceList, Window, 104, 358, 101, 21, "", 10,
+    LayoutControl{"sLabelDirection", K::Label, Window, 16, 362, 46, 13, "Direction", -1},
+    LayoutControl{"sComboBoxDirection", K::ChoiceList, Window, 68, 358, 85, 21, "", 10,
                   L::Directions, 0},
-    LayoutControl{"sLabelDirectionInUse", K::Label, Window, 212, 362, 106, 13, "", -1},
+    LayoutControl{"sLabelDirectionInUse", K::Label, Window, 161, 362, 152, 13, "", -1},
 };
 
 }  // namespace
@@ -89,7 +89,7 @@ std::vector<std::string> ListItems(ListContent content)
         items.assign(ParityNames.begin(), ParityNames.end());
     // In the order of DirectionAt (direction_choice.h).
     if (content == ListContent::Directions)
-        items = {"Adapter (automatic)", "RTS while sending"};
+        items = {"Automatic", "RTS"};
     return items;
 }
 

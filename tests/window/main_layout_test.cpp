@@ -90,8 +90,7 @@ TEST(MainLayout, ChoiceListsHoldTheirItemsWithTheDefaultSelected)
         {"sComboBoxParity", parities, "Even"},
         {"sComboBoxParity_new", parities, "Even"},
         // The adapter's own direction unless the technician chooses otherwise.
-        {"sComboBoxDirection", {"Adapter (automatic)", "RTS while sending"},
-         "Adapter (automatic)"},
+        {"sComboBoxDirection", {"Automatic", "RTS"}, "Automatic"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The main window as the technician meets it: what it shows at start, where its controls
 // sit, how the focus moves, what a click on Set raises, and what the address fields let
 // the cycle read. No sensor is attached here; the end-to-end test has one.
+#include "direction_choice.h"
 #include "drop_down_rows.h"
 #include "message_box_closer.h"
 #include "named_control.h"
@@ -124,6 +125,11 @@ private slots:
             QCOMPARE(list->currentText(), QString("Even"));
             QVERIFY(!list->isEditable());
         }
+        auto* direction = Find<QComboBox>(*window, "sComboBoxDirection");
+        QCOMPARE(Items(direction), QStringList({"Automatic", "RTS"}));
+        QCOMPARE(direction->currentIndex(), 0);
+        QVERIFY(!direction->isEditable());
+        QCOMPARE(Find<QLabel>(*window, "sLabelDirectionInUse")->text(), QString());
         for (const char* name : {"sSpinEditAddress", "sSpinEditAddress_new"}) {
             auto* field = Find<QSpinBox>(*window, name);
             QCOMPARE(field->value(), 247);
@@ -172,6 +178,9 @@ private slots:
         QTest::newRow("sEditMeasurement") << window << QRect(16, 280, 161, 21) << false;
         QTest::newRow("StaticTextMeasurement") << window << QRect(24, 283, 145, 17) << false;
         QTest::newRow("sLabelInfo") << window << QRect(208, 264, 105, 41) << false;
+        QTest::newRow("sLabelDirection") << window << QRect(16, 362, 46, 13) << true;
+        QTest::newRow("sComboBoxDirection") << window << QRect(68, 358, 85, 21) << false;
+        QTest::newRow("sLabelDirectionInUse") << window << QRect(161, 362, 152, 13) << true;
     }
 
     void layout()
@@ -196,8 +205,9 @@ private slots:
 
     void windowIsFixedWithCloseBoxOnly()
     {
-        // 36 taller than the layout's 320 for the line beneath the measurement.
-        const QSize client(qRound(322 * Scale()), qRound(356 * Scale()));
+        // 36 taller than the layout's 320 for the line beneath the measurement, and 30 more
+        // for the line's direction.
+        const QSize client(qRound(322 * Scale()), qRound(386 * Scale()));
         QCOMPARE(window->size(), client);
         QCOMPARE(window->minimumSize(), client);
         QCOMPARE(window->maximumSize(), client);
@@ -293,6 +303,18 @@ private slots:
                      shown);
             QCOMPARE(text->text(), QString(shown));
         }
+        // Every word the direction's row can show stays within its label.
+        auto* way = Find<QLabel>(*window, "sLabelDirectionInUse");
+        for (DirectionWay inUse : {DirectionWay::DriverRts, DirectionWay::TimedRts,
+                                   DirectionWay::RtsMissing}) {
+            const QString words =
+                QString::fromStdString(DirectionStatus(LineDirection::Rts, inUse));
+            window->ShowDirectionStatus(words.toStdString());
+            QVERIFY2(QFontMetrics(way->font()).horizontalAdvance(words) <=
+                         way->contentsRect().width(),
+                     qPrintable(words));
+        }
+
         // A short text takes the full size back.
         window->Model().SetMeasurement("No sensor", MeasurementRed);
         QCOMPARE(text->font().pointSizeF(), window->font().pointSizeF());
@@ -330,7 +352,8 @@ private slots:
                                    "sComboBoxBaudrate",     "sComboBoxParity",
                                    "sSpinEditAddress",      "sComboBoxBaudrate_new",
                                    "sComboBoxParity_new",   "sSpinEditAddress_new",
-                                   "sButtonSet",            "sComboBoxPortName"};
+                                   "sButtonSet",            "sComboBoxDirection",
+                                   "sComboBoxPortName"};
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
