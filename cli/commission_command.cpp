@@ -8,6 +8,7 @@
 #include "commission_line.h"
 #include "commission_record.h"
 #include "commission_run.h"
+#include "direction_teller.h"
 #include "exit_status.h"
 #include "line_choice.h"
 #include "line_worker.h"
@@ -201,6 +202,9 @@ public:
     {
         line.UseInterrupt(SignalInterrupt(), StopRequested());
         line.AllowConsole(arguments.force);
+        line.ChooseDirection(arguments.direction);
+        if (TellsDirection(arguments.direction, false))
+            line.SetTap(&teller);
     }
 
     int Run()
@@ -369,6 +373,7 @@ private:
     bool portFailed = false;
     int labelAskedFor = 0;
     CommissionLine line;
+    DirectionTeller teller{[this] { return line.DirectionInUse(); }, nullptr};
     LineWorker worker;  // after line, which its jobs use, so it stops first
 };
 

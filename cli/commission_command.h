@@ -5,6 +5,7 @@
 #pragma once
 
 #include "commission_plan.h"
+#include "line_direction.h"
 
 #include <string>
 
@@ -14,6 +15,7 @@ struct CommissionArguments {
     bool labelPrompt = false;
     bool json = false;
     bool force = false;  // the system console is used like any other port
+    LineDirection direction = LineDirection::Adapter;  // who turns the line around
 };
 
 // The exit status: done when every sensor was verified, or when Ctrl-C ended the run with

@@ -2,6 +2,7 @@
 // each probe, and raises the line's interrupt, which ends the probe under way at once.
 #include "find_command.h"
 
+#include "direction_teller.h"
 #include "exit_status.h"
 #include "line_choice.h"
 #include "measurement_json.h"
@@ -52,6 +53,10 @@ int RunFind(const FindArguments& arguments)
     MyRs232Port port(1024, 1024);
     port.SetInterrupt(&SignalInterrupt());
     port.AllowConsole(arguments.force);
+    port.ChooseDirection(arguments.direction);
+    DirectionTeller teller([&port] { return port.DirectionInUse(); }, nullptr);
+    if (TellsDirection(arguments.direction, false))
+        port.SetTap(&teller);
     SensorSearch search(port);
 
     // The window's start values are tried first.

@@ -77,7 +77,7 @@ struct LineOptions {
 };
 
 // Every command that uses a port can be told to go ahead where it would hold back.
-void AddPort(CLI::App& command, std::string& portName, bool& force)
+void AddPort(CLI::App& command, std::string& portName, bool& force, std::string& direction)
 {
     command
         .add_option("PORT", portName, PortArgumentHelp)
@@ -87,6 +87,16 @@ void AddPort(CLI::App& command, std::string& portName, bool& force)
                      "console; and let set write when no sensor answered, as the window does: "
                      "profile 1 first, whose write goes by broadcast to every device on the "
                      "line, then profile 2");
+    command
+        .add_option("--direction", direction,
+                    "who turns a two-wire RS-485 line around: adapter (its own automatic "
+                    "direction) or rts (RTS raised while sending, for converters and boards "
+                    "without automatic direction); which way the port went is told on "
+                    "standard error")
+        ->check(CLI::IsMember({DirectionName(LineDirection::Adapter),
+                               DirectionName(LineDirection::Rts)},
+                              CLI::ignore_case))
+        ->capture_default_str();
 }
 
 // Help and version end the program well; any other parse error is a usage error, told in
@@ -126,6 +136,7 @@ int main(int argc, char** argv)
 
     std::string portName;
     bool force = false;
+    std::string directionName = DirectionName(LineDirection::Adapter);
     bool json = false;
     const char* jsonHelp = "one JSON object a line instead of the text";
     bool verbose = false;
@@ -135,7 +146,7 @@ int main(int argc, char** argv)
     LineOptions readLine;
     CLI::App* readCommand =
         program.add_subcommand("read", "Read the measurements (profile 1 tried first, then 2)");
-    AddPort(*readCommand, portName, force);
+    AddPort(*readCommand, portName, force, directionName);
     readLine.Add(*readCommand, "", "the sensor's", "");
     CLI::Option* watch = readCommand->add_flag(
         "--watch", read.watch,
@@ -158,7 +169,7 @@ int main(int argc, char** argv)
     LineOptions presentLine, newLine;
     CLI::App* setCommand = program.add_subcommand(
         "set", "Write new settings into the sensor, verify each, and ask for a power cycle");
-    AddPort(*setCommand, portName, force);
+    AddPort(*setCommand, portName, force, directionName);
     presentLine.Add(*setCommand, "", "the sensor's present", "");
     newLine.Add(*setCommand, "new-", "the new", "; the present one by default");
     setCommand->add_flag("--json", json, jsonHelp);
@@ -168,7 +179,7 @@ int main(int argc, char** argv)
     CLI::App* findCommand = program.add_subcommand(
         "find",
         "Search every address, baud rate and parity for sensors whose settings are unknown");
-    AddPort(*findCommand, portName, force);
+    AddPort(*findCommand, portName, force, directionName);
     findCommand
         ->add_option("--wait", find.answerMilliseconds,
                      "milliseconds each probe waits for an answer to begin")
@@ -202,7 +213,7 @@ int main(int argc, char** argv)
         "commission",
         "Set up sensors one after another, each to its next address and the line's baud rate "
         "and parity, checked before any write and recorded");
-    AddPort(*commissionCommand, portName, force);
+    AddPort(*commissionCommand, portName, force, directionName);
     commissionCommand
         ->add_option("--first-address", commission.plan.firstAddress,
                      "the address the first sensor gets, 1 to 247")
@@ -267,6 +278,9 @@ int main(int argc, char** argv)
     }
 
     CatchInterrupts();
+    // The check accepts any case but leaves the text as typed.
+    const LineDirection direction =
+        DirectionNamed(LowerCase(directionName)).value_or(LineDirection::Adapter);
     if (readCommand->parsed()) {
         read.portName = portName;
         read.line = readLine.Choice({});
@@ -277,6 +291,7 @@ int main(int argc, char** argv)
         }
         read.verbose = verbose;
         read.force = force;
+        read.direction = direction;
         return RunRead(read);
     }
     if (setCommand->parsed()) {
@@ -286,6 +301,7 @@ int main(int argc, char** argv)
         set.wanted = newLine.Choice(set.present);
         set.json = json;
         set.force = force;
+        set.direction = direction;
         set.verbose = verbose;
         return RunSet(set);
     }
@@ -294,6 +310,7 @@ int main(int argc, char** argv)
         find.space = SpaceOf(findBauds, findParities, findAddresses);
         find.json = json;
         find.force = force;
+        find.direction = direction;
         return RunFind(find);
     }
     if (commissionCommand->parsed()) {
@@ -313,6 +330,7 @@ int main(int argc, char** argv)
         commission.plan.toolVersion = "tarnwell-cli " TARNWELL_VERSION;
         commission.json = json;
         commission.force = force;
+        commission.direction = direction;
         return RunCommission(commission);
     }
     return RunPorts(json);

@@ -4,6 +4,7 @@
 #include "read_command.h"
 
 #include "argument_window.h"
+#include "direction_teller.h"
 #include "exit_status.h"
 #include "frame_dump.h"
 #include "output_lines.h"
@@ -86,9 +87,12 @@ int RunRead(const ReadArguments& arguments)
     TickCycle cycle(window);
     cycle.UseInterrupt(SignalInterrupt());
     FrameDump dump(cycle.port);
-    if (arguments.verbose)
-        cycle.port.SetTap(&dump);
+    DirectionTeller teller([&cycle] { return cycle.port.DirectionInUse(); },
+                           arguments.verbose ? &dump : nullptr);
+    if (TellsDirection(arguments.direction, arguments.verbose))
+        cycle.port.SetTap(&teller);
     cycle.port.AllowConsole(arguments.force);
+    cycle.port.ChooseDirection(arguments.direction);
     // Before the first poll, so a record that cannot be written costs no time on the line.
     ReadingCsv records;
     ReadingCsv* csv = arguments.csvPath.empty() ? nullptr : &records;

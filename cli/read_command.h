@@ -2,6 +2,7 @@
 #pragma once
 
 #include "line_choice.h"
+#include "line_direction.h"
 
 #include <string>
 
@@ -17,6 +18,7 @@ struct ReadArguments {
     std::string csvPath;
     bool verbose = false;
     bool force = false;  // the system console is used like any other port
+    LineDirection direction = LineDirection::Adapter;  // who turns the line around
 };
 
 // The exit status: done, a partial reading, the port unusable, or no sensor (of the last

@@ -2,6 +2,7 @@
 // (and whether the cycle may retry with the other one), then one Set tick does the rest.
 #include "set_command.h"
 
+#include "direction_teller.h"
 #include "exit_status.h"
 #include "frame_dump.h"
 #include "output_lines.h"
@@ -65,9 +66,12 @@ int RunSet(const SetArguments& arguments)
     TickCycle cycle(window);
     cycle.UseInterrupt(SignalInterrupt());
     FrameDump dump(cycle.port);
-    if (arguments.verbose)
-        cycle.port.SetTap(&dump);
+    DirectionTeller teller([&cycle] { return cycle.port.DirectionInUse(); },
+                           arguments.verbose ? &dump : nullptr);
+    if (TellsDirection(arguments.direction, arguments.verbose))
+        cycle.port.SetTap(&teller);
     cycle.port.AllowConsole(arguments.force);
+    cycle.port.ChooseDirection(arguments.direction);
 
     const LookOutcome look = FirstLook(cycle, window);
     EndIfInterrupted();

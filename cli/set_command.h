@@ -2,6 +2,7 @@
 #pragma once
 
 #include "line_choice.h"
+#include "line_direction.h"
 
 #include <string>
 
@@ -13,6 +14,7 @@ struct SetArguments {
     // Write although no sensor answered, as the window does (profile 1 by broadcast, then
     // profile 2), and use the system console like any other port.
     bool force = false;
+    LineDirection direction = LineDirection::Adapter;  // who turns the line around
     bool verbose = false;
 };
 

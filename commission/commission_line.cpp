@@ -95,6 +95,16 @@ void CommissionLine::AllowConsole(bool allowed)
     cycle->tick.port.AllowConsole(allowed);
 }
 
+void CommissionLine::ChooseDirection(LineDirection direction)
+{
+    cycle->tick.port.ChooseDirection(direction);
+}
+
+DirectionWay CommissionLine::DirectionInUse() const
+{
+    return cycle->tick.port.DirectionInUse();
+}
+
 void CommissionLine::SetTap(LineTap* tap)
 {
     cycle->tick.port.SetTap(tap);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "commission_run.h"
+#include "line_direction.h"
 #include "line_interrupt.h"
 #include "line_tap.h"
 
@@ -25,6 +26,9 @@ public:
     void UseInterrupt(const LineInterrupt& interrupt, const std::atomic<bool>& stop);
     // The system console is used like any other port.
     void AllowConsole(bool allowed);
+    // Who turns the line around from the port's next open on, and which way it went.
+    void ChooseDirection(LineDirection direction);
+    DirectionWay DirectionInUse() const;
     // Every frame sent and every run of bytes read goes to tap as well (null for none), so
     // a line monitor shows the run's traffic too.
     void SetTap(LineTap* tap);

@@ -4,6 +4,8 @@
 // sensors one address, found only once the line is assembled.
 #pragma once
 
+#include "line_direction.h"
+
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +39,8 @@ struct CommissionPlan {
     std::optional<int> count{};
     int newBaudIndex = 3;
     int newParityIndex = 1;
+    // Who turns the line around while the run uses it.
+    LineDirection direction = LineDirection::Adapter;
     // What the record's version column says, such as "tarnwell-cli 0.1.0".
     std::string toolVersion{};
 };

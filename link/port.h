@@ -10,6 +10,7 @@
 // construction, and no transaction allocates.
 #pragma once
 
+#include "line_direction.h"
 #include "port_handle.h"
 
 #include <atomic>
@@ -117,6 +118,16 @@ public:
     const char* PortName() const { return portName; }
     bool IsOpen() const { return handle != -1; }
 
+    // Who turns the line around from the next Open on: the adapter (the default) or RTS
+    // raised while sending. Only the technician chooses it; nothing stores it. Atomic, as
+    // is the way in use: the window's thread chooses and tells while the line's thread opens.
+    void ChooseDirection(LineDirection direction) { directionChosen = direction; }
+    LineDirection DirectionChosen() const { return directionChosen.load(); }
+    // What the last Open (on Windows: Configure, which sets the DCB) made of the choice; it
+    // stays after Close, so it can be told between ticks. Whatever the port changed in the
+    // driver for it, Close puts back.
+    DirectionWay DirectionInUse() const { return directionInUse.load(); }
+
     // Open refuses a port the system writes its console to (SystemConsoleError), unless it
     // is allowed: the command line's --force.
     void AllowConsole(bool allowed);
@@ -169,6 +180,7 @@ protected:
     // See LineClearAt; noted by every Write that succeeds.
     std::chrono::steady_clock::time_point lineClearAt{};
     int openError = 0;
+    std::atomic<DirectionWay> directionInUse{DirectionWay::Adapter};
 
     // Notes the end on the wire of a write of count bytes that began at start and has just
     // returned; at the computed end itself when the adapter did not report it, as the
@@ -179,5 +191,6 @@ protected:
 private:
     const LineInterrupt* interrupt = nullptr;
     std::atomic<uint8_t> parityCode{0};
+    std::atomic<LineDirection> directionChosen{LineDirection::Adapter};
     std::unique_ptr<PortState> platform;
 };

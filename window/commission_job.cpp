@@ -19,7 +19,7 @@ struct CommissionJob::Line {
 };
 
 CommissionJob::CommissionJob(LineWorker& worker, ThreadCalls& calls, std::string portName,
-                             LineTap* tap)
+                             LineDirection direction, LineTap* tap)
     : worker(worker)
     , calls(calls)
     , reportsTo(std::make_shared<CommissionLineReports*>(nullptr))
@@ -27,6 +27,7 @@ CommissionJob::CommissionJob(LineWorker& worker, ThreadCalls& calls, std::string
 {
     // Before any job: from then on only the line's thread touches the port.
     line->line.SetTap(tap);
+    line->line.ChooseDirection(direction);
 }
 
 CommissionJob::~CommissionJob()

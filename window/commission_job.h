@@ -6,6 +6,7 @@
 #pragma once
 
 #include "commission_dialog_model.h"
+#include "line_direction.h"
 #include "line_tap.h"
 #include "line_worker.h"
 #include "thread_calls.h"
@@ -15,9 +16,10 @@
 
 class CommissionJob : public CommissionLineJobs {
 public:
-    // portName as the main window names it; tap sees every frame, as the main cycle's does
-    // (null for none), and must outlive worker's jobs.
-    CommissionJob(LineWorker& worker, ThreadCalls& calls, std::string portName, LineTap* tap);
+    // portName as the main window names it, and who turns its line around; tap sees every
+    // frame, as the main cycle's does (null for none), and must outlive worker's jobs.
+    CommissionJob(LineWorker& worker, ThreadCalls& calls, std::string portName,
+                  LineDirection direction, LineTap* tap);
     // Reports still queued then reach nobody; a job under way ends at once.
     ~CommissionJob() override;
     CommissionJob(const CommissionJob&) = delete;

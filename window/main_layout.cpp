@@ -1,6 +1,6 @@
 // The table itself: positions and texts of the technician's classic window, plus the
 // "Find sensor...", "Commission...", "Line monitor...", "Trend..." and "Record..." buttons,
-// the diagnosis line and the record's line this tool adds.
+// the diagnosis line, the record's line and the line's direction this tool adds.
 #include "main_layout.h"
 
 #include "layout_table.h"
@@ -60,6 +60,12 @@ constexpr std::array Controls{
     // the tab order. The line beside it takes a path's words in up to three lines.
     LayoutControl{"sButtonRecord", K::Button, Window, 16, 384, 89, 25, "Record...", 10},
     LayoutControl{"sLabelRecord", K::RecordText, Window, 112, 380, 193, 41, "", -1},
+    // A row of its own at the bottom, so every classic control keeps its place; the words
+    // beside the list say which way the port went.
+    LayoutControl{"sLabelDirection", K::Label, Window, 16, 432, 46, 13, "Direction", -1},
+    LayoutControl{"sComboBoxDirection", K::ChoiceList, Window, 68, 428, 85, 21, "", 11,
+                  L::Directions, 0},
+    LayoutControl{"sLabelDirectionInUse", K::Label, Window, 161, 432, 152, 13, "", -1},
 };
 
 }  // namespace
@@ -87,6 +93,9 @@ std::vector<std::string> ListItems(ListContent content)
             items.push_back(std::to_string(baud));
     if (content == ListContent::ParityNames)
         items.assign(ParityNames.begin(), ParityNames.end());
+    // In the order of DirectionAt (direction_choice.h).
+    if (content == ListContent::Directions)
+        items = {"Automatic", "RTS"};
     return items;
 }
 

@@ -22,7 +22,7 @@ enum class ControlKind {
     RecordText,       // whether readings are recorded and where, or why no longer
 };
 
-enum class ListContent { None, BaudRates, ParityNames };
+enum class ListContent { None, BaudRates, ParityNames, Directions };
 
 struct LayoutControl {
     const char* name;
@@ -37,9 +37,9 @@ struct LayoutControl {
 };
 
 // The client area: the classic 322 x 320, taller by the diagnosis line, the monitor's and the
-// trend's buttons, and the row of the record of readings.
+// trend's buttons, the row of the record of readings and the line's direction beneath it.
 inline constexpr int MainClientWidth = 322;
-inline constexpr int MainClientHeight = 424;
+inline constexpr int MainClientHeight = 452;
 inline constexpr const char* MainCaption = "Tarnwell";
 inline constexpr int FirstAddress = 1;
 inline constexpr int LastAddress = 247;

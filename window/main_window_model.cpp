@@ -3,6 +3,7 @@
 // window's thread; here they become what the view shows.
 #include "main_window_model.h"
 
+#include "direction_choice.h"
 #include "find_dialog_model.h"
 #include "fit_size.h"
 #include "local_time_stamp.h"
@@ -93,6 +94,10 @@ void MainWindowModel::Shutdown()
 void MainWindowModel::SelectionsChanged()
 {
     mailbox.Publish(WindowSelections::Of(*this));
+    // The port takes it at its next open, the Find dialog's search included (it uses this
+    // port); the Commission dialog's line gets it with the plan.
+    cycle->port.ChooseDirection(DirectionAt(view.ListIndex(MainList::Direction)));
+    ShowDirection();
 }
 
 void MainWindowModel::SetClicked()
@@ -155,6 +160,7 @@ std::optional<CommissionPlan> MainWindowModel::CommissionOpening()
     plan.firstAddress = shown.addressNew != shown.address ? shown.addressNew : 1;
     plan.newBaudIndex = shown.baudNewIndex;
     plan.newParityIndex = shown.parityNewIndex;
+    plan.direction = cycle->port.DirectionChosen();
     return plan;
 }
 
@@ -312,6 +318,14 @@ void MainWindowModel::SetMeasurement(const std::string& text, TextColour colour)
     measurementColour = colour;
     measurementShown = true;
     Fit(MainText::Measurement, text, colour);
+    // A poll's result: the port has opened with the choice by now.
+    ShowDirection();
+}
+
+void MainWindowModel::ShowDirection()
+{
+    view.ShowDirectionStatus(
+        DirectionStatus(cycle->port.DirectionChosen(), cycle->port.DirectionInUse()));
 }
 
 void MainWindowModel::SetDiagnosis(const std::string& words)

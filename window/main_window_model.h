@@ -25,7 +25,7 @@
 #include <string>
 
 // The lists and fields of the two groups, as the model names them to the view.
-enum class MainList { Baudrate, BaudrateNew, Parity, ParityNew };
+enum class MainList { Baudrate, BaudrateNew, Parity, ParityNew, Direction };
 enum class MainAddress { Current, New };
 // The two texts whose font shrinks to fit a box of fixed size.
 enum class MainText { Measurement, Diagnosis };
@@ -69,6 +69,9 @@ public:
     // The application's own box for an exception that escaped a tick, as for one that
     // escaped an event handler; returns when the technician has closed it.
     virtual void ShowException(const std::string& what) = 0;
+
+    // Shows the words beside the direction list (direction_choice.h).
+    virtual void ShowDirectionStatus(const std::string& words) = 0;
 
     // Shows whether the ticks run on the view's own switch, if it has one (Qt: TimerComand,
     // whose changes from elsewhere come back through TicksSwitched).
@@ -178,6 +181,8 @@ private:
     void RecordPoll(const TickResult& result);
     // On the window's thread: the record of run ended, unless another has begun since.
     void RecordFailed(unsigned run, const std::string& words);
+    // The words beside the direction list, from the choice and the port's last open.
+    void ShowDirection();
 
     MainWindowView& view;
     ThreadCalls& calls;

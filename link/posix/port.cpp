@@ -10,6 +10,7 @@
 // always ours to clear, since Open never takes a port on which it was set.
 #include "port.h"
 #include "port_state.h"
+#include "rts_direction.h"
 #include "terminal_device.h"
 
 #include <sys/file.h>
@@ -74,6 +75,8 @@ bool MyPort::Open(const char* path)
     state.waitsForWireTime = HidesShiftRegister(fd);
     if (std::strcmp(previousName, portName) != 0)
         state.sentUnreported = false;
+    state.direction = TakeDirection(fd, DirectionChosen(), state);
+    directionInUse = state.direction;
     return true;
 }
 
@@ -82,6 +85,9 @@ void MyPort::Close()
     if (handle == -1)
         return;
     // Both claims go before close(): once the descriptor is gone nobody can clear TIOCEXCL.
+    // So does the RS-485 mode: another program, or the adapter's own direction chosen next,
+    // should find the driver as it was.
+    ReleaseDirection(handle, Platform());
     ioctl(handle, TIOCNXCL);
     flock(handle, LOCK_UN);
     close(handle);

@@ -6,6 +6,7 @@
 #include "line_interrupt.h"
 #include "port.h"
 #include "port_state.h"
+#include "rts_direction.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -174,6 +175,32 @@ void DropUnsentAfterDeadline(int handle, const LineInterrupt* interrupt,
         tcflush(handle, TCOFLUSH);
 }
 
+// RTS held up for one frame where the port times the direction itself: raised when made, and
+// dropped when the frame is on the wire or, should the write fail, when it is given up, so a
+// failure never leaves the line held against the sensor's answer.
+class TimedRts {
+public:
+    TimedRts(int handle, bool timed)
+        : handle(timed ? handle : -1)
+    {
+        if (this->handle != -1)
+            SetRts(this->handle, true);
+    }
+    ~TimedRts() { Drop(); }
+    TimedRts(const TimedRts&) = delete;
+    TimedRts& operator=(const TimedRts&) = delete;
+    bool Timed() const { return handle != -1; }
+    void Drop()
+    {
+        if (handle != -1)
+            SetRts(handle, false);
+        handle = -1;
+    }
+
+private:
+    int handle;
+};
+
 }  // namespace
 
 bool MyPort::Read(uint8_t* buffer, int count)
@@ -195,6 +222,8 @@ bool MyPort::Write(const uint8_t* data, int count)
 {
     if (handle == -1 || count < 0 || (interrupt != nullptr && interrupt->Raised()))
         return false;
+    PortState& state = Platform();
+    TimedRts rts(handle, state.direction == DirectionWay::TimedRts);
     const auto start = PortClock::now();
     const auto deadline = start +
         Milliseconds(static_cast<unsigned long long>(timeouts.writeTotalMultiplier) * count +
@@ -220,7 +249,12 @@ bool MyPort::Write(const uint8_t* data, int count)
     }
     // write() returns once the driver has queued the bytes; the reply's time-outs must not
     // run while the request is still going out, nor a broadcast count as sent before it is.
-    PortState& state = Platform();
+    // With RTS timed here, the clock says first when the last stop bit is out; the driver's
+    // queue and shift register, looked at only every so often, then merely confirm it, so
+    // RTS drops within a fraction of a character of the frame's end, before a sensor that
+    // answers after 3.5 characters begins.
+    if (rts.Timed() && !AwaitWireTime(handle, characterMicroseconds, interrupt, start, count))
+        return false;
     const SentEnd end =
         AwaitSent(handle, state, characterMicroseconds, interrupt, start, count, deadline);
     if (end == SentEnd::Failed) {
@@ -232,6 +266,7 @@ bool MyPort::Write(const uint8_t* data, int count)
     if ((end == SentEnd::Unreported || state.waitsForWireTime) &&
         !AwaitWireTime(handle, characterMicroseconds, interrupt, start, count))
         return false;
+    rts.Drop();
     NoteWireTime(start, count, end == SentEnd::Unreported);
     return true;
 }

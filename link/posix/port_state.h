@@ -3,6 +3,10 @@
 // driver's error counters at the mark.
 #pragma once
 
+#include "line_direction.h"
+
+#include <linux/serial.h>
+
 #include <cstdint>
 #include <string>
 
@@ -28,6 +32,12 @@ struct PortState {
     // Reads the UART's line status (TIOCSERGETLSR) unless a test stands in for the driver;
     // false where the driver has none.
     bool (*readLineStatus)(int fd, unsigned& lineStatus) = nullptr;
+
+    // How the line's direction goes since Open (see rts_direction.h), and the kernel's RS-485
+    // settings from before Open changed them, put back at Close.
+    DirectionWay direction = DirectionWay::Adapter;
+    bool rs485Changed = false;
+    serial_rs485 rs485Before{};
 
     // Bytes the driver handed over with an earlier read() that Read has not given out yet:
     // a reply that has already arrived costs one system call rather than one per byte, and

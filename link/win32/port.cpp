@@ -4,6 +4,7 @@
 // line's interrupt as well as on the I/O (port_io.cpp).
 #include "port.h"
 #include "port_state.h"
+#include "rts_direction.h"
 #include "utf8_text.h"
 
 #include <windows.h>
@@ -38,6 +39,9 @@ bool MyPort::Open(const char* path)
     ClearCommError(port, &errors, &status);
     openError = 0;
     Platform().driverSilent = false;
+    Platform().chosen = DirectionChosen();
+    Platform().direction = DirectionWay::Adapter;
+    Platform().rtsControlAtOpen = state.fRtsControl;
     handle = reinterpret_cast<PortHandle>(port);
     // Windows wakes sleepers every 15.6 ms by default, which would stretch the pauses and the
     // waits for silence between probes by as much; while the port is open the line's timing
@@ -50,6 +54,16 @@ void MyPort::Close()
 {
     if (handle == -1)
         return;
+    // The driver keeps its DCB after the handle closes: the next program, or the adapter's
+    // own direction chosen next, should find RTS as it was.
+    if (Platform().direction != DirectionWay::Adapter) {
+        DCB state{};
+        state.DCBlength = sizeof state;
+        if (GetCommState(reinterpret_cast<HANDLE>(handle), &state)) {
+            state.fRtsControl = Platform().rtsControlAtOpen;
+            SetCommState(reinterpret_cast<HANDLE>(handle), &state);
+        }
+    }
     CloseHandle(reinterpret_cast<HANDLE>(handle));
     handle = -1;
     timeEndPeriod(1);

@@ -2,6 +2,8 @@
 // baud rate.
 #include "comm_settings.h"
 #include "port.h"
+#include "port_state.h"
+#include "rts_direction.h"
 #include "wire_time.h"
 
 bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
@@ -13,8 +15,12 @@ bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
     if (baud < 1200 || handle == -1 || !GetCommState(port, &state) ||
         !MakeLineState(state, baud, parityCode, InputQueueSize(port)))
         return false;
-    if (!SetCommState(port, &state))
+    DirectionWay way = DirectionWay::Adapter;
+    if (!SetLineWithDirection(port, state, Platform().chosen, way))
         return false;
+    Platform().direction = way;
+    Platform().dtrOn = state.fDtrControl != DTR_CONTROL_DISABLE;
+    directionInUse = way;
     timeouts = PortTimeouts::ForBaud(baud);
     // Read and Write apply them again should this fail, so its result is not needed here.
     ApplyTimeouts(port, ToCommTimeouts(timeouts));

@@ -10,6 +10,7 @@
 #include "overlapped_transfer.h"
 #include "port.h"
 #include "port_state.h"
+#include "rts_direction.h"
 #include "silence_timer.h"
 
 #include <windows.h>
@@ -28,6 +29,34 @@ HANDLE CancelEvent(const LineInterrupt* interrupt)
 {
     return interrupt != nullptr && interrupt->Fd() != -1 ? Os(interrupt->Fd()) : nullptr;
 }
+
+// RTS held up for one frame where the port times the direction itself: raised when made, and
+// dropped when the frame is on the wire or, should the write fail, when it is given up, so a
+// failure never leaves the line held against the sensor's answer.
+class TimedRts {
+public:
+    TimedRts(HANDLE port, const PortState& state)
+        : port(state.direction == DirectionWay::TimedRts ? port : nullptr)
+        , dtrOn(state.dtrOn)
+    {
+        if (this->port != nullptr)
+            SetRts(this->port, dtrOn, true);
+    }
+    ~TimedRts() { Drop(); }
+    TimedRts(const TimedRts&) = delete;
+    TimedRts& operator=(const TimedRts&) = delete;
+    bool Timed() const { return port != nullptr; }
+    void Drop()
+    {
+        if (port != nullptr)
+            SetRts(port, dtrOn, false);
+        port = nullptr;
+    }
+
+private:
+    HANDLE port;
+    bool dtrOn;
+};
 
 }  // namespace
 
@@ -68,6 +97,7 @@ bool MyPort::Write(const uint8_t* data, int count)
     DWORD sent = 0;
     if (!ApplyTimeouts(port, limits))
         return false;
+    TimedRts rts(port, *platform);
     // WriteFile completes once the driver has the bytes, the UART's FIFO or a USB adapter
     // still holding them: their end on the wire is reckoned from here.
     const auto start = std::chrono::steady_clock::now();
@@ -77,6 +107,12 @@ bool MyPort::Write(const uint8_t* data, int count)
     if (end != TransferEnd::Done || sent != static_cast<DWORD>(count))
         return false;
     NoteWireTime(start, count);
+    // The driver tells no more than that it has the bytes: RTS drops by the clock, when the
+    // last stop bit is out, before a sensor that answers after 3.5 characters begins.
+    if (rts.Timed()) {
+        AwaitLineClear();
+        rts.Drop();
+    }
     return true;
 }
 

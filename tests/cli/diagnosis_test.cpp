@@ -23,15 +23,17 @@ TEST_F(DiagnosisTest, VerbosePrintsEveryFrameAndLeavesTheReadingAsItWas)
     EXPECT_EQ(0, run.exitCode);
     EXPECT_EQ(Lines{"profile 1: 21.500    1.000    -2.000  "}, run.OutLines());
     const Lines err = run.ErrLines();
-    ASSERT_EQ(6u, err.size()) << run.err;  // three requests, three replies
+    // The line's direction, then three requests and three replies.
+    ASSERT_EQ(7u, err.size()) << run.err;
+    EXPECT_EQ("Direction: automatic, by the adapter.", err[0]);
     EXPECT_EQ("       0.0 ms      +0.0  TX  F7 04 00 64 00 02 24 82   slave 247 read input "
               "registers 100-101, CRC good",
-              err[0]);
+              err[1]);
     // 21.5 is 0x41AC0000, its low-order half first.
-    EXPECT_NE(std::string::npos, err[1].find("  RX  F7 04 04 00 00 41 AC ")) << err[1];
-    EXPECT_TRUE(EndsWith(err[1], "slave 247 reply, input registers: 0 16812, CRC good")) << err[1];
-    for (std::size_t i = 0; i < err.size(); ++i)
-        EXPECT_NE(std::string::npos, err[i].find(i % 2 == 0 ? "  TX  " : "  RX  ")) << err[i];
+    EXPECT_NE(std::string::npos, err[2].find("  RX  F7 04 04 00 00 41 AC ")) << err[2];
+    EXPECT_TRUE(EndsWith(err[2], "slave 247 reply, input registers: 0 16812, CRC good")) << err[2];
+    for (std::size_t i = 1; i < err.size(); ++i)
+        EXPECT_NE(std::string::npos, err[i].find(i % 2 == 1 ? "  TX  " : "  RX  ")) << err[i];
 }
 
 TEST_F(DiagnosisTest, VerboseShowsTheBadFrameAndTheExitLineSaysWhy)
@@ -41,8 +43,8 @@ TEST_F(DiagnosisTest, VerboseShowsTheBadFrameAndTheExitLineSaysWhy)
 
     EXPECT_EQ(3, run.exitCode);
     const Lines err = run.ErrLines();
-    ASSERT_GE(err.size(), 3u) << run.err;
-    EXPECT_TRUE(EndsWith(err[1], ", CRC bad")) << err[1];
+    ASSERT_GE(err.size(), 4u) << run.err;  // the direction, a request, its reply, the end
+    EXPECT_TRUE(EndsWith(err[2], ", CRC bad")) << err[2];
     EXPECT_EQ("No sensor: Replies fail their checksum: check wiring, termination and parity.",
               err.back());
 }

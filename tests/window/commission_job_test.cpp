@@ -51,7 +51,8 @@ TEST(CommissionJob, APollReportsTheSensorOnTheWindowsThreadAndItsFramesReachTheM
     ASSERT_TRUE(sensor.Start());
     Line line;
     RecordingReports reports;
-    CommissionJob job(line.worker, line.calls, sensor.DevicePath(), &line.frames);
+    CommissionJob job(line.worker, line.calls, sensor.DevicePath(), LineDirection::Adapter,
+                      &line.frames);
     job.Start(Action(Kind::Poll, {247, 3, 1}), reports);
     ASSERT_TRUE(line.calls.RunUntil([&] { return reports.result.has_value(); }, 5s));
 
@@ -78,7 +79,8 @@ TEST(CommissionJob, CancelEndsASearchAtOnce)
     ASSERT_TRUE(sensor.Start());
     Line line;
     RecordingReports reports;
-    CommissionJob job(line.worker, line.calls, sensor.DevicePath(), &line.frames);
+    CommissionJob job(line.worker, line.calls, sensor.DevicePath(), LineDirection::Adapter,
+                      &line.frames);
     job.Start(Action(Kind::Search, {247, 3, 1}), reports);
     // The sensor's thread wakes no call: its count is looked at now and then.
     const auto deadline = Clock::now() + 5s;
@@ -107,7 +109,7 @@ TEST(CommissionJob, AResultLeftWhenTheJobsGoReachesNobody)
     Line line;
     RecordingReports reports;
     auto job = std::make_unique<CommissionJob>(line.worker, line.calls, "/dev/ttyMISSING9",
-                                               &line.frames);
+                                               LineDirection::Adapter, &line.frames);
     job->Start(Action(Kind::Poll, {247, 3, 1}), reports);
     job.reset();
     // Jobs run in order: once this one's call has run, so has the poll's.

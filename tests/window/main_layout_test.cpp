@@ -60,8 +60,11 @@ TEST(MainLayout, TheKeyboardStartsInThePortListAndVisitsEveryInputOnce)
     const auto chain = MainTabChain();
     ASSERT_FALSE(chain.empty());
     EXPECT_STREQ(chain.front()->name, "sComboBoxPortName");
-    // Record... comes last, in the row beneath the classic window.
-    EXPECT_STREQ(chain.back()->name, "sButtonRecord");
+    // The classic controls first, as laid out; the rows beneath them, Record... and the
+    // direction, last.
+    EXPECT_STREQ(chain[chain.size() - 3]->name, "sButtonSet");
+    EXPECT_STREQ(chain[chain.size() - 2]->name, "sButtonRecord");
+    EXPECT_STREQ(chain.back()->name, "sComboBoxDirection");
     for (std::size_t i = 0; i < chain.size(); ++i)
         EXPECT_EQ(chain[i]->tabPosition, static_cast<int>(i)) << chain[i]->name;
     for (const LayoutControl& control : MainLayout()) {
@@ -88,6 +91,8 @@ TEST(MainLayout, ChoiceListsHoldTheirItemsWithTheDefaultSelected)
         {"sComboBoxBaudrate_new", bauds, "9600"},
         {"sComboBoxParity", parities, "Even"},
         {"sComboBoxParity_new", parities, "Even"},
+        // The adapter's own direction unless the technician chooses otherwise.
+        {"sComboBoxDirection", {"Automatic", "RTS"}, "Automatic"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 // the takeover of a found device, the boxes' line breaks, and an exception in a tick
 // reaching the technician.
 #include "main_window_model.h"
+#include "virtual_sensor.h"
 
 #include "record_file.h"
 
@@ -51,7 +52,7 @@ protected:
 // stay within the box's room.
 struct RecordingView : MainWindowView {
     std::string port = "ttyNONE9";
-    int lists[4] = {3, 3, 1, 1};
+    int lists[5] = {3, 3, 1, 1, 0};
     int addresses[2] = {247, 247};
     double room[2] = {160.0, 300.0};  // measurement, diagnosis
     std::vector<std::string> events;
@@ -62,6 +63,7 @@ struct RecordingView : MainWindowView {
     } shown[2]{};
     std::vector<std::string> boxes;
     std::vector<std::string> exceptions;
+    std::string directionStatus = "never shown";
     bool ticking = false;
     bool throwOnSelect = false;
 
@@ -98,6 +100,7 @@ struct RecordingView : MainWindowView {
         boxes.push_back(caption + ": " + text);
     }
     void ShowException(const std::string& what) override { exceptions.push_back(what); }
+    void ShowDirectionStatus(const std::string& words) override { directionStatus = words; }
     void SwitchTicks(bool on) override
     {
         ticking = on;
@@ -302,6 +305,34 @@ TEST_F(MainModel, AnExceptionOnTheLineIsShownAsTheApplicationShowsItsOwn)
     model.Worker().Post([] { throw std::runtime_error("The line fell."); });
     EXPECT_TRUE(calls.RunUntil([&] { return !view.exceptions.empty(); }));
     EXPECT_EQ(view.exceptions, std::vector<std::string>{"The line fell."});
+}
+
+// The choice goes to the port the polls and the Find dialog use and into the Commission
+// dialog's plan; the words beside it wait for a poll made with it, and a pseudo-terminal has
+// no RTS to give.
+TEST_F(MainModel, TheDirectionReachesEveryUserOfTheLineAndItsWayIsToldAfterAPoll)
+{
+    VirtualSensor sensor({});
+    ASSERT_TRUE(sensor.Start());
+    view.port = sensor.DevicePath();
+    view.lists[4] = 1;  // RTS while sending
+    model.Start();
+    EXPECT_EQ(model.Port().DirectionChosen(), LineDirection::Rts);
+    EXPECT_EQ(view.directionStatus, "") << "no poll made with it yet";
+    model.TickNow();
+    EXPECT_TRUE(calls.RunUntil([&] { return view.directionStatus == "No RTS on this port!"; }));
+    EXPECT_EQ(view.shown[0].text.substr(0, 10), "21.500    ") << "still polled without RTS";
+
+    const std::optional<CommissionPlan> plan = model.CommissionOpening();
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->direction, LineDirection::Rts);
+    model.CommissionClosed();
+
+    view.lists[4] = 0;
+    model.SelectionsChanged();
+    EXPECT_EQ(model.Port().DirectionChosen(), LineDirection::Adapter);
+    EXPECT_EQ(view.directionStatus, "");
+    model.Shutdown();
 }
 
 TEST_F(MainModel, ATickRunsOnTheLineWithTheSelectionsOfItsStart)

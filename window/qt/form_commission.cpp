@@ -45,7 +45,7 @@ FormCommission::FormCommission(QWidget* parent, double scale, const CommissionPl
                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                   Qt::MSWindowsFixedSizeDialogHint)
     , model(*this, defaults,
-            std::make_unique<CommissionJob>(worker, calls, defaults.portName, tap),
+            std::make_unique<CommissionJob>(worker, calls, defaults.portName, defaults.direction, tap),
             [] { return LocalTimeStamp(std::chrono::system_clock::now()); })
 {
     CreateControls(scale);

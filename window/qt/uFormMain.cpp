@@ -106,8 +106,8 @@ void TFormMain::CreateControls()
     QFont font(QStringLiteral("Tahoma"), 8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
-    // Taller than the layout's 320 by the line that says why there is no sensor, the button
-    // that opens the line monitor and the record of readings' row.
+    // Taller than the layout's 320 by the line that says why there is no sensor, the buttons
+    // of the line monitor and the trend, the record of readings' row and the line's direction.
     setFixedSize(::Scaled(scale, 0, 0, MainClientWidth, MainClientHeight).size());
     CentreFrameOnScreen(this);
 
@@ -207,6 +207,11 @@ void TFormMain::CreateControls()
     sLabelInfo->setGeometry(Placed("sLabelInfo"));
     sLabelInfo->setAlignment(Qt::AlignCenter);
 
+    AddLabel(this, "sLabelDirection");
+    sComboBoxDirection = AddList(this, "sComboBoxDirection", Placed("sComboBoxDirection"));
+    AddLabel(this, "sLabelDirectionInUse");
+    sLabelDirectionInUse = findChild<QLabel*>("sLabelDirectionInUse");
+
     for (QComboBox* list : findChildren<QComboBox*>())
         SetDropDownRows(list, ListRowsShown, qRound(ListRowHeight * scale));
 
@@ -231,8 +236,8 @@ void TFormMain::FormCreate()
     if (sComboBoxPortName->count() > 0)
         sComboBoxPortName->setCurrentIndex(0);
 
-    for (QComboBox* list :
-         {sComboBoxBaudrate, sComboBoxBaudrate_new, sComboBoxParity, sComboBoxParity_new}) {
+    for (QComboBox* list : {sComboBoxBaudrate, sComboBoxBaudrate_new, sComboBoxParity,
+                            sComboBoxParity_new, sComboBoxDirection}) {
         const LayoutControl& laidOut = *MainControl(list->objectName().toStdString());
         for (const std::string& item : ListItems(laidOut.items))
             list->addItem(QString::fromStdString(item));
@@ -248,8 +253,8 @@ void TFormMain::FormCreate()
 
     const auto changed = [this] { model.SelectionsChanged(); };
     connect(sComboBoxPortName, &QComboBox::currentTextChanged, this, changed);
-    for (QComboBox* list :
-         {sComboBoxBaudrate, sComboBoxBaudrate_new, sComboBoxParity, sComboBoxParity_new})
+    for (QComboBox* list : {sComboBoxBaudrate, sComboBoxBaudrate_new, sComboBoxParity,
+                            sComboBoxParity_new, sComboBoxDirection})
         connect(list, &QComboBox::currentIndexChanged, this, changed);
     for (QSpinBox* field : {sSpinEditAddress, sSpinEditAddress_new})
         connect(field, &QSpinBox::valueChanged, this, changed);
@@ -355,9 +360,11 @@ QComboBox* TFormMain::List(MainList list) const
     case MainList::Parity:
         return sComboBoxParity;
     case MainList::ParityNew:
+        return sComboBoxParity_new;
+    case MainList::Direction:
         break;
     }
-    return sComboBoxParity_new;
+    return sComboBoxDirection;
 }
 
 QSpinBox* TFormMain::Field(MainAddress field) const
@@ -437,6 +444,11 @@ void TFormMain::ShowMessage(const std::string& text, const std::string& caption,
                             const std::string& details)
 {
     ShowModalMessage(this, text, caption, icon, details);
+}
+
+void TFormMain::ShowDirectionStatus(const std::string& words)
+{
+    sLabelDirectionInUse->setText(QString::fromStdString(words));
 }
 
 void TFormMain::ShowException(const std::string& what)

@@ -59,6 +59,7 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                      const std::string& details) override;
     void ShowException(const std::string& what) override;
+    void ShowDirectionStatus(const std::string& words) override;
     // The window's one switch of the cadence, through TimerComand.
     void SwitchTicks(bool on) override;
     std::string ChooseRecordFile(const std::string& offered) override;
@@ -105,6 +106,8 @@ private:
     QLabel* StaticTextMeasurement = nullptr;
     QLabel* sLabelInfo = nullptr;
     QLabel* sLabelDiagnosis = nullptr;  // why there is no sensor, beneath the measurement
+    QComboBox* sComboBoxDirection = nullptr;
+    QLabel* sLabelDirectionInUse = nullptr;  // which way the port went
     // Not the clock of the ticks, which the line's thread keeps, but their switch: the
     // cadence runs while it is active, whoever starts or stops it. Its own timeouts go
     // nowhere.

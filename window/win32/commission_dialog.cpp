@@ -93,7 +93,7 @@ CommissionDialog::CommissionDialog(HWND owner, UINT finishedMessage,
     : owner(owner)
     , finishedMessage(finishedMessage)
     , model(*this, defaults,
-            std::make_unique<CommissionJob>(worker, calls, defaults.portName, tap), Now)
+            std::make_unique<CommissionJob>(worker, calls, defaults.portName, defaults.direction, tap), Now)
 {
     RegisterObjectClass<CommissionDialog>(ClassName, nullptr);
     if (!CreateDialogFrame(ClassName, CommissionCaption, owner, this))

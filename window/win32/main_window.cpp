@@ -318,9 +318,11 @@ const char* MainWindow::ListName(MainList list)
     case MainList::Parity:
         return "sComboBoxParity";
     case MainList::ParityNew:
+        return "sComboBoxParity_new";
+    case MainList::Direction:
         break;
     }
-    return "sComboBoxParity_new";
+    return "sComboBoxDirection";
 }
 
 const char* MainWindow::FieldName(MainAddress field)
@@ -483,6 +485,13 @@ void MainWindow::ShowMessage(const std::string& text, const std::string& caption
                              MessageIcon icon, const std::string& details)
 {
     ShowModalMessage(window, text, caption, icon, details);
+}
+
+void MainWindow::ShowDirectionStatus(const std::string& words)
+{
+    const HWND label = Control("sLabelDirectionInUse");
+    SetWindowTextW(label, Wide(words).c_str());
+    InvalidateRect(label, nullptr, TRUE);
 }
 
 void MainWindow::ShowException(const std::string& what)

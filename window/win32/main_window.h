@@ -43,6 +43,7 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                      const std::string& details) override;
     void ShowException(const std::string& what) override;
+    void ShowDirectionStatus(const std::string& words) override;
     // The line's thread keeps the ticks' time; the window has no switch to show.
     void SwitchTicks(bool) override { }
     std::string ChooseRecordFile(const std::string& offered) override;

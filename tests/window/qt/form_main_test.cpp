@@ -1,6 +1,7 @@
 // The main window as the technician meets it: what it shows at start, where its controls
 // sit, how the focus moves, what a click on Set raises, and what the address fields let
 // the cycle read. No sensor is attached here; the end-to-end test has one.
+#include "direction_choice.h"
 #include "drop_down_rows.h"
 #include "file_dialog_answer.h"
 #include "message_box_closer.h"
@@ -127,6 +128,11 @@ private slots:
             QCOMPARE(list->currentText(), QString("Even"));
             QVERIFY(!list->isEditable());
         }
+        auto* direction = Find<QComboBox>(*window, "sComboBoxDirection");
+        QCOMPARE(Items(direction), QStringList({"Automatic", "RTS"}));
+        QCOMPARE(direction->currentIndex(), 0);
+        QVERIFY(!direction->isEditable());
+        QCOMPARE(Find<QLabel>(*window, "sLabelDirectionInUse")->text(), QString());
         for (const char* name : {"sSpinEditAddress", "sSpinEditAddress_new"}) {
             auto* field = Find<QSpinBox>(*window, name);
             QCOMPARE(field->value(), 247);
@@ -177,6 +183,9 @@ private slots:
         QTest::newRow("sLabelInfo") << window << QRect(208, 264, 105, 41) << false;
         QTest::newRow("sButtonRecord") << window << QRect(16, 384, 89, 25) << false;
         QTest::newRow("sLabelRecord") << window << QRect(112, 380, 193, 41) << false;
+        QTest::newRow("sLabelDirection") << window << QRect(16, 432, 46, 13) << true;
+        QTest::newRow("sComboBoxDirection") << window << QRect(68, 428, 85, 21) << false;
+        QTest::newRow("sLabelDirectionInUse") << window << QRect(161, 432, 152, 13) << true;
     }
 
     void layout()
@@ -202,8 +211,9 @@ private slots:
     void windowIsFixedWithCloseBoxOnly()
     {
         // 67 taller than the layout's 320 for the line beneath the measurement and the
-        // buttons of the monitor and the trend, and 37 more for the record of readings' row.
-        const QSize client(qRound(322 * Scale()), qRound(424 * Scale()));
+        // buttons of the monitor and the trend, 37 more for the record of readings' row and
+        // 28 for the line's direction.
+        const QSize client(qRound(322 * Scale()), qRound(452 * Scale()));
         QCOMPARE(window->size(), client);
         QCOMPARE(window->minimumSize(), client);
         QCOMPARE(window->maximumSize(), client);
@@ -299,6 +309,18 @@ private slots:
                      shown);
             QCOMPARE(text->text(), QString(shown));
         }
+        // Every word the direction's row can show stays within its label.
+        auto* way = Find<QLabel>(*window, "sLabelDirectionInUse");
+        for (DirectionWay inUse : {DirectionWay::DriverRts, DirectionWay::TimedRts,
+                                   DirectionWay::RtsMissing}) {
+            const QString words =
+                QString::fromStdString(DirectionStatus(LineDirection::Rts, inUse));
+            window->ShowDirectionStatus(words.toStdString());
+            QVERIFY2(QFontMetrics(way->font()).horizontalAdvance(words) <=
+                         way->contentsRect().width(),
+                     qPrintable(words));
+        }
+
         // A short text takes the full size back.
         window->Model().SetMeasurement("No sensor", MeasurementRed);
         QCOMPARE(text->font().pointSizeF(), window->font().pointSizeF());
@@ -337,6 +359,7 @@ private slots:
                                    "sSpinEditAddress",      "sComboBoxBaudrate_new",
                                    "sComboBoxParity_new",   "sSpinEditAddress_new",
                                    "sButtonSet",            "sButtonRecord",
+                                   "sComboBoxDirection",
                                    "sComboBoxPortName"};
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
