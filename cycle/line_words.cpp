@@ -42,9 +42,7 @@ bool BytesWereTorn(LineFault fault)
         fault == LineFault::BadCrc;
 }
 
-}  // namespace
-
-std::string LineWords(const LineDiagnosis& d, const LineSettingsText& settings)
+std::string FaultWords(const LineDiagnosis& d, const LineSettingsText& settings)
 {
     if (BytesWereTorn(d.fault) && d.parityErrors + d.framingErrors > 0)
         return "The port reports " + std::to_string(d.parityErrors) + " parity and " +
@@ -76,4 +74,23 @@ std::string LineWords(const LineDiagnosis& d, const LineSettingsText& settings)
         return "The port's driver did not answer: unplug the adapter and plug it in again.";
     }
     return "";
+}
+
+// What the adapter was seen to do, after the cause: it is no fault, but it explains what the
+// line monitor shows.
+std::string AdapterWords(const LineDiagnosis& d)
+{
+    if (!d.echoed)
+        return "";
+    std::string sentence = EchoWords;
+    sentence[0] = 'T';
+    return " " + sentence + ".";
+}
+
+}  // namespace
+
+std::string LineWords(const LineDiagnosis& d, const LineSettingsText& settings)
+{
+    const std::string words = FaultWords(d, settings);
+    return words.empty() ? words : words + AdapterWords(d);
 }

@@ -32,6 +32,8 @@ struct LineDiagnosis {
     // Of a reply of the wrong length: its byte count and the registers the request asked for.
     uint8_t replyByteCount = 0;
     uint16_t quantityAsked = 0;
+    // The request came back whole before any reply: the adapter hears itself send.
+    bool echoed = false;
 };
 
 // The fault as one lower-case word for scripts: "silence", "noise", "bad-crc", ...

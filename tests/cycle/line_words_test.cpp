@@ -43,6 +43,15 @@ TEST(LineWords, NameTheCauseAndTheRemedy)
          "The port failed during the exchange: check the cable and the adapter."},
         {"a driver that never finished a transfer, whatever arrived", {LineFault::DriverSilent, 3},
          "The port's driver did not answer: unplug the adapter and plug it in again."},
+        {"silence after the request came back as its echo",
+         {LineFault::Silence, 0, 0, 0, 0, 0, 0, 0, 0, true},
+         "No reply from address 247 at 19200 baud, Odd parity. The adapter echoes what it sends."},
+        {"a bad checksum after the echo: the cause still comes first",
+         {LineFault::BadCrc, 0, 9, 0, 0, 0, 0, 0, 0, true},
+         "Replies fail their checksum: check wiring, termination and parity. The adapter echoes "
+         "what it sends."},
+        {"a good exchange through an echoing adapter", {LineFault::None, 0, 9, 0, 0, 0, 0, 0, 0, true},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

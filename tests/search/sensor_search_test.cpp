@@ -14,6 +14,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -50,6 +51,8 @@ struct SearchCase {
     // Heard and answered at a wire's pace rather than the pseudo-terminal's, this long after
     // the request's end on the wire.
     bool wirePaced = false;
+    // Every request comes back first, as from a transceiver that hears itself.
+    bool echo = false;
     unsigned replyDelayMs = 0;
     std::vector<LineNeighbour> neighbours{};
     LineGuess current = Defaults;
@@ -80,6 +83,8 @@ void PrintTo(const SearchCase& c, std::ostream* os)
 std::vector<SearchCase> Cases()
 {
     const SensorAt atDefaults{1, 247, Baud9600, Even};
+    std::vector<int> upTo40(40);
+    std::iota(upTo40.begin(), upTo40.end(), 1);
     return {
         {.name = "Profile1AtCurrentSettings",
          .sensor = atDefaults,
@@ -174,6 +179,22 @@ std::vector<SearchCase> Cases()
                    "9600 baud, Odd parity: several devices answer at address 37"},
          .firstGuesses = From9600,
          .probes = 3 * 247},
+        // Each probe's own request comes back before any reply: it is no device, and the
+        // devices behind it, two of them at one address included, are told as without it.
+        {.name = "ThroughAnAdapterThatEchoesEachDeviceAndCollisionAsWithout",
+         .sensor = {1, 30, Baud9600, Even},
+         .wirePaced = true,
+         .echo = true,
+         .neighbours = {{2, 5, 9600, None, {1.25, 0.0, 655.35}},
+                        {1, 37, 9600, Odd, {1.0, 2.0, 3.0}},
+                        {1, 37, 9600, Odd, {4.0, 5.0, 6.0}}},
+         .space = {.baudIndexes = {Baud9600}, .addresses = upTo40},
+         .keepSearching = true,
+         .found = {"Address 30, 9600 baud, Even parity, profile 1: " + Profile1Values,
+                   "Address 5, 9600 baud, None parity, profile 2: " + Profile2Values,
+                   "9600 baud, Odd parity: several devices answer at address 37"},
+         .firstGuesses = {{Baud9600, Even, 1}},
+         .probes = 3 * 40},
     };
 }
 
@@ -209,6 +230,7 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
     options.fault = c.sensorAnswers ? SensorFault::None : SensorFault::Silent;
     options.silentOnUnknownRegisters = c.silentOnUnknownRegisters;
     options.wirePaced = c.wirePaced;
+    options.echo = c.echo;
     options.replyDelayMs = c.replyDelayMs;
     options.neighbours = c.neighbours;
     options.lineParity = [this] { return ParityIndexOfCode(port.ParityCode()); };
