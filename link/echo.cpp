@@ -29,12 +29,17 @@ void MyRs232Port::DropEcho(int length, std::chrono::milliseconds firstByteWithin
     const Timeouts configured = timeouts;
     timeouts.readTotalMultiplier = 0;
     bool same = true;
+    const uint8_t* ahead = nullptr;
     while (same && heldEnd < length) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            (heldEnd == 0 ? firstBy : wholeBy) - std::chrono::steady_clock::now());
-        // Bytes already in are taken even when the check comes late; 0 would let a Windows
-        // driver wait for ever.
-        timeouts.readTotalConstant = static_cast<unsigned>(std::max<long long>(left.count(), 1));
+        // A byte the port has read ahead is taken without a wait, so the clock is not asked.
+        if (ReadAhead(ahead) == 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                (heldEnd == 0 ? firstBy : wholeBy) - std::chrono::steady_clock::now());
+            // Bytes already in are taken even when the check comes late; 0 would let a
+            // Windows driver wait for ever.
+            timeouts.readTotalConstant =
+                static_cast<unsigned>(std::max<long long>(left.count(), 1));
+        }
         if (!Read(&held[heldEnd], 1))
             break;
         same = held[heldEnd] == txBuffer[heldEnd];

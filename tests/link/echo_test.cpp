@@ -219,3 +219,24 @@ TEST_F(Echo, WhatAnExceptionReplyLeftBehindDoesNotHideTheNextEcho)
     EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2)) << LineFaultName(port.Diagnosis().fault);
     EXPECT_TRUE(port.Diagnosis().echoed);
 }
+
+// The slave hears the request's end no sooner than the master hears its echo's, so what
+// counts from the request's end (a probe's answer time, the pause after a write) counts
+// from there, though the write reckoned its end earlier.
+TEST_F(Echo, TheRequestsEndOnTheWireMovesToTheEchosEnd)
+{
+    std::chrono::steady_clock::time_point echoSent;
+    std::thread peer([&] {
+        pty.ReadFromSlave(kRead.size(), 2s);
+        std::this_thread::sleep_for(30ms);
+        echoSent = std::chrono::steady_clock::now();
+        pty.WriteToSlave(kRead);
+        pty.WriteToSlave(kReadReply);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2));
+    peer.join();
+    EXPECT_TRUE(port.Diagnosis().echoed);
+    EXPECT_GE(port.LineClearAt(), echoSent);
+    EXPECT_GE(port.LineClearAt() - start, 30ms);
+}
