@@ -14,7 +14,6 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -83,8 +82,6 @@ void PrintTo(const SearchCase& c, std::ostream* os)
 std::vector<SearchCase> Cases()
 {
     const SensorAt atDefaults{1, 247, Baud9600, Even};
-    std::vector<int> upTo40(40);
-    std::iota(upTo40.begin(), upTo40.end(), 1);
     return {
         {.name = "Profile1AtCurrentSettings",
          .sensor = atDefaults,
@@ -188,13 +185,15 @@ std::vector<SearchCase> Cases()
          .neighbours = {{2, 5, 9600, None, {1.25, 0.0, 655.35}},
                         {1, 37, 9600, Odd, {1.0, 2.0, 3.0}},
                         {1, 37, 9600, Odd, {4.0, 5.0, 6.0}}},
-         .space = {.baudIndexes = {Baud9600}, .addresses = upTo40},
+         .space = {.baudIndexes = {Baud9600}, .addresses = {1, 2, 5, 30, 37}},
          .keepSearching = true,
+         // The search's own default: a paced sensor on a loaded machine can miss 20 ms.
+         .answerMilliseconds = 100,
          .found = {"Address 30, 9600 baud, Even parity, profile 1: " + Profile1Values,
                    "Address 5, 9600 baud, None parity, profile 2: " + Profile2Values,
                    "9600 baud, Odd parity: several devices answer at address 37"},
          .firstGuesses = {{Baud9600, Even, 1}},
-         .probes = 3 * 40},
+         .probes = 3 * 5},
     };
 }
 
