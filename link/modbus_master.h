@@ -60,10 +60,11 @@ public:
     static constexpr std::chrono::milliseconds EchoMargin{50};
 
 private:
-    // Drops what waits in the input, sends the request in txBuffer, then drops its echo where the transceiver hands back
-    // what it sends: a whole, exact copy that has arrived by EchoMargin after the request's
-    // end on the wire, and whose first byte has arrived within firstByteWithin of that end.
-    // Anything else it read is held for the reply; an echo moves LineClearAt to its end.
+    // Drops what waits in the input, sends the request in txBuffer, then drops its echo where
+    // the transceiver hands back what it sends: a whole, exact copy that has arrived by
+    // EchoMargin after the request's end on the wire, and whose first byte has arrived within
+    // firstByteWithin of that end. Anything else it read is held for the reply; an echo moves
+    // LineClearAt to its end.
     bool SendRequest(int length, std::chrono::milliseconds firstByteWithin = EchoMargin);
     void DropEcho(int length, std::chrono::milliseconds firstByteWithin);
     // The next reply byte: one the echo check held first, then the port's.
