@@ -10,9 +10,12 @@ bool MyRs232Port::SendRequest(int length, std::chrono::milliseconds firstByteWit
 {
     // What is already waiting answers no part of this request: the rest of an exception reply
     // read only to its function byte, a reply that came too late. Left there, it would stand
-    // before the echo, which then no longer starts what comes back. A failure here is the
-    // write's to find.
-    AwaitSilence(std::chrono::microseconds(0), std::chrono::steady_clock::now());
+    // before the echo, which then no longer starts what comes back. After a failure more of it
+    // may be on its way, so the line must first fall quiet for a frame gap (3.5 characters);
+    // after a success nothing is waited for. A failure here is the write's to find.
+    const std::chrono::microseconds gap(failedBefore ? characterMicroseconds * 7 / 2 : 0);
+    failedBefore = false;
+    AwaitSilence(gap, std::chrono::steady_clock::now());
     if (!SendFrame(length))
         return false;
     DropEcho(length, firstByteWithin);

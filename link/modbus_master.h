@@ -60,7 +60,8 @@ public:
     static constexpr std::chrono::milliseconds EchoMargin{50};
 
 private:
-    // Drops what waits in the input, sends the request in txBuffer, then drops its echo where
+    // Drops what waits in the input (after a failure, once the line has been quiet for a
+    // frame gap), sends the request in txBuffer, then drops its echo where
     // the transceiver hands back what it sends: a whole, exact copy that has arrived by
     // EchoMargin after the request's end on the wire, and whose first byte has arrived within
     // firstByteWithin of that end. Anything else it read is held for the reply; an echo moves
@@ -100,6 +101,8 @@ private:
     uint8_t held[kMaxCheckedLength + 2];
     int heldStart = 0;
     int heldEnd = 0;
+    // The last transaction failed, so the rest of what it met may still be on its way.
+    bool failedBefore = false;
     // The bytes the reply's synchronisation dropped, kept to tell noise from another reply.
     uint8_t strays[kMaxFrameLength];
     LineTap* tap = nullptr;

@@ -81,9 +81,8 @@ TEST_F(DiagnosisTest, AFailedStepCarriesWhatTheLineSaw)
         {"words", "The sensor answers with exception 2 (illegal data address): it does not use "
                   "either known register map."}};
     // The master reads an exception reply only up to its function byte: the other three
-    // bytes stay in the input, and the retry skips them before its own reply.
+    // bytes stay in the input until the retry drops them before its request.
     for (int step = 0; step < 2; ++step) {
-        exception["strayBytes"] = step == 0 ? 0 : 3;
         const json object = json::parse(lines[step]);
         EXPECT_EQ(false, object["verified"]) << lines[step];
         EXPECT_EQ(exception, object["diagnosis"]) << lines[step];
