@@ -1,5 +1,5 @@
 // The counts always; the exception code, the other address and a wrong-length reply's byte
-// count and quantity asked only where the kind has them.
+// count and quantity asked only where the kind has them; adapterEchoes only once seen.
 #include "diagnosis_json.h"
 
 nlohmann::ordered_json DiagnosisJson(const LineDiagnosis& diagnosis, const std::string& words)
@@ -21,6 +21,8 @@ nlohmann::ordered_json DiagnosisJson(const LineDiagnosis& diagnosis, const std::
     }
     if (diagnosis.sentUnreported)
         object["sentUnreported"] = true;
+    if (diagnosis.echoed)
+        object["adapterEchoes"] = true;
     object["words"] = words;
     return object;
 }

@@ -76,13 +76,25 @@ std::string CauseWords(const LineDiagnosis& d, const LineSettingsText& settings)
     return "";
 }
 
+// What the adapter was seen to do, after the cause: neither is a fault, but each explains
+// what the line monitor shows, and the writes went by the clock where it hid its end.
+std::string AdapterWords(const LineDiagnosis& d)
+{
+    std::string words;
+    if (d.echoed) {
+        std::string sentence = EchoWords;
+        sentence[0] = 'T';
+        words += " " + sentence + ".";
+    }
+    if (d.sentUnreported)
+        words += " The adapter does not report when it has sent.";
+    return words;
+}
+
 }  // namespace
 
 std::string LineWords(const LineDiagnosis& d, const LineSettingsText& settings)
 {
-    std::string words = CauseWords(d, settings);
-    // Beside the cause, never as one: the writes went by the clock and the exchange went on.
-    if (!words.empty() && d.sentUnreported)
-        words += " The adapter does not report when it has sent.";
-    return words;
+    const std::string words = CauseWords(d, settings);
+    return words.empty() ? words : words + AdapterWords(d);
 }

@@ -91,6 +91,8 @@ const char* ExceptionName(uint8_t code)
 
 std::string DecodeFrame(FrameDirection direction, const uint8_t* bytes, int count)
 {
+    if (direction == FrameDirection::Echo)
+        return "echo of " + DecodeFrame(FrameDirection::Sent, bytes, count) + ": " + EchoWords;
     const std::string noFrame = std::to_string(count) + (count == 1 ? " byte" : " bytes") +
         ", no frame";
     // The master stops reading an exception reply at its function byte.
@@ -112,9 +114,15 @@ std::string FrameLine(double sinceStartMs, double gapMs, FrameDirection directio
 {
     char head[48];
     std::snprintf(head, sizeof head, "%10.1f ms %+9.1f  %s ", sinceStartMs, gapMs,
-                  direction == FrameDirection::Sent ? "TX" : "RX");
+                  DirectionText(direction));
     return std::string(head) + (count > 0 ? " " : "") + HexBytes(bytes, count) + "   " +
         DecodeFrame(direction, bytes, count);
+}
+
+const char* DirectionText(FrameDirection direction)
+{
+    // An echo arrives as the reply does, and its meaning says what it is.
+    return direction == FrameDirection::Sent ? "TX" : "RX";
 }
 
 std::string HexBytes(const uint8_t* bytes, int count)

@@ -10,8 +10,15 @@
 // The Modbus name of an exception code, "unknown" for codes the standard does not name.
 const char* ExceptionName(uint8_t code);
 
-// "slave 247 read input registers 100-101, CRC good", or "3 bytes, no frame".
+// What the diagnosis and a frame dump say once a request has come back as its own echo.
+inline constexpr const char* EchoWords = "the adapter echoes what it sends";
+
+// "slave 247 read input registers 100-101, CRC good", or "3 bytes, no frame"; an echo is the
+// request's decoding marked as one.
 std::string DecodeFrame(FrameDirection direction, const uint8_t* bytes, int count);
+
+// "TX" or "RX", as the frame dump and the line monitor show the direction.
+const char* DirectionText(FrameDirection direction);
 
 // The bytes as upper-case hex pairs, one space between.
 std::string HexBytes(const uint8_t* bytes, int count);

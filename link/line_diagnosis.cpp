@@ -47,6 +47,7 @@ bool MyRs232Port::Fail(LineFault fault)
     const bool waited = fault == LineFault::Silence || fault == LineFault::Noise ||
         fault == LineFault::ShortReply;
     diagnosis.fault = waited && LineGone() ? LineFault::LineFailed : fault;
+    failedBefore = true;
     // Whatever the bytes looked like, a driver that stopped answering is the cause.
     if (DriverSilent())
         diagnosis.fault = LineFault::DriverSilent;

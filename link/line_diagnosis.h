@@ -35,6 +35,8 @@ struct LineDiagnosis {
     // The adapter let a frame go without reporting that it had sent it (MyPort::
     // SentUnreported): not a fault, but worth telling with one.
     bool sentUnreported = false;
+    // The request came back whole before any reply: the adapter hears itself send.
+    bool echoed = false;
 };
 
 // The fault as one lower-case word for scripts: "silence", "noise", "bad-crc", ...

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-enum class FrameDirection : uint8_t { Sent, Received };
+// Echo: the request just sent, handed back whole by an adapter that hears itself; dropped.
+enum class FrameDirection : uint8_t { Sent, Received, Echo };
 
 class LineTap {
 public:

@@ -101,13 +101,13 @@ bool MyRs232Port::WrongByteCount(uint16_t quantity) const
 }
 
 bool MyRs232Port::SendReadRequest(uint8_t function, uint8_t slave, uint16_t start,
-                                  uint16_t quantity)
+                                  uint16_t quantity, std::chrono::milliseconds firstEchoByteWithin)
 {
     txBuffer[0] = slave;
     txBuffer[1] = function;
     PutBigEndian(&txBuffer[2], start);
     PutBigEndian(&txBuffer[4], quantity);
-    return SendFrame(kReadRequestLength);
+    return SendRequest(kReadRequestLength, firstEchoByteWithin);
 }
 
 bool MyRs232Port::WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t quantity,
@@ -127,7 +127,9 @@ bool MyRs232Port::WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t
     PutBigEndian(&txBuffer[4], quantity);
     txBuffer[6] = static_cast<uint8_t>(byteCount);
     std::copy_n(data, byteCount, &txBuffer[7]);
-    if (!SendFrame(requestLength))
+    // A broadcast's echo is drained as well: left in the input, its data could pass for the
+    // next reply's address.
+    if (!SendRequest(requestLength))
         return Fail(LineFault::LineFailed);
     if (slave == 0)
         return true;  // nobody answers a broadcast
@@ -149,7 +151,7 @@ bool MyRs232Port::AwaitReplyStart(uint8_t slave, uint8_t function)
     bool synchronised = false;
     int skipped = 0;
     while (skipped < kMaxFrameLength && !synchronised) {
-        if (!Read(&rxBuffer[0], 1))
+        if (!ReadByte(rxBuffer[0]))
             break;
         synchronised = rxBuffer[0] == slave;
         if (!synchronised)
@@ -172,7 +174,7 @@ bool MyRs232Port::ReadReplyBytes(int first, int end)
 {
     // One byte per read, so each read's time-out bounds the silence after the previous byte.
     for (int at = first; at < end; ++at) {
-        if (!Read(&rxBuffer[at], 1)) {
+        if (!ReadByte(rxBuffer[at])) {
             diagnosis.replyBytes = static_cast<uint16_t>(at);
             return Fail(LineFault::ShortReply);
         }

@@ -9,6 +9,7 @@
 #include "port.h"
 #include "rtu_frame.h"
 
+#include <chrono>
 #include <cstdint>
 
 class MyRs232Port : public MyPort {
@@ -41,8 +42,8 @@ public:
         LineFailed,  // the request could not be sent or the device failed
     };
     // A function 4 request that waits answerMilliseconds for the first reply byte, counted
-    // from the request's end on the wire (LineClearAt), and the configured time-outs for the
-    // rest of the reply.
+    // from the request's end on the wire (LineClearAt, the echo's end where the adapter
+    // echoes), and the configured time-outs for the rest of the reply.
     ProbeReply ProbeInputRegisters(uint8_t slave, uint16_t start, uint16_t quantity,
                                    unsigned answerMilliseconds);
 
@@ -53,9 +54,25 @@ public:
     // Every frame sent and every run of bytes read goes to the tap as well; nullptr for none.
     void SetTap(LineTap* lineTap) { tap = lineTap; }
 
+    // How long after the request's end on the wire its echo may still be completing: a USB
+    // adapter hands received bytes over once per latency period (16 ms on FTDI's), and a
+    // thread on a loaded machine is late to look. A copy that takes longer is no echo.
+    static constexpr std::chrono::milliseconds EchoMargin{50};
+
 private:
+    // Drops what waits in the input (after a failure, once the line has been quiet for a
+    // frame gap), sends the request in txBuffer, then drops its echo where
+    // the transceiver hands back what it sends: a whole, exact copy that has arrived by
+    // EchoMargin after the request's end on the wire, and whose first byte has arrived within
+    // firstByteWithin of that end. Anything else it read is held for the reply; an echo moves
+    // LineClearAt to its end.
+    bool SendRequest(int length, std::chrono::milliseconds firstByteWithin = EchoMargin);
+    void DropEcho(int length, std::chrono::milliseconds firstByteWithin);
+    // The next reply byte: one the echo check held first, then the port's.
+    bool ReadByte(uint8_t& byte);
     bool ReadRegisters(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity);
-    bool SendReadRequest(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity);
+    bool SendReadRequest(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity,
+                         std::chrono::milliseconds firstEchoByteWithin = EchoMargin);
     // Skips bytes until the slave's address (at most 256 of them, the longest RTU frame), then
     // expects function.
     bool AwaitReplyStart(uint8_t slave, uint8_t function);
@@ -80,6 +97,12 @@ private:
     ProbeReply ProbeReplyRest(uint8_t function, uint16_t quantity);
 
     LineDiagnosis diagnosis;
+    // What the echo check read that was no echo, for the reply to read again.
+    uint8_t held[kMaxCheckedLength + 2];
+    int heldStart = 0;
+    int heldEnd = 0;
+    // The last transaction failed, so the rest of what it met may still be on its way.
+    bool failedBefore = false;
     // The bytes the reply's synchronisation dropped, kept to tell noise from another reply.
     uint8_t strays[kMaxFrameLength];
     LineTap* tap = nullptr;

@@ -13,25 +13,29 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t
 {
     std::fill_n(rxBuffer.get(), rxSize, 0xFF);
     diagnosis = {};
+    // A silent probe waits no longer for want of an echo than for want of a reply.
+    const std::chrono::milliseconds answerTime(answerMilliseconds);
     if (txSize < kReadRequestLength || rxSize < 3 ||
-        !SendReadRequest(kReadInputRegisters, slave, start, quantity))
+        !SendReadRequest(kReadInputRegisters, slave, start, quantity, answerTime))
         return ProbeReply::LineFailed;
 
     // Until the slave's address turns up, the answer time bounds the wait, noise or not; the
     // configured time-outs take over once the reply has begun. It counts from the request's
     // end on the wire, as the slave's silence does: from Write's return it would shrink by
-    // the request's time on the line where the driver returns before the wire is done.
+    // the request's time on the line where the driver returns before the wire is done. An
+    // echo's end is the request's end as the slave heard it.
     const Timeouts configured = timeouts;
-    const auto deadline = LineClearAt() + std::chrono::milliseconds(answerMilliseconds);
+    const auto deadline = LineClearAt() + answerTime;
     timeouts.readTotalMultiplier = 0;
     bool began = false;
     for (int skipped = 0; skipped < kMaxFrameLength && !began; ++skipped) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        // What the echo check held arrived in time, however long the check took.
+        if (left.count() <= 0 && heldStart == heldEnd)
             break;
-        timeouts.readTotalConstant = static_cast<unsigned>(left.count());
-        if (!Read(&rxBuffer[0], 1))
+        timeouts.readTotalConstant = static_cast<unsigned>(std::max<long long>(left.count(), 1));
+        if (!ReadByte(rxBuffer[0]))
             break;
         began = rxBuffer[0] == slave;
         // Kept for the line monitor, which shows what a probe met as well.

@@ -68,6 +68,21 @@ std::chrono::microseconds CharacterTime(unsigned baud, uint8_t parity)
     return std::chrono::microseconds((bits * 1'000'000ULL + baud - 1) / baud);
 }
 
+// The length of a request of the kinds the tool sends, read from the request itself:
+// libmodbus gives none for a frame addressed to another slave.
+int RequestLength(const uint8_t* frame)
+{
+    switch (frame[1]) {
+    case 3:
+    case 4:
+        return 8;
+    case 16:
+        return 9 + frame[6];
+    default:
+        return 0;
+    }
+}
+
 bool ValidSettings(int profile, uint8_t address, unsigned baud, uint8_t parity, uint16_t& baudIndex)
 {
     return (profile == 1 || profile == 2) && address >= 1 && address <= 247 &&
@@ -136,6 +151,13 @@ struct VirtualSensor::State {
     void Send(const std::vector<uint8_t>& bytes) const;
     // Sends the reply whole, or wire-paced a byte per character time; false when Stop came.
     bool SendReply(const std::vector<uint8_t>& bytes, std::chrono::microseconds character) const;
+    // Byte i once i + 1 character times have passed since start; false when Stop came.
+    bool SendPaced(const std::vector<uint8_t>& bytes, Clock::time_point start,
+                   std::chrono::microseconds character) const;
+    // The request back to the tool, as its own transceiver would hand it over; false when
+    // Stop came.
+    bool Echo(const uint8_t* frame, int length, Clock::time_point arrived, unsigned lineBaud,
+              uint8_t lineParity) const;
     // False when Stop came first.
     bool WaitUntil(Clock::time_point when) const;
     void StreamChunk();
@@ -298,13 +320,17 @@ bool VirtualSensor::State::Receive(uint8_t* frame)
     if (options.onLine)
         options.onLine(request, lineBaud);
     const std::vector<uint8_t> neighbourReply = NeighbourReply(frame, lineBaud, lineParity);
+    const int echoLength = length > 0 ? length : length == 0 ? RequestLength(frame) : 0;
     if (lineBaud != ownBaud || lineParity != ownParity) {
-        Send(neighbourReply);
+        if (Echo(frame, echoLength, arrived, lineBaud, lineParity))
+            Send(neighbourReply);
         return true;
     }
 
     if (stream.active || stream.leftovers)
         EndStream(true);
+    if (!Echo(frame, echoLength, arrived, lineBaud, lineParity))
+        return true;
     std::vector<uint8_t> reply;
     bool startStream = false;
     {
@@ -484,13 +510,33 @@ bool VirtualSensor::State::SendReply(const std::vector<uint8_t>& bytes,
         Send(bytes);
         return true;
     }
-    const Clock::time_point start = Clock::now();
+    return SendPaced(bytes, Clock::now(), character);
+}
+
+bool VirtualSensor::State::SendPaced(const std::vector<uint8_t>& bytes, Clock::time_point start,
+                                     std::chrono::microseconds character) const
+{
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (!WaitUntil(start + static_cast<long>(i + 1) * character))
             return false;
         Send({bytes[i]});
     }
     return true;
+}
+
+// On a wire the echo of a byte is in as its stop bit leaves; a speed that is none of the
+// sensor's has no character time here, and its echo comes at once.
+bool VirtualSensor::State::Echo(const uint8_t* frame, int length, Clock::time_point arrived,
+                                unsigned lineBaud, uint8_t lineParity) const
+{
+    if (!options.echo || length <= 0)
+        return true;
+    const std::vector<uint8_t> bytes(frame, frame + length);
+    if (!WirePaced() || lineBaud == 0) {
+        Send(bytes);
+        return true;
+    }
+    return SendPaced(bytes, arrived, CharacterTime(lineBaud, lineParity));
 }
 
 void VirtualSensor::State::StreamChunk()

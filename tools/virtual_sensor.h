@@ -67,6 +67,11 @@ struct SensorOptions {
     // character time. The character time is the sensor's own speed and parity's. Unused on
     // a served device, whose line does this by itself.
     bool wirePaced = false;
+    // Hands every request back to the tool before anything else, as a two-wire RS-485
+    // transceiver whose receiver stays on while it sends: whoever the request was for, at
+    // whatever speed. With wirePaced each byte comes back a character time after the one
+    // before, at the tool's speed and parity, as it goes out.
+    bool echo = false;
     // Called on the sensor's own thread for every request, after it is logged.
     std::function<void(const SensorRequest&)> onRequest{};
     // The parity index the tool's port runs at now. A pseudo-terminal carries the speed but

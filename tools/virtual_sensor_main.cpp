@@ -21,6 +21,7 @@ constexpr const char* usage =
     "Usage: virtual-sensor [--profile 1|2] [--address N] [--baud N] [--parity P]\n"
     "                      [--values a,b,c]\n"
     "                      [--fault NAME] [--device PATH] [--reply-delay MS] [--wire-paced]\n"
+    "                      [--echo]\n"
     "Plays a Modbus RTU sensor on a new pseudo-terminal (or on --device) and prints the\n"
     "device path first, then one line per request heard. Enter (on a terminal) or SIGHUP\n"
     "power-cycles it, which applies the settings written to it; SIGUSR1 replaces it with\n"
@@ -39,7 +40,9 @@ constexpr const char* usage =
     "  --reply-delay  milliseconds to wait before each reply, 0 to 10000; 0\n"
     "  --wire-paced   take each byte's time on the line as a wire does: hear a request\n"
     "                 its bytes' time after it arrives (the reply delay counts from\n"
-    "                 there) and send the reply one byte per character time\n";
+    "                 there) and send the reply one byte per character time\n"
+    "  --echo     hand every request back first, as a two-wire RS-485 transceiver that\n"
+    "             hears itself (with --wire-paced: each byte as it goes out)\n";
 
 constexpr const char* parityNames[] = {"None", "Even", "Odd"};
 
@@ -84,6 +87,10 @@ bool ParseOptions(int argc, char** argv, SensorOptions& options)
         const std::string option = argv[i];
         if (option == "--wire-paced") {
             options.wirePaced = true;
+            continue;
+        }
+        if (option == "--echo") {
+            options.echo = true;
             continue;
         }
         if (i + 1 >= argc)

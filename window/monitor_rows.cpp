@@ -62,7 +62,7 @@ void MonitorRows::AddFrame(const FrameRing::Entry& entry)
     row.columns[static_cast<int>(MonitorColumn::Since)] = Tenths(since);
     row.columns[static_cast<int>(MonitorColumn::Gap)] = Tenths(gap);
     row.columns[static_cast<int>(MonitorColumn::Direction)] =
-        entry.direction == FrameDirection::Sent ? "TX" : "RX";
+        DirectionText(entry.direction);
     row.columns[static_cast<int>(MonitorColumn::Bytes)] = HexBytes(entry.bytes, entry.count);
     row.columns[static_cast<int>(MonitorColumn::Meaning)] =
         DecodeFrame(entry.direction, entry.bytes, entry.count);

@@ -140,17 +140,29 @@ TEST_F(CommissionTest, ThreeSensorsInARowContinueTheRecord)
 // and 38400 after it: the polls, the line check's probes and the read-backs all wait for it.
 TEST_F(CommissionTest, OnAWireThatTakesEachBytesTimeTheSensorIsVerifiedAndRecorded)
 {
-    StartSensor({.wirePaced = true});
-    auto process = Commission({"--first-address", "7", "--count", "1"});
-    PowerCycleWhenAsked(*process);
-    const CliRun run = process->Finish(10s);
+    const struct {
+        const char* what;
+        SensorOptions sensor;
+    } cases[] = {
+        {"a plain adapter", {.wirePaced = true}},
+        // The line check must not take the request handed back for the first sensor.
+        {"an adapter that echoes", {.wirePaced = true, .echo = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(record);
+        StartSensor(c.sensor);
+        auto process = Commission({"--first-address", "7", "--count", "1"});
+        PowerCycleWhenAsked(*process);
+        const CliRun run = process->Finish(10s);
 
-    EXPECT_EQ(0, run.exitCode) << run.err;
-    EXPECT_EQ("Commissioning ends: 1 verified, 0 not done.", run.OutLines().back());
-    const std::vector<CsvRow> rows = RecordRows();
-    ASSERT_EQ(2u, rows.size());
-    EXPECT_EQ((CsvRow{"7", "38400", "None", "verified", "21.500", "1.000", "-2.000"}),
-              CsvRow(rows[1].begin() + 7, rows[1].end() - 1));
+        EXPECT_EQ(0, run.exitCode) << run.err;
+        EXPECT_EQ("Commissioning ends: 1 verified, 0 not done.", run.OutLines().back());
+        const std::vector<CsvRow> rows = RecordRows();
+        ASSERT_EQ(2u, rows.size());
+        EXPECT_EQ((CsvRow{"7", "38400", "None", "verified", "21.500", "1.000", "-2.000"}),
+                  CsvRow(rows[1].begin() + 7, rows[1].end() - 1));
+    }
 }
 
 TEST_F(CommissionTest, ADeviceWhereTheWriteWouldReachGetsNothingWritten)

@@ -36,6 +36,22 @@ TEST_F(DiagnosisTest, VerbosePrintsEveryFrameAndLeavesTheReadingAsItWas)
         EXPECT_NE(std::string::npos, err[i].find(i % 2 == 1 ? "  TX  " : "  RX  ")) << err[i];
 }
 
+TEST_F(DiagnosisTest, VerboseMarksEachEchoedRequest)
+{
+    StartSensor({.wirePaced = true, .echo = true});
+    const CliRun run = RunCli(Arguments("read", {"-v"}));
+
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    const Lines err = run.ErrLines();
+    ASSERT_EQ(9u, err.size()) << run.err;  // each request, its echo and its reply
+    for (std::size_t i = 0; i < err.size(); ++i)
+        EXPECT_NE(std::string::npos, err[i].find(i % 3 == 0 ? "  TX  " : "  RX  ")) << err[i];
+    EXPECT_TRUE(EndsWith(err[1], "  RX  F7 04 00 64 00 02 24 82   echo of slave 247 read input "
+                                 "registers 100-101, CRC good: the adapter echoes what it sends"))
+        << err[1];
+    EXPECT_TRUE(EndsWith(err[2], "slave 247 reply, input registers: 0 16812, CRC good")) << err[2];
+}
+
 TEST_F(DiagnosisTest, VerboseShowsTheBadFrameAndTheExitLineSaysWhy)
 {
     StartSensor({.fault = SensorFault::BadCrc});
@@ -67,9 +83,8 @@ TEST_F(DiagnosisTest, AFailedStepCarriesWhatTheLineSaw)
         {"words", "The sensor answers with exception 2 (illegal data address): it does not use "
                   "either known register map."}};
     // The master reads an exception reply only up to its function byte: the other three
-    // bytes stay in the input, and the retry skips them before its own reply.
+    // bytes stay in the input until the retry drops them before its request.
     for (int step = 0; step < 2; ++step) {
-        exception["strayBytes"] = step == 0 ? 0 : 3;
         const json object = json::parse(lines[step]);
         EXPECT_EQ(false, object["verified"]) << lines[step];
         EXPECT_EQ(exception, object["diagnosis"]) << lines[step];

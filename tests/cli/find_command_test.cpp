@@ -60,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
                           "parity, reading input registers 100 and then 0, each allowed 20 ms to "
                           "answer. Check the wiring and the sensor's power supply, try the A and "
                           "B wires swapped, or allow a longer answer time."}}},
+        // Its own request handed back is no second device at the address.
+        FindCase{"through an adapter that echoes",
+                 {.address = 30, .wirePaced = true, .echo = true},
+                 {"--address", "25-35", "--baud", "9600", "--parity", "e"},
+                 {0, {"Address 30, 9600 baud, Even parity, profile 1: 21.500 1.000 -2.000"}, {}}},
         FindCase{"narrowed to where the sensor is not", {},
                  {"--wait", "020", "--address", "3,1-2", "--baud=9600", "--parity", "E,e"},
                  {3, {}, {"No sensor answered. Tried addresses 1 to 3 at 9600 baud with Even "

@@ -81,7 +81,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"a wire at 1200 baud", {.address = 1, .baud = 1200, .parity = 0,
                  .replyDelayMs = 48, .wirePaced = true},
                  {"--address", "1", "--baud", "1200", "--parity", "none"}, 0,
-                 {"profile 1: 21.500    1.000    -2.000  "}, {}, Profile1Poll(1)}),
+                 {"profile 1: 21.500    1.000    -2.000  "}, {}, Profile1Poll(1)},
+        // A transceiver that hands back each request byte as it goes out, before the reply.
+        ReadCase{"profile 1 through an adapter that echoes", {.wirePaced = true, .echo = true},
+                 {}, 0, {"profile 1: 21.500    1.000    -2.000  "}, {}, Profile1Poll(247)},
+        ReadCase{"profile 2 through an adapter that echoes",
+                 {.profile = 2, .values = {1.25, 0, 655.35}, .wirePaced = true, .echo = true},
+                 {}, 0, {"profile 2: 1.25  0.00  655.35"}, {},
+                 {ReadInput(247, 100, 2), ReadInput(247, 0, 4)}},
+        ReadCase{"silent behind an adapter that echoes",
+                 {.fault = SensorFault::Silent, .wirePaced = true, .echo = true}, {}, 3, {},
+                 {"No sensor: No reply from address 247 at 9600 baud, Even parity. The adapter "
+                  "echoes what it sends."},
+                 {ReadInput(247, 100, 2), ReadInput(247, 0, 4)}}),
     CaseName<ReadCase>);
 // clang-format on
 

@@ -49,6 +49,21 @@ TEST(LineWords, NameTheCauseAndTheRemedy)
          "when it has sent."},
         {"a good exchange on that adapter says nothing", {LineFault::None, 0, 0, 0, 0, 0, 0, 0, 0, true},
          ""},
+        {"silence after the request came back as its echo",
+         {LineFault::Silence, 0, 0, 0, 0, 0, 0, 0, 0, false, true},
+         "No reply from address 247 at 19200 baud, Odd parity. The adapter echoes what it sends."},
+        {"a bad checksum after the echo: the cause still comes first",
+         {LineFault::BadCrc, 0, 9, 0, 0, 0, 0, 0, 0, false, true},
+         "Replies fail their checksum: check wiring, termination and parity. The adapter echoes "
+         "what it sends."},
+        {"a good exchange through an echoing adapter", {LineFault::None, 0, 9, 0, 0, 0, 0, 0, 0, false, true},
+         ""},
+        {"both: the echo, then the end of sending",
+         {LineFault::Silence, 0, 0, 0, 0, 0, 0, 0, 0, true, true},
+         "No reply from address 247 at 19200 baud, Odd parity. The adapter echoes what it sends. "
+         "The adapter does not report when it has sent."},
+        {"a good exchange through both says nothing", {LineFault::None, 0, 9, 0, 0, 0, 0, 0, 0, true, true},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

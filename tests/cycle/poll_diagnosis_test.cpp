@@ -14,6 +14,8 @@ struct PollCase {
     unsigned sensorBaud;
     LineFault seen;  // None: the poll got through
     const char* words;
+    // Through an adapter that hands each request back as it goes out, on a paced wire.
+    bool echo = false;
 };
 
 void PrintTo(const PollCase& c, std::ostream* os)
@@ -29,6 +31,7 @@ TEST_P(PollDiagnosisTest, TellsWhyThereIsNoSensor)
     SensorOptions options;
     options.fault = c.fault;
     options.baud = c.sensorBaud;
+    options.echo = options.wirePaced = c.echo;
     StartSensor(options);
     PollTick();
 
@@ -70,7 +73,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "Bytes arrive but form no reply: the baud rate or parity may be wrong."},
         // A pseudo-terminal carries no torn bytes: the sensor simply hears nothing it knows.
         PollCase{"a sensor at 19200 polled at 9600", SensorFault::None, 19200,
-                 LineFault::Silence, NoSensorWords}),
+                 LineFault::Silence, NoSensorWords},
+        // The request handed back is dropped; the cause is told as without it, and then that
+        // the adapter echoes.
+        PollCase{"a sound sensor behind an echo", SensorFault::None, 9600, LineFault::None, "",
+                 true},
+        PollCase{"silent behind an echo", SensorFault::Silent, 9600, LineFault::Silence,
+                 "No reply from address 247 at 9600 baud, Even parity. The adapter echoes what "
+                 "it sends.", true},
+        PollCase{"bad CRC behind an echo", SensorFault::BadCrc, 9600, LineFault::BadCrc,
+                 "Replies fail their checksum: check wiring, termination and parity. The adapter "
+                 "echoes what it sends.", true},
+        // On a paced wire the code is still on its way when the master stops at the
+        // function byte.
+        PollCase{"exception behind an echo", SensorFault::ExceptionReply, 9600,
+                 LineFault::Exception,
+                 "The sensor answers with an exception: it does not use either known register "
+                 "map. The adapter echoes what it sends.", true},
+        PollCase{"a sensor at 19200 polled at 9600 behind an echo", SensorFault::None, 19200,
+                 LineFault::Silence,
+                 "No reply from address 247 at 9600 baud, Even parity. The adapter echoes what "
+                 "it sends.", true}),
     [](const testing::TestParamInfo<PollCase>& info) {
         return "case" + std::to_string(info.index);
     });

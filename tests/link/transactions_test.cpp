@@ -75,17 +75,17 @@ TEST_F(Transaction, SendsExactlyTheseRequestBytes)
     }
 }
 
-TEST_F(Transaction, ABroadcastWriteReturnsOnceSentWithoutReadingAnything)
+// A broadcast waits for no reply; it reads only as far as it takes to tell whether its own
+// echo came back, which a byte that was already waiting is not.
+TEST_F(Transaction, ABroadcastWriteReturnsOnceSentWithoutWaitingForAReply)
 {
-    ASSERT_TRUE(pty.WriteToSlave({0x42}));  // waiting in the input, must stay there
+    ASSERT_TRUE(pty.WriteToSlave({0x42}));
     const auto ms =
         MillisecondsOf([&] { EXPECT_TRUE(port.WriteMultipleRegisters(0, 0, 1, kTen)); });
     EXPECT_LT(ms, 200);
     EXPECT_EQ(pty.ReadFromSlave(12, 300ms),
               Bytes({0x00, 0x10, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00, 0x0A, 0x2B, 0xC7}));
-    uint8_t waiting = 0;
-    EXPECT_TRUE(port.Read(&waiting, 1));
-    EXPECT_EQ(waiting, 0x42);
+    EXPECT_FALSE(port.Diagnosis().echoed);
 }
 
 TEST_F(Transaction, AWriteOfMoreThan123RegistersSendsNothing)
@@ -246,7 +246,8 @@ TEST_F(Transaction, AnAddressedWriteRefusesATooSmallReceiveBufferBeforeSending)
 
 // Bytes that came in with a reply but after it belong to no transaction yet: like bytes
 // left in the driver, they meet the next reply's synchronisation, and closing drops them.
-TEST_F(Transaction, BytesAfterAReplyMeetTheNextSynchronisationAndCloseDropsThem)
+// Bytes behind a reply are dropped before the next request goes out, and at the close.
+TEST_F(Transaction, BytesAfterAReplyAreDroppedBeforeTheNextRequestAndAtTheClose)
 {
     const Bytes first = WithCrc({0xF7, 0x03, 0x02, 0x00, 0x01});
     const Bytes second = WithCrc({0xF7, 0x03, 0x02, 0x00, 0x02});
@@ -259,7 +260,7 @@ TEST_F(Transaction, BytesAfterAReplyMeetTheNextSynchronisationAndCloseDropsThem)
     EXPECT_EQ(port.GetRegister(0), 1);
     {
         ScriptedPeer peer(pty, 8, second);
-        ASSERT_TRUE(port.ReadHoldingRegisters(247, 0, 1)) << "the stray bytes are skipped";
+        ASSERT_TRUE(port.ReadHoldingRegisters(247, 0, 1)) << "the stray bytes are dropped";
     }
     EXPECT_EQ(port.GetRegister(0), 2);
 

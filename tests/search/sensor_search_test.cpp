@@ -51,6 +51,8 @@ struct SearchCase {
     // Heard and answered at a wire's pace rather than the pseudo-terminal's, this long after
     // the request's end on the wire.
     bool wirePaced = false;
+    // Every request comes back first, as from a transceiver that hears itself.
+    bool echo = false;
     unsigned replyDelayMs = 0;
     std::vector<LineNeighbour> neighbours{};
     LineGuess current = Defaults;
@@ -185,6 +187,24 @@ std::vector<SearchCase> Cases()
                    "9600 baud, Odd parity: several devices answer at address 37"},
          .firstGuesses = From9600,
          .probes = 3 * 247},
+        // Each probe's own request comes back before any reply: it is no device, and the
+        // devices behind it, two of them at one address included, are told as without it.
+        {.name = "ThroughAnAdapterThatEchoesEachDeviceAndCollisionAsWithout",
+         .sensor = {1, 30, Baud9600, Even},
+         .wirePaced = true,
+         .echo = true,
+         .neighbours = {{2, 5, 9600, None, {1.25, 0.0, 655.35}},
+                        {1, 37, 9600, Odd, {1.0, 2.0, 3.0}},
+                        {1, 37, 9600, Odd, {4.0, 5.0, 6.0}}},
+         .space = {.baudIndexes = {Baud9600}, .addresses = {1, 2, 5, 30, 37}},
+         .keepSearching = true,
+         // The search's own default: a paced sensor on a loaded machine can miss 20 ms.
+         .answerMilliseconds = 100,
+         .found = {"Address 30, 9600 baud, Even parity, profile 1: " + Profile1Values,
+                   "Address 5, 9600 baud, None parity, profile 2: " + Profile2Values,
+                   "9600 baud, Odd parity: several devices answer at address 37"},
+         .firstGuesses = {{Baud9600, Even, 1}},
+         .probes = 3 * 5},
     };
 }
 
@@ -220,6 +240,7 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
     options.fault = c.fault;
     options.silentOnUnknownRegisters = c.silentOnUnknownRegisters;
     options.wirePaced = c.wirePaced;
+    options.echo = c.echo;
     options.replyDelayMs = c.replyDelayMs;
     options.neighbours = c.neighbours;
     options.lineParity = [this] { return ParityIndexOfCode(port.ParityCode()); };

@@ -79,6 +79,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "--address 1 --baud 1200 --parity none --reply-delay 48 --wire-paced", "find",
                 {"--baud", "1200", "--parity", "none", "--address", "1"}, 0,
                 {"Address 1, 1200 baud, None parity, profile 1: 21.500 1.000 -2.000"}, {}},
+        // A transceiver that hands back each request byte as it goes out, before the reply.
+        CliCase{"profile 1 through an adapter that echoes", "--wire-paced --echo", "read",
+                {"--parity", "none"}, 0, {"profile 1: 21.500    1.000    -2.000  "}, {}},
+        CliCase{"profile 2 through an adapter that echoes",
+                "--profile 2 --values 1.25,0,655.35 --wire-paced --echo", "read",
+                {"--parity", "none"}, 0, {"profile 2: 1.25  0.00  655.35"}, {}},
+        CliCase{"set through an adapter that echoes", "--wire-paced --echo", "set",
+                {"--parity", "none", "--new-address", "10"}, 0,
+                {"address 247 -> 10: written, read back 10", Success}, {}},
+        CliCase{"find through an adapter that echoes", "--address 30 --wire-paced --echo",
+                "find", {"--address", "25-35", "--baud", "9600", "--parity", "none"}, 0,
+                {"Address 30, 9600 baud, None parity, profile 1: 21.500 1.000 -2.000"}, {}},
+        CliCase{"silent behind an adapter that echoes", "--fault silent --wire-paced --echo",
+                "read", {"--parity", "none"}, 3, {},
+                {"No sensor: No reply from address 247 at 9600 baud, None parity. The adapter "
+                 "echoes what it sends."}},
         CliCase{"a reply one register short", "--profile 2 --fault one-register-short", "read",
                 {"--parity", "none"}, 3, {},
                 {"No sensor: The sensor sends a reply of 3 registers to a request for 4: it does "
@@ -168,9 +184,11 @@ TEST(CliPorts, EachPortWithItsDeviceNamespacePath)
 // record written through the Windows file calls (FlushFileBuffers, then MoveFileEx over the
 // record) holds its row, with the label read from a pipe as UTF-8 and quoted as CSV requires.
 // The arrival parity is None, for Wine's sake.
-TEST(CliCommission, OneSensorGetsItsRowOnTheDisk)
+namespace {
+
+void CommissionOneSensor(const char* sensorOptions)
 {
-    BrokeredSensor sensor;
+    BrokeredSensor sensor(sensorOptions);
     ASSERT_TRUE(sensor.Started());
     char folder[MAX_PATH];
     ASSERT_NE(0u, GetTempPathA(MAX_PATH, folder));
@@ -249,4 +267,14 @@ TEST(CliRead, EachPollIsARowOfTheRecordOfReadings)
         EXPECT_EQ(text.find("time,"), text.rfind("time,")) << text;
     }
     std::filesystem::remove(file);
+}  // namespace
+
+TEST(CliCommission, OneSensorGetsItsRowOnTheDisk)
+{
+    // The second adapter hands each request back as it goes out, and the line check must not
+    // take that for the first sensor.
+    for (const char* sensorOptions : {"", "--wire-paced --echo"}) {
+        SCOPED_TRACE(sensorOptions);
+        CommissionOneSensor(sensorOptions);
+    }
 }

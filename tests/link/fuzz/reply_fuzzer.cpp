@@ -1,7 +1,7 @@
 // Whatever a line delivers must never make the Modbus master read or write outside its
 // buffers, hang, or misbehave. The input's first two bytes choose the slave address, the
-// buffer sizes and the quantity; the rest arrives as the line's bytes through a socket pair,
-// whose end of data ends each read at once, so every run is quick.
+// buffer sizes and the quantity; the rest arrives as the line's bytes after each request,
+// through a socket pair whose end of data ends each read at once, so every run is quick.
 #include "modbus_master.h"
 
 #include <sys/socket.h>
@@ -16,23 +16,50 @@ namespace {
 
 volatile uint8_t requestSink;
 
-// The port reading from a descriptor of the test's choosing. Its requests are not sent: the
-// far end is the fuzz input, which takes nothing, and Write waits until the far end has
-// taken what it sent.
+// The port reading the fuzz input as the line's bytes. Its requests are not sent: the far end
+// takes nothing. Each request is answered by the whole input anew, through a socket pair of
+// its own whose end of data ends each read at once: the master drops what waits before a
+// request, so input fed once would reach only the first transaction.
 class SocketPort : public MyRs232Port {
 public:
-    SocketPort(int rxSize, int txSize, int fd)
+    SocketPort(int rxSize, int txSize, const uint8_t* input, size_t inputSize)
         : MyRs232Port(rxSize, txSize)
+        , input(input)
+        , inputSize(inputSize)
     {
-        handle = fd;
+        Feed();
     }
     bool Write(const uint8_t* data, int count) override
     {
         // Every byte is read, so a frame reaching outside txBuffer still shows.
         for (int i = 0; i < count; ++i)
             requestSink = static_cast<uint8_t>(requestSink ^ data[i]);
+        Feed();
         return count >= 0;
     }
+
+private:
+    void Feed()
+    {
+        int line[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line) != 0)
+            return;
+        size_t fed = 0;
+        while (fed < inputSize) {
+            const ssize_t n =
+                send(line[1], input + fed, inputSize - fed, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n <= 0)
+                break;  // what the socket cannot hold is left out
+            fed += static_cast<size_t>(n);
+        }
+        close(line[1]);
+        if (handle != -1)
+            close(static_cast<int>(handle));
+        handle = line[0];
+    }
+
+    const uint8_t* input;
+    size_t inputSize;
 };
 
 // The window's sizes, the least the transactions rely on, and sizes too small for them.
@@ -57,20 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     data += 2;
     size -= 2;
 
-    int line[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line) != 0)
-        return 0;
-    size_t fed = 0;
-    while (fed < size) {
-        const ssize_t n = send(line[1], data + fed, size - fed, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n <= 0)
-            break;  // what the socket cannot hold is left out
-        fed += static_cast<size_t>(n);
-    }
-    shutdown(line[1], SHUT_WR);
-
     const auto& sizes = kBufferSizes[shape & 3];
-    SocketPort port(sizes[0], sizes[1], line[0]);
+    SocketPort port(sizes[0], sizes[1], data, size);
     const uint16_t quantity = shape >> 2;  // 0 to 63
     uint8_t values[2 * 127];
     std::memset(values, shape, sizeof values);
@@ -85,6 +100,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadRegisters(port);
 
     port.Close();
-    close(line[1]);
     return 0;
 }
