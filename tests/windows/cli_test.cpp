@@ -231,6 +231,18 @@ void CommissionOneSensor(const char* sensorOptions)
     DeleteFileA(record.c_str());
 }
 
+}  // namespace
+
+TEST(CliCommission, OneSensorGetsItsRowOnTheDisk)
+{
+    // The second adapter hands each request back as it goes out, and the line check must not
+    // take that for the first sensor.
+    for (const char* sensorOptions : {"", "--wire-paced --echo"}) {
+        SCOPED_TRACE(sensorOptions);
+        CommissionOneSensor(sensorOptions);
+    }
+}
+
 // read --csv through the Windows file calls: a record named beyond ASCII (a UTF-8 path the
 // ANSI calls would miss) gets its header and a row a poll, the handle shared for reading
 // while the program writes; a second run continues it with the header once.
@@ -267,14 +279,4 @@ TEST(CliRead, EachPollIsARowOfTheRecordOfReadings)
         EXPECT_EQ(text.find("time,"), text.rfind("time,")) << text;
     }
     std::filesystem::remove(file);
-}  // namespace
-
-TEST(CliCommission, OneSensorGetsItsRowOnTheDisk)
-{
-    // The second adapter hands each request back as it goes out, and the line check must not
-    // take that for the first sensor.
-    for (const char* sensorOptions : {"", "--wire-paced --echo"}) {
-        SCOPED_TRACE(sensorOptions);
-        CommissionOneSensor(sensorOptions);
-    }
 }
