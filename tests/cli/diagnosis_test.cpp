@@ -43,13 +43,15 @@ TEST_F(DiagnosisTest, VerboseMarksEachEchoedRequest)
 
     EXPECT_EQ(0, run.exitCode) << run.err;
     const Lines err = run.ErrLines();
-    ASSERT_EQ(9u, err.size()) << run.err;  // each request, its echo and its reply
-    for (std::size_t i = 0; i < err.size(); ++i)
-        EXPECT_NE(std::string::npos, err[i].find(i % 3 == 0 ? "  TX  " : "  RX  ")) << err[i];
-    EXPECT_TRUE(EndsWith(err[1], "  RX  F7 04 00 64 00 02 24 82   echo of slave 247 read input "
+    // The direction, then each request, its echo and its reply.
+    ASSERT_EQ(10u, err.size()) << run.err;
+    EXPECT_TRUE(err[0].starts_with("Direction: ")) << err[0];
+    for (std::size_t i = 1; i < err.size(); ++i)
+        EXPECT_NE(std::string::npos, err[i].find(i % 3 == 1 ? "  TX  " : "  RX  ")) << err[i];
+    EXPECT_TRUE(EndsWith(err[2], "  RX  F7 04 00 64 00 02 24 82   echo of slave 247 read input "
                                  "registers 100-101, CRC good: the adapter echoes what it sends"))
-        << err[1];
-    EXPECT_TRUE(EndsWith(err[2], "slave 247 reply, input registers: 0 16812, CRC good")) << err[2];
+        << err[2];
+    EXPECT_TRUE(EndsWith(err[3], "slave 247 reply, input registers: 0 16812, CRC good")) << err[3];
 }
 
 TEST_F(DiagnosisTest, VerboseShowsTheBadFrameAndTheExitLineSaysWhy)
