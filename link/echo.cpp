@@ -25,6 +25,7 @@ bool MyRs232Port::SendRequest(int length, std::chrono::milliseconds firstByteWit
 void MyRs232Port::DropEcho(int length, std::chrono::milliseconds firstByteWithin)
 {
     heldStart = heldEnd = 0;
+    firstReadWaited = std::chrono::milliseconds{0};
     if (length > static_cast<int>(sizeof held))
         return;
     const auto wholeBy = LineClearAt() + EchoMargin;
@@ -33,11 +34,15 @@ void MyRs232Port::DropEcho(int length, std::chrono::milliseconds firstByteWithin
     timeouts.readTotalMultiplier = 0;
     bool same = true;
     const uint8_t* ahead = nullptr;
+    std::chrono::steady_clock::time_point waitBegan{};
     while (same && heldEnd < length) {
         // A byte the port has read ahead is taken without a wait, so the clock is not asked.
         if (ReadAhead(ahead) == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (heldEnd == 0)
+                waitBegan = now;
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                (heldEnd == 0 ? firstBy : wholeBy) - std::chrono::steady_clock::now());
+                (heldEnd == 0 ? firstBy : wholeBy) - now);
             // Bytes already in are taken even when the check comes late; 0 would let a
             // Windows driver wait for ever.
             timeouts.readTotalConstant =
@@ -49,6 +54,11 @@ void MyRs232Port::DropEcho(int length, std::chrono::milliseconds firstByteWithin
         ++heldEnd;
     }
     timeouts = configured;
+    // Nothing came: the wait for the echo was the first part of the wait for the reply, which
+    // must not fail later than it would without an echo check.
+    if (heldEnd == 0 && waitBegan != std::chrono::steady_clock::time_point{})
+        firstReadWaited = std::chrono::ceil<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - waitBegan);
     if (!same || heldEnd < length)
         return;
     heldEnd = 0;
@@ -65,5 +75,14 @@ bool MyRs232Port::ReadByte(uint8_t& byte)
         byte = held[heldStart++];
         return true;
     }
-    return Read(&byte, 1);
+    if (firstReadWaited.count() == 0)
+        return Read(&byte, 1);
+    const Timeouts configured = timeouts;
+    const auto waited = static_cast<unsigned>(firstReadWaited.count());
+    timeouts.readTotalConstant = std::max(1u, configured.readTotalConstant -
+                                                  std::min(waited, configured.readTotalConstant));
+    firstReadWaited = std::chrono::milliseconds{0};
+    const bool ok = Read(&byte, 1);
+    timeouts = configured;
+    return ok;
 }

@@ -101,6 +101,9 @@ private:
     uint8_t held[kMaxCheckedLength + 2];
     int heldStart = 0;
     int heldEnd = 0;
+    // How long the echo check waited in vain for a first byte: the next read of the port
+    // waits that much less, as the reply's wait began with the check's.
+    std::chrono::milliseconds firstReadWaited{0};
     // The last transaction failed, so the rest of what it met may still be on its way.
     bool failedBefore = false;
     // The bytes the reply's synchronisation dropped, kept to tell noise from another reply.

@@ -119,6 +119,47 @@ def verbose_note(g):
           "a failed read's JSON diagnosis: %r" % diagnosis)
 
 
+def rts_on_the_wire(g):
+    """RTS raised while sending, timed by the program on a UART the kernel has no RS-485 mode
+    for: QEMU's trace of the guest's register writes shows RTS (bit 1 of the modem control
+    register, offset 4) up before each request's first byte goes into the transmit register
+    (offset 0, with the divisor latch off) and down again after its last."""
+    g.start_sensor("--profile", "1", "--address", "30")
+    before = len(g.trace())
+    rc, out = g.cli("read %s --address 30 --direction rts 2>&1" % g.port)
+    check(rc == 0 and "21.500" in out and "timed by this program" in out,
+          "read with --direction rts: exit %d, %r" % (rc, out.strip()))
+    rts = False
+    divisor_latch = False
+    rises = falls = 0
+    sent_without_rts = 0
+    sent = []  # bytes of the frame under way
+    frames = []
+    for offset, value in re.findall(r"serial_write write addr 0x0([034]) val 0x([0-9a-f]+)",
+                                    g.trace()[before:]):
+        value = int(value, 16)
+        if offset == "3":
+            divisor_latch = bool(value & 0x80)
+        elif offset == "4":
+            up = bool(value & 0x02)
+            if up and not rts:
+                rises += 1
+            if rts and not up:
+                falls += 1
+                if sent:
+                    frames.append(len(sent))
+                sent = []
+            rts = up
+        elif not divisor_latch:
+            sent.append(value)
+            if not rts:
+                sent_without_rts += 1
+    # Profile 1's poll is three requests of 8 bytes, each in a rise and fall of its own.
+    check(frames == [8, 8, 8] and sent_without_rts == 0 and not rts and rises == falls,
+          "RTS up around each request's bytes and down after: frames %r, %d bytes without "
+          "RTS, %d rises, %d falls" % (frames, sent_without_rts, rises, falls))
+
+
 def find_at_1200(g):
     g.start_sensor("--profile", "1", "--address", "30", "--baud", "1200", "--parity", "even",
                    "--wire-paced")
@@ -254,6 +295,8 @@ def main():
         find_at_1200(g)
         commission(g)
         verbose_note(g)
+        if adapter == "uart":
+            rts_on_the_wire(g)
         if adapter == "ftdi":
             unplug_the_program(g)
             unplug_the_window(g)

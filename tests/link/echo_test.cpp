@@ -206,6 +206,21 @@ TEST_F(Echo, ASilentProbeWaitsNoLongerThanItsAnswerTimeForAnEcho)
     EXPECT_LT(ms, 20 + MyRs232Port::EchoMargin.count());
 }
 
+TEST_F(Echo, ASilentSlaveIsGivenUpOnNoLaterThanWithoutAnEchoCheck)
+{
+    // The first byte's wait at 9600 baud: 132 + 200 ms, from the request's end. The wait for
+    // an echo that never comes is a part of it, not a wait before it.
+    const PortTimeouts timeouts = PortTimeouts::ForBaud(9600);
+    const auto firstByte =
+        std::chrono::milliseconds(timeouts.readTotalMultiplier + timeouts.readTotalConstant);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(port.ReadInputRegisters(247, 100, 2));
+    const auto failedAt = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.Diagnosis().fault, LineFault::Silence);
+    EXPECT_GE(failedAt - start, firstByte);
+    EXPECT_LT(failedAt - port.LineClearAt(), firstByte + MyRs232Port::EchoMargin / 2);
+}
+
 TEST_F(Echo, WhatAnExceptionReplyLeftBehindDoesNotHideTheNextEcho)
 {
     // The master reads an exception reply to its function byte; the code and CRC stay in the
