@@ -24,6 +24,8 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t
     // end on the wire, as the slave's silence does: from Write's return it would shrink by
     // the request's time on the line where the driver returns before the wire is done. An
     // echo's end is the request's end as the slave heard it.
+    // The deadline below already counts the echo check's wait, so none is taken off again.
+    firstReadWaited = std::chrono::milliseconds{0};
     const Timeouts configured = timeouts;
     const auto deadline = LineClearAt() + answerTime;
     timeouts.readTotalMultiplier = 0;
