@@ -48,6 +48,11 @@ mount -t devpts devpts /newroot/dev/pts
 mount -t tmpfs tmp /newroot/tmp
 mount -t tmpfs run /newroot/run
 mkdir -p /newroot/run/lock
+# The build's folder comes as a share of its own: a clone under /tmp or /run would be hidden
+# by the guest's own folders just mounted there.
+build=$(cat /build-dir)
+mkdir -p "/newroot$build"
+mount -t 9p -o trans=virtio,version=9p2000.L,ro,msize=262144,cache=loose build "/newroot$build"
 export PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin HOME=/tmp LANG=C.UTF-8
 # The hvc driver resets a console's settings on its last close: set them once it is held.
 exec 3<>/dev/hvc1
@@ -114,8 +119,9 @@ def _cpio_entry(out, name, mode, data=b""):
     out.write(b"\0" * ((4 - len(data) % 4) % 4))
 
 
-def build_initramfs(tree, adapter, path):
-    """A small initramfs: busybox, the modules the adapter needs, and the init above."""
+def build_initramfs(tree, adapter, path, build_dir):
+    """A small initramfs: busybox, the modules the adapter needs, the init above and where
+    the build lies."""
     files = _module_files(tree)
     order = _load_order(files, BASE_MODULES + ADAPTER_MODULES[adapter])
     with open(path, "wb") as out:
@@ -125,6 +131,7 @@ def build_initramfs(tree, adapter, path):
             _cpio_entry(out, "bin/busybox", 0o100755, f.read())
         _cpio_entry(out, "init", 0o100755, INIT.encode())
         _cpio_entry(out, "modules", 0o100644, "\n".join(order).encode() + b"\n")
+        _cpio_entry(out, "build-dir", 0o100644, build_dir.encode() + b"\n")
         for name in order:
             with open(files[name], "rb") as f:
                 _cpio_entry(out, "lib/modules/%s.ko" % name, 0o100644, f.read())
@@ -231,7 +238,7 @@ class Guest:
         self.stream_lines = []
         self.stream_thread = None
         initrd = os.path.join(self.work, "initrd.cpio")
-        build_initramfs(tree, adapter, initrd)
+        build_initramfs(tree, adapter, initrd, self.build_dir)
         kernel = [os.path.join(tree, "boot", f) for f in os.listdir(os.path.join(tree, "boot"))
                   if f.startswith("vmlinuz-")][0]
         console = os.path.join(self.work, "console.sock")
@@ -250,6 +257,9 @@ class Guest:
             "-device", "virtconsole,chardev=stream",
             "-fsdev", "local,id=host,path=/,security_model=none,readonly=on,multidevs=remap",
             "-device", "virtio-9p-pci,fsdev=host,mount_tag=host",
+            "-fsdev", "local,id=build,path=%s,security_model=none,readonly=on,multidevs=remap"
+            % self.build_dir,
+            "-device", "virtio-9p-pci,fsdev=build,mount_tag=build",
             "-monitor", "unix:%s,server=on,wait=off" % monitor,
             "-chardev", "serial,id=line,path=%s" % self.relay.path,
             "-D", self.trace_path,

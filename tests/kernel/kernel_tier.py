@@ -6,7 +6,7 @@
 # an unplug and replug while the program, and then the window, polls. Prints the figures it
 # measured.
 #
-# Usage: kernel_tier.py BUILD_DIR uart|ftdi
+# Usage: kernel_tier.py BUILD_DIR uart|ftdi [uart|ftdi]: with both, both boots at once.
 # Exit 77 (skipped) where QEMU or the kernel is missing, unless TARNWELL_KERNEL_TIER=required.
 import json
 import os
@@ -316,5 +316,24 @@ def main():
     return 0
 
 
+def both(build_dir, adapters):
+    """One boot per adapter at the same time, one core each: the emulated machines share
+    nothing, and the suite waits for the slower alone. Each boot's report comes whole."""
+    import subprocess
+    runs = [subprocess.Popen([sys.executable, os.path.abspath(__file__), build_dir, adapter],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            for adapter in adapters]
+    codes = []
+    for run in runs:
+        out, _ = run.communicate()
+        print(out, end="", flush=True)
+        codes.append(run.returncode)
+    if all(code == 77 for code in codes):
+        return 77
+    return max((code for code in codes if code != 77), default=0)
+
+
 if __name__ == "__main__":
+    if len(sys.argv) > 3:
+        sys.exit(both(sys.argv[1], sys.argv[2:]))
     sys.exit(main())
