@@ -4,10 +4,12 @@
 
 #include "port_interrupt_scope.h"
 
-FindSearchJob::FindSearchJob(LineWorker& worker, ThreadCalls& calls, MyRs232Port& port)
+FindSearchJob::FindSearchJob(LineWorker& worker, ThreadCalls& calls, MyPort& port,
+                             MyRs232Port& master)
     : worker(worker)
     , calls(calls)
     , port(port)
+    , master(master)
     , reportsTo(std::make_shared<FindSearchReports*>(nullptr))
 {
 }
@@ -25,7 +27,7 @@ void FindSearchJob::Start(const SearchSettings& settings, FindSearchReports& rep
     stop = std::make_shared<std::atomic<bool>>(false);
     cancel = std::make_shared<LineInterrupt>();
     const auto job = [to = reportsTo, settings, stop = stop, cancel = cancel, &calls = calls,
-                      &port = port] {
+                      &port = port, &master = master] {
         // What the job hands over may arrive after the dialog is gone; it then reaches nobody.
         const auto report = [&calls, &to](auto call) {
             calls.Post([to, call] {
@@ -34,7 +36,7 @@ void FindSearchJob::Start(const SearchSettings& settings, FindSearchReports& rep
             });
         };
         const PortInterruptScope ownCancel(port, *cancel);
-        SensorSearch search(port);
+        SensorSearch search(port, master);
         SearchEnd end = SearchEnd::Stopped;
         try {
             end = search.Run(

@@ -29,12 +29,13 @@ const FindControl& LaidOut(const char* name)
 }  // namespace
 
 FormFind::FormFind(QWidget* parent, double scale, const SearchSettings& settings,
-                   LineWorker& worker, WindowThreadCalls& calls, MyRs232Port& port)
+                   LineWorker& worker, WindowThreadCalls& calls, MyPort& port,
+                   MyRs232Port& master)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                   Qt::MSWindowsFixedSizeDialogHint)
-    , model(*this, settings, std::make_unique<FindSearchJob>(worker, calls, port))
+    , model(*this, settings, std::make_unique<FindSearchJob>(worker, calls, port, master))
 {
     CreateControls(scale);
     model.Start();

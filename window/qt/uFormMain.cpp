@@ -284,7 +284,8 @@ void TFormMain::sButtonFindClick()
     const std::optional<SearchSettings> settings = model.FindOpening();
     if (!settings)
         return;
-    formFind = new FormFind(this, scale, *settings, model.Worker(), calls, model.Port());
+    formFind = new FormFind(this, scale, *settings, model.Worker(), calls, model.Port(),
+                            model.Master());
     connect(formFind, &QDialog::finished, this, &TFormMain::FindClosed);
     formFind->open();
 }

@@ -378,7 +378,8 @@ void MainWindow::sButtonFindClick()
     if (!settings)
         return;
     findDialog = std::make_unique<FindDialog>(window, FindClosedMessage, *settings,
-                                              model.Worker(), calls, model.Port());
+                                              model.Worker(), calls, model.Port(),
+                                              model.Master());
 }
 
 void MainWindow::FindClosed()
