@@ -70,7 +70,7 @@ bool MyRs232Port::ReadRegisters(uint8_t function, uint8_t slave, uint16_t start,
 
 bool MyRs232Port::ReadReply(uint8_t function, uint8_t slave, uint16_t quantity)
 {
-    if (!AwaitReplyStart(slave, function) || !ReadReplyBytes(2, 3))
+    if (!AwaitReplyStart(slave, function) || !ReadReplyByte(2))
         return false;
     const int replyLength = rxBuffer[2] + 5;
     if (rxBuffer[2] > kMaxReplyByteCount || replyLength > rxSize)
@@ -161,7 +161,7 @@ bool MyRs232Port::AwaitReplyStart(uint8_t slave, uint8_t function)
         return Fail(skipped == 0 ? LineFault::Silence : StrayFault(function));
     diagnosis.replyBytes = 1;
     rxFilled = 1;
-    if (!ReadReplyBytes(1, 2))
+    if (!ReadReplyByte(1))
         return false;
     if (rxBuffer[1] == function)
         return true;
@@ -172,17 +172,27 @@ bool MyRs232Port::AwaitReplyStart(uint8_t slave, uint8_t function)
 
 bool MyRs232Port::ReadReplyBytes(int first, int end)
 {
-    // One byte per read, so each read's time-out bounds the silence after the previous byte.
-    for (int at = first; at < end; ++at) {
-        if (!ReadByte(rxBuffer[at])) {
-            diagnosis.replyBytes = static_cast<uint16_t>(at);
-            rxFilled = at;
-            return Fail(LineFault::ShortReply);
-        }
+    // What the port has handed over is taken at once; each time more is needed the port waits
+    // within the time-outs of one byte, so each wait bounds the silence after the byte before.
+    int at = first;
+    while (at < end) {
+        if (inputStart == inputEnd && !FetchReplyInput())
+            return ShortReply(at);
+        const int take = std::min(end - at, inputEnd - inputStart);
+        std::copy_n(input + inputStart, take, &rxBuffer[at]);
+        inputStart += take;
+        at += take;
     }
     diagnosis.replyBytes = static_cast<uint16_t>(end);
     rxFilled = end;
     return true;
+}
+
+bool MyRs232Port::ShortReply(int at)
+{
+    diagnosis.replyBytes = static_cast<uint16_t>(at);
+    rxFilled = at;
+    return Fail(LineFault::ShortReply);
 }
 
 uint16_t MyRs232Port::GetRegister(uint16_t index) const

@@ -84,6 +84,15 @@ private:
         byte = input[inputStart++];
         return true;
     }
+    // ReadReplyBytes(at, at + 1), inline for the header bytes read one at a time.
+    bool ReadReplyByte(int at)
+    {
+        if (!ReadByte(rxBuffer[at]))
+            return ShortReply(at);
+        diagnosis.replyBytes = static_cast<uint16_t>(at + 1);
+        rxFilled = at + 1;
+        return true;
+    }
     // Asks the port for what has arrived, the first byte within the reply's time-outs (less
     // what the echo check waited in vain), or within `limits`.
     bool FetchReplyInput();
@@ -94,9 +103,11 @@ private:
     // Skips bytes until the slave's address (at most 256 of them, the longest RTU frame), then
     // expects function.
     bool AwaitReplyStart(uint8_t slave, uint8_t function);
-    // Reads reply bytes first to end - 1 into rxBuffer, one read each; a read that fails
-    // leaves the reply short.
+    // Reads reply bytes first to end - 1 into rxBuffer; a read that fails leaves the reply
+    // short.
     bool ReadReplyBytes(int first, int end);
+    // Records a reply that stopped before its byte at and fails the transaction.
+    bool ShortReply(int at);
     // The reply of a read transaction once the request has gone out.
     bool ReadReply(uint8_t function, uint8_t slave, uint16_t quantity);
     // Whether the byte count of the read reply in rxBuffer is not that of quantity registers.

@@ -11,10 +11,16 @@
 
 bool WaitForFd(int fd, short events, PortClock::time_point deadline, int interruptFd)
 {
+    return WaitForFd(fd, events, deadline, interruptFd, PortClock::now());
+}
+
+bool WaitForFd(int fd, short events, PortClock::time_point deadline, int interruptFd,
+               PortClock::time_point now)
+{
     // poll() skips entries with a negative descriptor, so "no interrupt" needs no second path.
     pollfd watched[2]{{fd, events, 0}, {interruptFd, POLLIN, 0}};
-    for (;;) {
-        const auto left = deadline - PortClock::now();
+    for (bool first = true;; first = false) {
+        const auto left = deadline - (first ? now : PortClock::now());
         if (left <= PortClock::duration::zero())
             return false;
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();

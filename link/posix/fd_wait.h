@@ -14,6 +14,10 @@ class LineInterrupt;
 // error counts as ready, so the read or write that follows meets the end. An fd of -1 waits
 // on the interrupt alone.
 bool WaitForFd(int fd, short events, PortClock::time_point deadline, int interruptFd = -1);
+// The same, counted from now, which the caller has just read off the clock to set the
+// deadline: the wait then costs no second look at it.
+bool WaitForFd(int fd, short events, PortClock::time_point deadline, int interruptFd,
+               PortClock::time_point now);
 
 // The descriptor a wait puts beside its own for the interrupt; -1 for none.
 int InterruptFd(const LineInterrupt* interrupt);

@@ -24,15 +24,22 @@
 
 namespace {
 
-// The drivers of most USB adapters (cp210x, pl2303, ch341, cdc-acm) cannot say whether the
-// adapter still holds bytes and refuse TIOCSERGETLSR; UARTs and FTDI adapters answer it. A
+// Whether the driver tells the transmitter's state (TIOCSERGETLSR). UARTs and FTDI adapters
+// do; the drivers of most USB adapters (cp210x, pl2303, ch341, cdc-acm) and pseudo-terminals
+// refuse it, and a driver's answer does not change while the port is open, so the writes ask
+// only where it answered here.
+bool ReportsLineStatus(int fd)
+{
+    unsigned lineStatus = 0;
+    return ioctl(fd, TIOCSERGETLSR, &lineStatus) == 0;
+}
+
+// An adapter whose driver refuses it cannot say whether it still holds bytes. A
 // pseudo-terminal refuses it too, but its bytes are with the far end once write() took them.
-bool HidesShiftRegister(int fd)
+bool HidesShiftRegister(int fd, bool reportsLineStatus)
 {
     struct stat info { };
-    unsigned lineStatus = 0;
-    return fstat(fd, &info) == 0 && !IsPseudoTerminalSlave(info.st_rdev) &&
-        ioctl(fd, TIOCSERGETLSR, &lineStatus) != 0;
+    return !reportsLineStatus && fstat(fd, &info) == 0 && !IsPseudoTerminalSlave(info.st_rdev);
 }
 
 }  // namespace
@@ -72,7 +79,8 @@ bool MyPort::Open(const char* path)
     // answer to its own first request, and every read after it for the one before.
     tcflush(fd, TCIFLUSH);
     handle = fd;
-    state.waitsForWireTime = HidesShiftRegister(fd);
+    state.reportsLineStatus = ReportsLineStatus(fd);
+    state.waitsForWireTime = HidesShiftRegister(fd, state.reportsLineStatus);
     if (std::strcmp(previousName, portName) != 0)
         state.sentUnreported = false;
     state.direction = TakeDirection(fd, DirectionChosen(), state);

@@ -43,7 +43,7 @@ bool ReadSendState(int fd, const PortState& state, SendState& send)
     unsigned lineStatus = 0;
     const bool reported = state.readLineStatus != nullptr
         ? state.readLineStatus(fd, lineStatus)
-        : ioctl(fd, TIOCSERGETLSR, &lineStatus) == 0;
+        : state.reportsLineStatus && ioctl(fd, TIOCSERGETLSR, &lineStatus) == 0;
     send.transmitting = reported && (lineStatus & TIOCSER_TEMT) == 0;
     return true;
 }
@@ -222,17 +222,34 @@ int MyPort::ReadArrived(uint8_t* buffer, int most, const PortTimeouts& limits)
 {
     if (most < 1)
         return 0;
+    // What Read has held back comes first; otherwise the driver hands its bytes straight to
+    // the caller, as many as it has, in one system call.
     PortState& state = Platform();
-    int got = 0;
-    if (state.arrivedStart == state.arrivedEnd) {
-        if (!ReadWaiting(handle, state, limits, interrupt, buffer, 1))
-            return 0;
-        got = 1;
+    if (state.arrivedStart < state.arrivedEnd) {
+        const int take = std::min(most, state.arrivedEnd - state.arrivedStart);
+        std::copy_n(state.arrived + state.arrivedStart, take, buffer);
+        state.arrivedStart += take;
+        return take;
     }
-    const int take = std::min(most - got, state.arrivedEnd - state.arrivedStart);
-    std::copy_n(state.arrived + state.arrivedStart, take, buffer + got);
-    state.arrivedStart += take;
-    return got + take;
+    bool woken = false;
+    for (;;) {
+        const ssize_t n = read(handle, buffer, static_cast<size_t>(most));
+        if (n > 0)
+            return static_cast<int>(n);
+        if (n < 0 && errno == EINTR)
+            continue;
+        // As in ReadWaiting: an error, or nothing right after ppoll() said readable, ends it.
+        if ((n < 0 && errno != EAGAIN) || woken)
+            return 0;
+        // The clock is read only when a wait is due, as for Read, and once for it.
+        const auto now = PortClock::now();
+        const auto deadline = now +
+            Milliseconds(static_cast<unsigned long long>(limits.readTotalMultiplier) +
+                         limits.readTotalConstant);
+        if (!WaitForFd(handle, POLLIN, deadline, InterruptFd(interrupt), now))
+            return 0;
+        woken = true;
+    }
 }
 
 bool MyPort::Write(const uint8_t* data, int count)

@@ -29,6 +29,9 @@ struct PortState {
     // adapter of QEMU never reports its transmitter empty. Later writes go by the clock.
     bool sentUnreported = false;
 
+    // Set by Open where the driver answers TIOCSERGETLSR: only then do the writes ask it.
+    bool reportsLineStatus = false;
+
     // Reads the UART's line status (TIOCSERGETLSR) unless a test stands in for the driver;
     // false where the driver has none.
     bool (*readLineStatus)(int fd, unsigned& lineStatus) = nullptr;
