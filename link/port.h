@@ -7,7 +7,7 @@
 //
 // Every operation reports success as a bool and leaves the object usable after a failure.
 // The port is open, and held exclusively, only while a job runs: a poll, one search, one
-// Set. A Set holds it from its first write until its last message box has been answered,
+// Set. A Set holds it to its end, until its last message box has been answered,
 // as the box waits on the line's thread, so another program can have the port only between
 // jobs. Nothing here allocates after construction.
 #pragma once
@@ -54,18 +54,20 @@ public:
     bool Write(const uint8_t* data, int count) override;
 
     // When the last frame written has left the wire: the later of Write's return and its
-    // start plus the frame's time on the line at the configured speed. What waits for an
-    // answer, or pauses after a frame, counts from here.
+    // start plus the frame's time on the line at the configured speed, or the end of its
+    // echo where the master heard one later (HeardLineClearAt). What waits for an answer,
+    // or pauses after a frame, counts from here.
     Clock::time_point LineClearAt() const override { return lineClearAt; }
-    Clock::time_point WriteReturnedAt() const override { return writeReturnedAt; }
-    void HeardLineClearAt(Clock::time_point at) override;
     // Sleeps until then; ends early once the interrupt is raised, as the pauses after it do.
     void AwaitLineClear() const;
+    Clock::time_point WriteReturnedAt() const override { return writeReturnedAt; }
+    void HeardLineClearAt(Clock::time_point at) override;
 
     // Reads exactly count bytes within the read time-outs; a time-out, an error or a
     // hang-up yields false.
     bool Read(uint8_t* buffer, int count);
-    // The first byte within the given time-outs, and on POSIX what was read ahead with it.
+    // The first byte within the given time-outs, and with it what the driver already has
+    // (POSIX; Windows hands over the one byte).
     int ReadArrived(uint8_t* buffer, int most, const PortTimeouts& timeouts) override;
     PortTimeouts Timeouts() const override { return timeouts; }
     std::chrono::microseconds CharacterTime() const override
