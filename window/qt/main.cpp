@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,7 +19,9 @@ void Run(int argc, char** argv)
     // Without it a signal still ends the program, only without the windows' own ending.
     QuitOnTerminationSignals(application);
     try {
-        TFormMain FormMain;
+        // Qt has taken its own options out of argv by now.
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        TFormMain FormMain(arguments);
         FormMain.show();
         application.exec();
     } catch (const std::exception& e) {

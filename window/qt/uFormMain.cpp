@@ -53,14 +53,21 @@ QSpinBox* AddAddressField(QWidget* parent, const char* name, QRect geometry)
 
 }  // namespace
 
-TFormMain::TFormMain(QWidget* parent)
+TFormMain::TFormMain(const std::vector<std::string>& arguments, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                   Qt::MSWindowsFixedSizeDialogHint)
 {
+    std::string problem;
+    startOptions = ReadStartOptions(arguments, problem);
     CreateControls();
     FormCreate();
+    // Over the window, once it shows: the rest of the command line is already in use.
+    if (!problem.empty())
+        QTimer::singleShot(0, this, [this, problem] {
+            ShowMessage(problem, StartProblemCaption, MessageIcon::Error, "");
+        });
 }
 
 TFormMain::~TFormMain()
@@ -244,6 +251,10 @@ void TFormMain::FormCreate()
         if (list->count() > laidOut.selected)
             list->setCurrentIndex(laidOut.selected);
     }
+
+    if (startOptions.port)
+        sComboBoxPortName->setEditText(QFile::decodeName(startOptions.port->c_str()));
+    ShowStartOptions(startOptions, *this);
 
     QStringList info;
     for (const std::string& line : InfoLines())

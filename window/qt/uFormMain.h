@@ -8,6 +8,7 @@
 #include "form_monitor.h"
 #include "form_trend.h"
 #include "main_window_model.h"
+#include "start_options.h"
 #include "window_thread_calls.h"
 
 #include <QFont>
@@ -27,7 +28,9 @@ class TFormMain : public QWidget, public MainWindowView {
     Q_OBJECT
 
 public:
-    explicit TFormMain(QWidget* parent = nullptr);
+    // arguments: the program's, after its name and Qt's own; what they set is shown before
+    // the first tick, and a value refused is named in a box once the window's loop runs.
+    explicit TFormMain(const std::vector<std::string>& arguments = {}, QWidget* parent = nullptr);
     ~TFormMain() override;
 
     // A tick at once on the line's thread, after whatever job is under way, and the
@@ -84,6 +87,7 @@ private:
 
     double scale = 1.0;
     QFont measurementFont;
+    StartOptions startOptions;
 
     PortComboBox* sComboBoxPortName = nullptr;
     QComboBox* sComboBoxBaudrate = nullptr;

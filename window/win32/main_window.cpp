@@ -40,6 +40,8 @@ constexpr UINT PublishMessage = WM_APP + 2;
 constexpr UINT FindClosedMessage = WM_APP + 3;
 // Posted by the Commission dialog when it is done, for the same reason.
 constexpr UINT CommissionClosedMessage = WM_APP + 4;
+// Posted to itself at start: the box about a refused command line, over the shown window.
+constexpr UINT StartProblemMessage = WM_APP + 5;
 
 ControlClass ClassOf(ControlKind kind)
 {
@@ -75,8 +77,9 @@ ControlClass ClassOf(ControlKind kind)
 
 }  // namespace
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(const std::vector<std::string>& arguments)
 {
+    const StartOptions options = ReadStartOptions(arguments, startProblem);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterObjectClass<MainWindow>(ClassName, LoadIconW(instance, MAKEINTRESOURCEW(1)));
 
@@ -88,6 +91,11 @@ MainWindow::MainWindow()
     CreateControls();
     LayOut(WindowDpi(window));
     FillLists();
+    if (options.port)
+        SetWindowTextW(Control("sComboBoxPortName"), Wide(*options.port).c_str());
+    ShowStartOptions(options, *this);
+    if (!startProblem.empty())
+        PostMessageW(window, StartProblemMessage, 0, 0);
 
     model.Start();
 }
@@ -127,6 +135,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case CommissionClosedMessage:
         CommissionClosed();
+        return 0;
+    case StartProblemMessage:
+        ShowMessage(startProblem, StartProblemCaption, MessageIcon::Error, "");
         return 0;
     case WM_COMMAND:
         Command(LOWORD(wParam), HIWORD(wParam));

@@ -11,6 +11,7 @@
 #include "monitor_window.h"
 #include "trend_window.h"
 #include "port_choices.h"
+#include "start_options.h"
 
 #include <windows.h>
 
@@ -21,8 +22,10 @@
 
 class MainWindow : public MainWindowView {
 public:
-    // Creates the window centred on the screen, and the line's thread with its ticks.
-    MainWindow();
+    // Creates the window centred on the screen, and the line's thread with its ticks, at the
+    // settings arguments give (the program's, after its name); a value refused is named in
+    // a box once the window's loop runs.
+    explicit MainWindow(const std::vector<std::string>& arguments = {});
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -90,6 +93,7 @@ private:
     LOGFONTW measurementFace{};  // the measurement's font at full size
     LOGFONTW messageFace{};      // the diagnosis's, the window's font
     UINT layoutDpi = 96;
+    std::string startProblem;  // a command line's value refused, for the box at start
     COLORREF measurementColour;
 
     std::unique_ptr<MonitorWindow> monitor;  // since the monitor was first opened

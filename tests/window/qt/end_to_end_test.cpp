@@ -231,6 +231,49 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, MeasuredText()), FirstMeasurementMs);
         QVERIFY(Logged(sensor, {247, 4, 100, 2, {}}));
     }
+
+    // Started as scripts/demo starts it: the sensor named on the command line is polled at
+    // the settings given there, with nothing typed.
+    void measuresTheSensorItsCommandLineNames()
+    {
+        SensorOptions options;
+        options.address = 17;
+        options.baud = 19200;
+        options.parity = 2;
+        VirtualSensor sensor(options);
+        QVERIFY(sensor.Start());
+
+        TFormMain window({"--port", sensor.DevicePath(), "--address", "17", "--baud=19200",
+                          "--parity", "odd"});
+        window.show();
+        auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, MeasuredText()), FirstMeasurementMs);
+        QVERIFY(Logged(sensor, {17, 4, 100, 2, {}}));
+        QCOMPARE(window.findChild<QComboBox*>("sComboBoxBaudrate")->currentText(), "19200");
+        QCOMPARE(window.findChild<QComboBox*>("sComboBoxParity")->currentText(), "Odd");
+        // The new settings keep the layout's.
+        QCOMPARE(window.findChild<QSpinBox*>("sSpinEditAddress_new")->value(), 247);
+        QCOMPARE(window.findChild<QComboBox*>("sComboBoxBaudrate_new")->currentText(), "9600");
+    }
+
+    // A value the window does not take is named in a box over the window, which then polls
+    // with the rest of its command line.
+    void namesARefusedCommandLineValueAndUsesTheRest()
+    {
+        VirtualSensor sensor(SensorOptions{});
+        QVERIFY(sensor.Start());
+        MessageBoxCloser closer;
+        TFormMain window({"--port", sensor.DevicePath(), "--baud", "9601"});
+        window.show();
+        QTRY_COMPARE(closer.shown.size(), 1);
+        QCOMPARE(closer.shown[0].caption, QString("Command line"));
+        QVERIFY2(closer.shown[0].text.startsWith("--baud \"9601\" is not one the window takes."),
+                 qPrintable(closer.shown[0].text));
+        QCOMPARE(closer.shown[0].icon, QMessageBox::Critical);
+        auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, MeasuredText()), FirstMeasurementMs);
+        QCOMPARE(window.findChild<QComboBox*>("sComboBoxBaudrate")->currentText(), "9600");
+    }
 };
 
 QTEST_MAIN(EndToEndTest)
