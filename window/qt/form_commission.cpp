@@ -21,7 +21,7 @@
 
 namespace {
 
-QRect Placed(double scale, const CommissionControl& c)
+QRect Placed(double scale, const LayoutRow<CommissionId>& c)
 {
     return Scaled(scale, c.left, c.top, c.width, c.height);
 }
@@ -63,25 +63,27 @@ void FormCommission::CreateControls(double scale)
         setFont(parentWidget()->font());
     setFixedSize(Scaled(scale, 0, 0, CommissionClientWidth, CommissionClientHeight).size());
 
-    for (const CommissionControl& laidOut : CommissionLayout()) {
+    // By id, in the table's order.
+    std::vector<QWidget*> made;
+    for (const LayoutRow<CommissionId>& laidOut : CommissionLayout()) {
         QWidget* control = nullptr;
         switch (laidOut.kind) {
-        case CommissionControlKind::Label:
-        case CommissionControlKind::LabelCaption:
+        case ControlKind::Label:
+        case ControlKind::LabelCaption:
             control = new QLabel(laidOut.text, this);
             break;
-        case CommissionControlKind::StepText: {
+        case ControlKind::StepText: {
             auto* label = new QLabel(this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(true);
             control = label;
             break;
         }
-        case CommissionControlKind::NumberField:
-        case CommissionControlKind::TextField:
+        case ControlKind::NumberField:
+        case ControlKind::TextField:
             control = new QLineEdit(laidOut.text, this);
             break;
-        case CommissionControlKind::ChoiceList: {
+        case ControlKind::ChoiceList: {
             auto* list = new QComboBox(this);
             for (const std::string& item : ListItems(laidOut.items))
                 list->addItem(Text(item));
@@ -89,10 +91,10 @@ void FormCommission::CreateControls(double scale)
             control = list;
             break;
         }
-        case CommissionControlKind::CheckBox:
+        case ControlKind::CheckBox:
             control = new QCheckBox(laidOut.text, this);
             break;
-        case CommissionControlKind::DoneTable: {
+        case ControlKind::DoneTable: {
             auto* table = new QTableWidget(0, static_cast<int>(CommissionColumns().size()), this);
             QStringList headers;
             int column = 0;
@@ -109,7 +111,7 @@ void FormCommission::CreateControls(double scale)
             control = table;
             break;
         }
-        case CommissionControlKind::Button: {
+        case ControlKind::Button: {
             auto* button = new QPushButton(laidOut.text, this);
             // Enter is Start's alone, whichever button has the focus; space presses that one.
             button->setAutoDefault(false);
@@ -119,34 +121,35 @@ void FormCommission::CreateControls(double scale)
         }
         control->setObjectName(laidOut.name);
         control->setGeometry(Placed(scale, laidOut));
+        made.push_back(control);
     }
 
-    const auto find = [this]<class W>(W*& into, const char* name) {
-        into = findChild<W*>(name);
+    const auto find = [&made]<class W>(W*& into, CommissionId id) {
+        into = static_cast<W*>(made[static_cast<std::size_t>(id)]);
     };
-    find(sEditCommissionAddress, "sEditCommissionAddress");
-    find(sComboBoxCommissionBaudrate, "sComboBoxCommissionBaudrate");
-    find(sComboBoxCommissionParity, "sComboBoxCommissionParity");
-    find(sCheckBoxCommissionSearch, "sCheckBoxCommissionSearch");
-    find(sEditCommissionFirst, "sEditCommissionFirst");
-    find(sEditCommissionStep, "sEditCommissionStep");
-    find(sEditCommissionCount, "sEditCommissionCount");
-    find(sEditCommissionList, "sEditCommissionList");
-    find(sComboBoxCommissionBaudrate_new, "sComboBoxCommissionBaudrate_new");
-    find(sComboBoxCommissionParity_new, "sComboBoxCommissionParity_new");
-    find(sEditCommissionRecord, "sEditCommissionRecord");
-    find(sButtonCommissionBrowse, "sButtonCommissionBrowse");
-    find(sLabelCommissionLabel, "sLabelCommissionLabel");
-    find(sEditCommissionLabel, "sEditCommissionLabel");
-    find(sLabelCommissionStatus, "sLabelCommissionStatus");
-    find(sListViewCommissionDone, "sListViewCommissionDone");
-    find(sButtonCommissionStart, "sButtonCommissionStart");
-    find(sButtonCommissionSkip, "sButtonCommissionSkip");
-    find(sButtonCommissionStop, "sButtonCommissionStop");
-    find(sButtonCommissionClose, "sButtonCommissionClose");
-    for (const CommissionControl& laidOut : CommissionLayout())
+    find(sEditCommissionAddress, CommissionId::ArrivalAddressField);
+    find(sComboBoxCommissionBaudrate, CommissionId::ArrivalBaudList);
+    find(sComboBoxCommissionParity, CommissionId::ArrivalParityList);
+    find(sCheckBoxCommissionSearch, CommissionId::SearchEachBox);
+    find(sEditCommissionFirst, CommissionId::FirstAddressField);
+    find(sEditCommissionStep, CommissionId::StepField);
+    find(sEditCommissionCount, CommissionId::CountField);
+    find(sEditCommissionList, CommissionId::AddressListField);
+    find(sComboBoxCommissionBaudrate_new, CommissionId::NewBaudList);
+    find(sComboBoxCommissionParity_new, CommissionId::NewParityList);
+    find(sEditCommissionRecord, CommissionId::RecordField);
+    find(sButtonCommissionBrowse, CommissionId::BrowseButton);
+    find(sLabelCommissionLabel, CommissionId::LabelCaption);
+    find(sEditCommissionLabel, CommissionId::LabelField);
+    find(sLabelCommissionStatus, CommissionId::StepText);
+    find(sListViewCommissionDone, CommissionId::DoneTable);
+    find(sButtonCommissionStart, CommissionId::StartButton);
+    find(sButtonCommissionSkip, CommissionId::SkipButton);
+    find(sButtonCommissionStop, CommissionId::StopButton);
+    find(sButtonCommissionClose, CommissionId::CloseButton);
+    for (const LayoutRow<CommissionId>& laidOut : CommissionLayout())
         if (CommissionPlanControl(laidOut))
-            plan.push_back(findChild<QWidget*>(laidOut.name));
+            plan.push_back(made[static_cast<std::size_t>(laidOut.id)]);
 
     sButtonCommissionStart->setDefault(true);
     connect(sButtonCommissionStart, &QPushButton::clicked, this, [this] { model.Continue(); });
@@ -160,9 +163,10 @@ void FormCommission::CreateControls(double scale)
     pause->setSingleShot(true);
     connect(pause, &QTimer::timeout, this, [this] { model.TimerFired(); });
 
-    const std::vector<const CommissionControl*> chain = CommissionTabChain();
+    const std::vector<const LayoutRow<CommissionId>*> chain = CommissionTabChain();
     for (std::size_t i = 1; i < chain.size(); ++i)
-        setTabOrder(findChild<QWidget*>(chain[i - 1]->name), findChild<QWidget*>(chain[i]->name));
+        setTabOrder(made[static_cast<std::size_t>(chain[i - 1]->id)],
+                    made[static_cast<std::size_t>(chain[i]->id)]);
     sEditCommissionAddress->setFocus();
 }
 

@@ -15,15 +15,14 @@
 
 namespace {
 
-QRect Placed(double scale, const FindControl& c)
+QRect Placed(double scale, const LayoutRow<FindId>& c)
 {
     return Scaled(scale, c.left, c.top, c.width, c.height);
 }
 
-// Each control's name and text from the table, by name, so a missing row fails loudly.
-const FindControl& LaidOut(const char* name)
+const LayoutRow<FindId>& LaidOut(FindId id)
 {
-    return *FindDialogControl(name);
+    return FindDialogControl(id);
 }
 
 }  // namespace
@@ -42,7 +41,7 @@ FormFind::FormFind(QWidget* parent, double scale, const SearchSettings& settings
 
 FormFind::~FormFind() = default;
 
-QPushButton* FormFind::AddButton(const FindControl& laidOut, double scale)
+QPushButton* FormFind::AddButton(const LayoutRow<FindId>& laidOut, double scale)
 {
     auto* button = new QPushButton(laidOut.text, this);
     button->setObjectName(laidOut.name);
@@ -60,15 +59,15 @@ void FormFind::CreateControls(double scale)
         setFont(parentWidget()->font());
     setFixedSize(Scaled(scale, 0, 0, FindClientWidth, FindClientHeight).size());
 
-    const FindControl& wait = LaidOut("sLabelFindWait");
+    const LayoutRow<FindId>& wait = LaidOut(FindId::AnswerTimeLabel);
     auto* waitLabel = new QLabel(wait.text, this);
     waitLabel->setObjectName(wait.name);
     const QRect waitGeometry = Placed(scale, wait);
     waitLabel->setGeometry(
         waitGeometry.united(QRect(waitGeometry.topLeft(), waitLabel->sizeHint())));
     sSpinEditFindWait = new QSpinBox(this);
-    sSpinEditFindWait->setObjectName("sSpinEditFindWait");
-    sSpinEditFindWait->setGeometry(Placed(scale, LaidOut("sSpinEditFindWait")));
+    sSpinEditFindWait->setObjectName(LaidOut(FindId::AnswerTimeField).name);
+    sSpinEditFindWait->setGeometry(Placed(scale, LaidOut(FindId::AnswerTimeField)));
     sSpinEditFindWait->setRange(ShortestAnswerMs, LongestAnswerMs);
     sSpinEditFindWait->setValue(DefaultAnswerMs);
     sSpinEditFindWait->setSuffix(QString(" ") + AnswerTimeUnit);
@@ -76,39 +75,39 @@ void FormFind::CreateControls(double scale)
     sSpinEditFindWait->setLocale(QLocale::c());  // Latin digits, as everywhere in the tool
     waitLabel->setBuddy(sSpinEditFindWait);
 
-    const FindControl& all = LaidOut("sCheckBoxFindAll");
+    const LayoutRow<FindId>& all = LaidOut(FindId::KeepSearchingBox);
     sCheckBoxFindAll = new QCheckBox(all.text, this);
     sCheckBoxFindAll->setObjectName(all.name);
     sCheckBoxFindAll->setGeometry(Placed(scale, all));
 
     ProgressBarFind = new QProgressBar(this);
-    ProgressBarFind->setObjectName("ProgressBarFind");
-    ProgressBarFind->setGeometry(Placed(scale, LaidOut("ProgressBarFind")));
+    ProgressBarFind->setObjectName(LaidOut(FindId::Progress).name);
+    ProgressBarFind->setGeometry(Placed(scale, LaidOut(FindId::Progress)));
     ProgressBarFind->setTextVisible(false);
 
     sLabelFindStatus = new QLabel(this);
-    sLabelFindStatus->setObjectName("sLabelFindStatus");
-    sLabelFindStatus->setGeometry(Placed(scale, LaidOut("sLabelFindStatus")));
+    sLabelFindStatus->setObjectName(LaidOut(FindId::StatusText).name);
+    sLabelFindStatus->setGeometry(Placed(scale, LaidOut(FindId::StatusText)));
     sLabelFindStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     sLabelFindStatus->setWordWrap(true);
 
     sListBoxFound = new QListWidget(this);
-    sListBoxFound->setObjectName("sListBoxFound");
-    sListBoxFound->setGeometry(Placed(scale, LaidOut("sListBoxFound")));
+    sListBoxFound->setObjectName(LaidOut(FindId::FoundList).name);
+    sListBoxFound->setGeometry(Placed(scale, LaidOut(FindId::FoundList)));
     connect(sListBoxFound, &QListWidget::currentRowChanged, this,
             [this](int row) { model.SelectionChanged(row); });
     connect(sListBoxFound, &QListWidget::itemDoubleClicked, this,
             [this] { model.Use(sListBoxFound->currentRow()); });
 
-    sButtonFindStop = AddButton(LaidOut("sButtonFindStop"), scale);
-    sButtonFindUse = AddButton(LaidOut("sButtonFindUse"), scale);
-    sButtonFindClose = AddButton(LaidOut("sButtonFindClose"), scale);
+    sButtonFindStop = AddButton(LaidOut(FindId::StopButton), scale);
+    sButtonFindUse = AddButton(LaidOut(FindId::UseButton), scale);
+    sButtonFindClose = AddButton(LaidOut(FindId::CloseButton), scale);
     connect(sButtonFindStop, &QPushButton::clicked, this, [this] { model.StopOrSearchAgain(); });
     connect(sButtonFindUse, &QPushButton::clicked, this,
             [this] { model.Use(sListBoxFound->currentRow()); });
     connect(sButtonFindClose, &QPushButton::clicked, this, &FormFind::reject);
 
-    const std::vector<const FindControl*> chain = FindTabChain();
+    const std::vector<const LayoutRow<FindId>*> chain = FindTabChain();
     for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(findChild<QWidget*>(chain[i - 1]->name), findChild<QWidget*>(chain[i]->name));
 }

@@ -2,6 +2,7 @@
 // the shared model, and what the model says shown on the controls.
 #pragma once
 
+#include "find_dialog_layout.h"
 #include "find_dialog_model.h"
 #include "line_worker.h"
 #include "window_thread_calls.h"
@@ -16,7 +17,6 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QLabel;
-struct FindControl;
 
 class FormFind : public QDialog, private FindDialogView {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
 
 private:
     void CreateControls(double scale);
-    QPushButton* AddButton(const FindControl& laidOut, double scale);
+    QPushButton* AddButton(const LayoutRow<FindId>& laidOut, double scale);
 
     int AnswerMilliseconds() override;
     bool KeepSearching() override;

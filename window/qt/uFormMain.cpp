@@ -26,22 +26,29 @@
 
 namespace {
 
-QComboBox* AddList(QWidget* parent, const char* name, QRect geometry)
+QString NameOf(MainId id)
+{
+    return QString::fromUtf8(MainControl(id).name);
+}
+
+}  // namespace
+
+QComboBox* TFormMain::AddList(QWidget* parent, MainId id) const
 {
     auto* list = new QComboBox(parent);
-    list->setObjectName(name);
-    list->setGeometry(geometry);
+    list->setObjectName(NameOf(id));
+    list->setGeometry(Placed(id));
     return list;
 }
 
-QSpinBox* AddAddressField(QWidget* parent, const char* name, QRect geometry)
+QSpinBox* TFormMain::AddAddressField(QWidget* parent, MainId id) const
 {
     // The spin box refuses keystrokes that would leave 1 to 247, so the number the cycle
     // reads is always the one shown; a field emptied by the technician keeps its last
     // number and shows it again once it loses the focus.
     auto* field = new QSpinBox(parent);
-    field->setObjectName(name);
-    field->setGeometry(geometry);
+    field->setObjectName(NameOf(id));
+    field->setGeometry(Placed(id));
     field->setRange(FirstAddress, LastAddress);
     field->setValue(LastAddress);
     field->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
@@ -50,8 +57,6 @@ QSpinBox* AddAddressField(QWidget* parent, const char* name, QRect geometry)
     field->setLocale(QLocale::c());
     return field;
 }
-
-}  // namespace
 
 TFormMain::TFormMain(const std::vector<std::string>& arguments, QWidget* parent)
     : QWidget(parent,
@@ -75,32 +80,33 @@ TFormMain::~TFormMain()
     FormDestroy();
 }
 
-QRect TFormMain::Placed(const char* name) const
+QRect TFormMain::Placed(MainId id) const
 {
-    const LayoutControl& c = *MainControl(name);
+    const LayoutRow<MainId>& c = MainControl(id);
     return ::Scaled(scale, c.left, c.top, c.width, c.height);
 }
 
-QString TFormMain::LaidOutText(const char* name)
+QString TFormMain::LaidOutText(MainId id)
 {
-    return QString::fromUtf8(MainControl(name)->text);
+    return QString::fromUtf8(MainControl(id).text);
 }
 
-void TFormMain::AddLabel(QWidget* parent, const char* name)
+QLabel* TFormMain::AddLabel(QWidget* parent, MainId id)
 {
-    auto* label = new QLabel(LaidOutText(name), parent);
-    label->setObjectName(name);
+    auto* label = new QLabel(LaidOutText(id), parent);
+    label->setObjectName(NameOf(id));
     // The table's sizes are Tahoma's; a wider stand-in font widens the label instead of
     // cutting its text, and the layout leaves room to the right of every label.
-    const QRect geometry = Placed(name);
+    const QRect geometry = Placed(id);
     label->setGeometry(geometry.united(QRect(geometry.topLeft(), label->sizeHint())));
+    return label;
 }
 
-QGroupBox* TFormMain::AddGroup(QWidget* parent, const char* name)
+QGroupBox* TFormMain::AddGroup(QWidget* parent, MainId id)
 {
-    auto* group = new QGroupBox(LaidOutText(name), parent);
-    group->setObjectName(name);
-    group->setGeometry(Placed(name));
+    auto* group = new QGroupBox(LaidOutText(id), parent);
+    group->setObjectName(NameOf(id));
+    group->setGeometry(Placed(id));
     return group;
 }
 
@@ -118,45 +124,45 @@ void TFormMain::CreateControls()
     setFixedSize(::Scaled(scale, 0, 0, MainClientWidth, MainClientHeight).size());
     CentreFrameOnScreen(this);
 
-    AddLabel(this, "sLabelSerialPort");
+    AddLabel(this, MainId::PortLabel);
     sComboBoxPortName = new PortComboBox(this);
-    sComboBoxPortName->setObjectName("sComboBoxPortName");
-    sComboBoxPortName->setGeometry(Placed("sComboBoxPortName"));
-    sButtonFind = new QPushButton(LaidOutText("sButtonFind"), this);
-    sButtonFind->setObjectName("sButtonFind");
-    sButtonFind->setGeometry(Placed("sButtonFind"));
+    sComboBoxPortName->setObjectName(NameOf(MainId::PortList));
+    sComboBoxPortName->setGeometry(Placed(MainId::PortList));
+    sButtonFind = new QPushButton(LaidOutText(MainId::FindButton), this);
+    sButtonFind->setObjectName(NameOf(MainId::FindButton));
+    sButtonFind->setGeometry(Placed(MainId::FindButton));
     connect(sButtonFind, &QPushButton::clicked, this, &TFormMain::sButtonFindClick);
-    sButtonCommission = new QPushButton(LaidOutText("sButtonCommission"), this);
-    sButtonCommission->setObjectName("sButtonCommission");
-    sButtonCommission->setGeometry(Placed("sButtonCommission"));
+    sButtonCommission = new QPushButton(LaidOutText(MainId::CommissionButton), this);
+    sButtonCommission->setObjectName(NameOf(MainId::CommissionButton));
+    sButtonCommission->setGeometry(Placed(MainId::CommissionButton));
     connect(sButtonCommission, &QPushButton::clicked, this, &TFormMain::sButtonCommissionClick);
 
-    auto* current = AddGroup(this, "sGroupBoxCurrentParameters");
-    AddLabel(current, "sLabelBaudrate");
-    AddLabel(current, "sLabelParity");
-    AddLabel(current, "sLabelAddress");
-    sComboBoxBaudrate = AddList(current, "sComboBoxBaudrate", Placed("sComboBoxBaudrate"));
-    sComboBoxParity = AddList(current, "sComboBoxParity", Placed("sComboBoxParity"));
-    sSpinEditAddress = AddAddressField(current, "sSpinEditAddress", Placed("sSpinEditAddress"));
+    auto* current = AddGroup(this, MainId::CurrentGroup);
+    AddLabel(current, MainId::BaudLabel);
+    AddLabel(current, MainId::ParityLabel);
+    AddLabel(current, MainId::AddressLabel);
+    sComboBoxBaudrate = AddList(current, MainId::BaudList);
+    sComboBoxParity = AddList(current, MainId::ParityList);
+    sSpinEditAddress = AddAddressField(current, MainId::AddressField);
 
-    auto* update = AddGroup(this, "sGroupBoxUpdateParameters");
-    AddLabel(update, "sLabelBaudrate_new");
-    AddLabel(update, "sLabelParity_new");
-    AddLabel(update, "sLabelAddress_new");
-    sComboBoxBaudrate_new = AddList(update, "sComboBoxBaudrate_new", Placed("sComboBoxBaudrate_new"));
-    sComboBoxParity_new = AddList(update, "sComboBoxParity_new", Placed("sComboBoxParity_new"));
-    sSpinEditAddress_new = AddAddressField(update, "sSpinEditAddress_new", Placed("sSpinEditAddress_new"));
-    sButtonSet = new QPushButton(LaidOutText("sButtonSet"), update);
-    sButtonSet->setObjectName("sButtonSet");
-    sButtonSet->setGeometry(Placed("sButtonSet"));
+    auto* update = AddGroup(this, MainId::UpdateGroup);
+    AddLabel(update, MainId::NewBaudLabel);
+    AddLabel(update, MainId::NewParityLabel);
+    AddLabel(update, MainId::NewAddressLabel);
+    sComboBoxBaudrate_new = AddList(update, MainId::NewBaudList);
+    sComboBoxParity_new = AddList(update, MainId::NewParityList);
+    sSpinEditAddress_new = AddAddressField(update, MainId::NewAddressField);
+    sButtonSet = new QPushButton(LaidOutText(MainId::SetButton), update);
+    sButtonSet->setObjectName(NameOf(MainId::SetButton));
+    sButtonSet->setGeometry(Placed(MainId::SetButton));
     connect(sButtonSet, &QPushButton::clicked, this, &TFormMain::sButtonSetClick);
 
-    AddLabel(this, "sLabelMeasurement");
+    AddLabel(this, MainId::MeasurementLabel);
     // Only a frame behind the measurement text: disabled so it takes no input, yet drawn
     // with the colours of an enabled field rather than greyed out.
     auto* frame = new QLineEdit(this);
-    frame->setObjectName("sEditMeasurement");
-    frame->setGeometry(Placed("sEditMeasurement"));
+    frame->setObjectName(NameOf(MainId::MeasurementFrame));
+    frame->setGeometry(Placed(MainId::MeasurementFrame));
     frame->setEnabled(false);
     QPalette framePalette = frame->palette();
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
@@ -167,8 +173,8 @@ void TFormMain::CreateControls()
     frame->setPalette(framePalette);
 
     StaticTextMeasurement = new QLabel(this);
-    StaticTextMeasurement->setObjectName("StaticTextMeasurement");
-    StaticTextMeasurement->setGeometry(Placed("StaticTextMeasurement"));
+    StaticTextMeasurement->setObjectName(NameOf(MainId::MeasurementText));
+    StaticTextMeasurement->setGeometry(Placed(MainId::MeasurementText));
     StaticTextMeasurement->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Field colours, as the frame behind it, so the text reads in light and dark themes.
     StaticTextMeasurement->setAutoFillBackground(true);
@@ -182,47 +188,46 @@ void TFormMain::CreateControls()
     // Below every other control, so they all keep their places; the longest words take three
     // lines beside the monitor's button.
     sLabelDiagnosis = new QLabel(this);
-    sLabelDiagnosis->setObjectName("sLabelDiagnosis");
-    sLabelDiagnosis->setGeometry(Placed("sLabelDiagnosis"));
+    sLabelDiagnosis->setObjectName(NameOf(MainId::DiagnosisText));
+    sLabelDiagnosis->setGeometry(Placed(MainId::DiagnosisText));
     sLabelDiagnosis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     sLabelDiagnosis->setWordWrap(true);
 
     // Out of the tab order, which stays as laid out; Alt+L reaches it from the keyboard.
-    sButtonMonitor = new QPushButton(LaidOutText("sButtonMonitor"), this);
-    sButtonMonitor->setObjectName("sButtonMonitor");
-    sButtonMonitor->setGeometry(Placed("sButtonMonitor"));
+    sButtonMonitor = new QPushButton(LaidOutText(MainId::MonitorButton), this);
+    sButtonMonitor->setObjectName(NameOf(MainId::MonitorButton));
+    sButtonMonitor->setGeometry(Placed(MainId::MonitorButton));
     sButtonMonitor->setFocusPolicy(Qt::ClickFocus);
     connect(sButtonMonitor, &QPushButton::clicked, this, &TFormMain::sButtonMonitorClick);
-    sButtonTrend = new QPushButton(LaidOutText("sButtonTrend"), this);
-    sButtonTrend->setObjectName("sButtonTrend");
-    sButtonTrend->setGeometry(Placed("sButtonTrend"));
+    sButtonTrend = new QPushButton(LaidOutText(MainId::TrendButton), this);
+    sButtonTrend->setObjectName(NameOf(MainId::TrendButton));
+    sButtonTrend->setGeometry(Placed(MainId::TrendButton));
     sButtonTrend->setFocusPolicy(Qt::ClickFocus);
     connect(sButtonTrend, &QPushButton::clicked, this, &TFormMain::sButtonTrendClick);
 
-    sButtonRecord = new QPushButton(LaidOutText("sButtonRecord"), this);
-    sButtonRecord->setObjectName("sButtonRecord");
-    sButtonRecord->setGeometry(Placed("sButtonRecord"));
+    sButtonRecord = new QPushButton(LaidOutText(MainId::RecordButton), this);
+    sButtonRecord->setObjectName(NameOf(MainId::RecordButton));
+    sButtonRecord->setGeometry(Placed(MainId::RecordButton));
     connect(sButtonRecord, &QPushButton::clicked, this, [this] { model.RecordClicked(); });
     sLabelRecord = new QLabel(this);
-    sLabelRecord->setObjectName("sLabelRecord");
-    sLabelRecord->setGeometry(Placed("sLabelRecord"));
+    sLabelRecord->setObjectName(NameOf(MainId::RecordText));
+    sLabelRecord->setGeometry(Placed(MainId::RecordText));
     sLabelRecord->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     sLabelRecord->setWordWrap(true);
 
     sLabelInfo = new QLabel(this);
-    sLabelInfo->setObjectName("sLabelInfo");
-    sLabelInfo->setGeometry(Placed("sLabelInfo"));
+    sLabelInfo->setObjectName(NameOf(MainId::InfoText));
+    sLabelInfo->setGeometry(Placed(MainId::InfoText));
     sLabelInfo->setAlignment(Qt::AlignCenter);
 
-    AddLabel(this, "sLabelDirection");
-    sComboBoxDirection = AddList(this, "sComboBoxDirection", Placed("sComboBoxDirection"));
-    AddLabel(this, "sLabelDirectionInUse");
-    sLabelDirectionInUse = findChild<QLabel*>("sLabelDirectionInUse");
+    AddLabel(this, MainId::DirectionLabel);
+    sComboBoxDirection = AddList(this, MainId::DirectionList);
+    sLabelDirectionInUse = AddLabel(this, MainId::DirectionInUseText);
 
     for (QComboBox* list : findChildren<QComboBox*>())
         SetDropDownRows(list, ListRowsShown, qRound(ListRowHeight * scale));
 
-    const std::vector<const LayoutControl*> chain = MainTabChain();
+    const std::vector<const LayoutRow<MainId>*> chain = MainTabChain();
     for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(findChild<QWidget*>(chain[i - 1]->name), findChild<QWidget*>(chain[i]->name));
 
@@ -243,9 +248,13 @@ void TFormMain::FormCreate()
     if (sComboBoxPortName->count() > 0)
         sComboBoxPortName->setCurrentIndex(0);
 
-    for (QComboBox* list : {sComboBoxBaudrate, sComboBoxBaudrate_new, sComboBoxParity,
-                            sComboBoxParity_new, sComboBoxDirection}) {
-        const LayoutControl& laidOut = *MainControl(list->objectName().toStdString());
+    const std::pair<QComboBox*, MainId> lists[] = {
+        {sComboBoxBaudrate, MainId::BaudList},       {sComboBoxBaudrate_new, MainId::NewBaudList},
+        {sComboBoxParity, MainId::ParityList},       {sComboBoxParity_new, MainId::NewParityList},
+        {sComboBoxDirection, MainId::DirectionList},
+    };
+    for (const auto& [list, id] : lists) {
+        const LayoutRow<MainId>& laidOut = MainControl(id);
         for (const std::string& item : ListItems(laidOut.items))
             list->addItem(QString::fromStdString(item));
         if (list->count() > laidOut.selected)

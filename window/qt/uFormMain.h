@@ -7,6 +7,7 @@
 #include "form_find.h"
 #include "form_monitor.h"
 #include "form_trend.h"
+#include "main_layout.h"
 #include "main_window_model.h"
 #include "start_options.h"
 #include "window_thread_calls.h"
@@ -74,16 +75,18 @@ private:
     void FormDestroy();
 
     // A control's rectangle of the 96 dpi layout on this screen, and its text there.
-    QRect Placed(const char* name) const;
-    static QString LaidOutText(const char* name);
-    QGroupBox* AddGroup(QWidget* parent, const char* name);
+    QRect Placed(MainId id) const;
+    static QString LaidOutText(MainId id);
+    QGroupBox* AddGroup(QWidget* parent, MainId id);
+    QComboBox* AddList(QWidget* parent, MainId id) const;
+    QSpinBox* AddAddressField(QWidget* parent, MainId id) const;
     void FindClosed(int result);
     void CommissionClosed();
     QComboBox* List(MainList list) const;
     QSpinBox* Field(MainAddress field) const;
     QLabel* TextLabel(MainText box) const;
     QFont TextFont(MainText box, double points) const;
-    void AddLabel(QWidget* parent, const char* name);
+    QLabel* AddLabel(QWidget* parent, MainId id);
 
     double scale = 1.0;
     QFont measurementFont;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "commission_dialog.h"
+#include "control_table.h"
 #include "find_dialog.h"
 #include "focus_memory.h"
+#include "main_layout.h"
 #include "main_window_model.h"
 #include "message_queue_calls.h"
 #include "monitor_window.h"
@@ -65,12 +67,14 @@ private:
     void Command(int id, int notification);
     // The brush and colours of a static control, the measurement's green or red among them.
     HBRUSH StaticColours(HWND control, HDC dc);
-    HWND Control(const char* name) const;
-    static const char* ListName(MainList list);
-    static const char* FieldName(MainAddress field);
-    static const char* TextName(MainText box);
+    // A button's click, by the button.
+    void Clicked(MainId button);
+    HWND Control(MainId id) const;
+    static MainId ListId(MainList list);
+    static MainId FieldId(MainAddress field);
+    static MainId TextId(MainText box);
     const LOGFONTW& Face(MainText box) const;
-    void SettleAddress(const char* name);
+    void SettleAddress(MainId field);
     void sButtonSetClick();
     void sButtonMonitorClick();
     void sButtonTrendClick();
@@ -86,7 +90,8 @@ private:
 
     HWND window = nullptr;
     FocusMemory focus;
-    std::map<std::string, HWND> controls;
+    ControlTable<MainId> controls;
+    std::map<MainId, HWND> arrows;  // of each address field
     std::vector<PortChoice> portChoices;  // as the port list last showed them
     HFONT font = nullptr;
     HFONT fittedFonts[2] = {};  // the measurement's and the diagnosis's, fitted to their texts
