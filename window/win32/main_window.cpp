@@ -40,6 +40,16 @@ constexpr UINT CommissionClosedMessage = WM_APP + 4;
 // Posted to itself at start: the box about a refused command line, over the shown window.
 constexpr UINT StartProblemMessage = WM_APP + 5;
 
+// One window of its kind at a time: opened again, the open one comes to the front.
+template <class Window, class... Arguments>
+void OpenOrRaise(std::unique_ptr<Window>& opened, Arguments&... arguments)
+{
+    if (opened && opened->IsOpen())
+        opened->Raise();
+    else
+        opened = std::make_unique<Window>(arguments...);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const std::vector<std::string>& arguments)
@@ -323,20 +333,12 @@ void MainWindow::sButtonSetClick()
 
 void MainWindow::sButtonMonitorClick()
 {
-    // One monitor at a time: a second click brings the open one to the front.
-    if (monitor && monitor->IsOpen())
-        monitor->Raise();
-    else
-        monitor = std::make_unique<MonitorWindow>(window, model.Frames());
+    OpenOrRaise(monitor, window, model.Frames());
 }
 
 void MainWindow::sButtonTrendClick()
 {
-    // One trend at a time, as the monitor.
-    if (trend && trend->IsOpen())
-        trend->Raise();
-    else
-        trend = std::make_unique<TrendWindow>(window, model.Trend());
+    OpenOrRaise(trend, window, model.Trend());
 }
 
 void MainWindow::sButtonFindClick()

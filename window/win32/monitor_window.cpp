@@ -102,10 +102,7 @@ MonitorWindow::~MonitorWindow()
 
 void MonitorWindow::Raise()
 {
-    if (IsIconic(window))
-        ShowWindow(window, SW_RESTORE);
-    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(window);
+    BringForward(window);
 }
 
 LRESULT MonitorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -20,3 +20,11 @@ POINT CentredOver(const RECT& over, SIZE size, const RECT& work)
     return {centred(over.left, over.right, size.cx, work.left, work.right),
             centred(over.top, over.bottom, size.cy, work.top, work.bottom)};
 }
+
+void BringForward(HWND window)
+{
+    if (IsIconic(window))
+        ShowWindow(window, SW_RESTORE);
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(window);
+}

@@ -74,10 +74,7 @@ TrendWindow::~TrendWindow()
 
 void TrendWindow::Raise()
 {
-    if (IsIconic(window))
-        ShowWindow(window, SW_RESTORE);
-    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(window);
+    BringForward(window);
 }
 
 LRESULT TrendWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
