@@ -70,6 +70,7 @@ void FormCommission::CreateControls(double scale)
         switch (laidOut.kind) {
         case ControlKind::Label:
         case ControlKind::LabelCaption:
+        default:  // the other windows' kinds, which this table does not use
             control = new QLabel(laidOut.text, this);
             break;
         case ControlKind::StepText: {
