@@ -33,8 +33,8 @@ TEST(CommissionDialogLayout, TheKeyboardVisitsEveryInputOnceFromTheArrivalAddres
 {
     const auto chain = CommissionTabChain();
     ASSERT_FALSE(chain.empty());
-    EXPECT_STREQ(chain.front()->name, "sEditCommissionAddress");
-    EXPECT_STREQ(chain.back()->name, "sButtonCommissionClose");
+    EXPECT_STREQ(chain.front()->name, "commissionArrivalAddressField");
+    EXPECT_STREQ(chain.back()->name, "commissionCloseButton");
     for (std::size_t i = 0; i < chain.size(); ++i)
         EXPECT_EQ(chain[i]->tabPosition, static_cast<int>(i)) << chain[i]->name;
     for (const LayoutRow<CommissionId>& control : CommissionLayout()) {

@@ -33,8 +33,8 @@ TEST(FindDialogLayout, TheKeyboardVisitsEveryInputOnceFromTheAnswerTimeToClose)
 {
     const auto chain = FindTabChain();
     ASSERT_FALSE(chain.empty());
-    EXPECT_STREQ(chain.front()->name, "sSpinEditFindWait");
-    EXPECT_STREQ(chain.back()->name, "sButtonFindClose");
+    EXPECT_STREQ(chain.front()->name, "findAnswerTimeField");
+    EXPECT_STREQ(chain.back()->name, "findCloseButton");
     for (std::size_t i = 0; i < chain.size(); ++i)
         EXPECT_EQ(chain[i]->tabPosition, static_cast<int>(i)) << chain[i]->name;
     for (const LayoutRow<FindId>& control : FindLayout()) {

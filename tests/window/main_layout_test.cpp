@@ -48,8 +48,8 @@ TEST(MainLayout, NoTwoControlsShareASpotButTheMeasurementOnItsFrame)
             if (a.group != b.group || !Overlap(a, b))
                 continue;
             // The text is drawn in front of its frame, so it must come after it.
-            EXPECT_TRUE(std::string(a.name) == "sEditMeasurement" &&
-                        std::string(b.name) == "StaticTextMeasurement")
+            EXPECT_TRUE(std::string(a.name) == "measurementFrame" &&
+                        std::string(b.name) == "measurementText")
                 << a.name << " overlaps " << b.name;
         }
 }
@@ -58,12 +58,12 @@ TEST(MainLayout, TheKeyboardStartsInThePortListAndVisitsEveryInputOnce)
 {
     const auto chain = MainTabChain();
     ASSERT_FALSE(chain.empty());
-    EXPECT_STREQ(chain.front()->name, "sComboBoxPortName");
+    EXPECT_STREQ(chain.front()->name, "portList");
     // The classic controls first, as laid out; the rows beneath them, Record... and the
     // direction, last.
-    EXPECT_STREQ(chain[chain.size() - 3]->name, "sButtonSet");
-    EXPECT_STREQ(chain[chain.size() - 2]->name, "sButtonRecord");
-    EXPECT_STREQ(chain.back()->name, "sComboBoxDirection");
+    EXPECT_STREQ(chain[chain.size() - 3]->name, "setButton");
+    EXPECT_STREQ(chain[chain.size() - 2]->name, "recordButton");
+    EXPECT_STREQ(chain.back()->name, "directionList");
     for (std::size_t i = 0; i < chain.size(); ++i)
         EXPECT_EQ(chain[i]->tabPosition, static_cast<int>(i)) << chain[i]->name;
     for (const LayoutRow<MainId>& control : MainLayout()) {

@@ -65,47 +65,47 @@ void FormFind::CreateControls(double scale)
     const QRect waitGeometry = Placed(scale, wait);
     waitLabel->setGeometry(
         waitGeometry.united(QRect(waitGeometry.topLeft(), waitLabel->sizeHint())));
-    sSpinEditFindWait = new QSpinBox(this);
-    sSpinEditFindWait->setObjectName(LaidOut(FindId::AnswerTimeField).name);
-    sSpinEditFindWait->setGeometry(Placed(scale, LaidOut(FindId::AnswerTimeField)));
-    sSpinEditFindWait->setRange(ShortestAnswerMs, LongestAnswerMs);
-    sSpinEditFindWait->setValue(DefaultAnswerMs);
-    sSpinEditFindWait->setSuffix(QString(" ") + AnswerTimeUnit);
-    sSpinEditFindWait->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    sSpinEditFindWait->setLocale(QLocale::c());  // Latin digits, as everywhere in the tool
-    waitLabel->setBuddy(sSpinEditFindWait);
+    findAnswerTimeField = new QSpinBox(this);
+    findAnswerTimeField->setObjectName(LaidOut(FindId::AnswerTimeField).name);
+    findAnswerTimeField->setGeometry(Placed(scale, LaidOut(FindId::AnswerTimeField)));
+    findAnswerTimeField->setRange(ShortestAnswerMs, LongestAnswerMs);
+    findAnswerTimeField->setValue(DefaultAnswerMs);
+    findAnswerTimeField->setSuffix(QString(" ") + AnswerTimeUnit);
+    findAnswerTimeField->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    findAnswerTimeField->setLocale(QLocale::c());  // Latin digits, as everywhere in the tool
+    waitLabel->setBuddy(findAnswerTimeField);
 
     const LayoutRow<FindId>& all = LaidOut(FindId::KeepSearchingBox);
-    sCheckBoxFindAll = new QCheckBox(all.text, this);
-    sCheckBoxFindAll->setObjectName(all.name);
-    sCheckBoxFindAll->setGeometry(Placed(scale, all));
+    findKeepSearchingBox = new QCheckBox(all.text, this);
+    findKeepSearchingBox->setObjectName(all.name);
+    findKeepSearchingBox->setGeometry(Placed(scale, all));
 
-    ProgressBarFind = new QProgressBar(this);
-    ProgressBarFind->setObjectName(LaidOut(FindId::Progress).name);
-    ProgressBarFind->setGeometry(Placed(scale, LaidOut(FindId::Progress)));
-    ProgressBarFind->setTextVisible(false);
+    findProgress = new QProgressBar(this);
+    findProgress->setObjectName(LaidOut(FindId::Progress).name);
+    findProgress->setGeometry(Placed(scale, LaidOut(FindId::Progress)));
+    findProgress->setTextVisible(false);
 
-    sLabelFindStatus = new QLabel(this);
-    sLabelFindStatus->setObjectName(LaidOut(FindId::StatusText).name);
-    sLabelFindStatus->setGeometry(Placed(scale, LaidOut(FindId::StatusText)));
-    sLabelFindStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    sLabelFindStatus->setWordWrap(true);
+    findStatusText = new QLabel(this);
+    findStatusText->setObjectName(LaidOut(FindId::StatusText).name);
+    findStatusText->setGeometry(Placed(scale, LaidOut(FindId::StatusText)));
+    findStatusText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    findStatusText->setWordWrap(true);
 
-    sListBoxFound = new QListWidget(this);
-    sListBoxFound->setObjectName(LaidOut(FindId::FoundList).name);
-    sListBoxFound->setGeometry(Placed(scale, LaidOut(FindId::FoundList)));
-    connect(sListBoxFound, &QListWidget::currentRowChanged, this,
+    findFoundList = new QListWidget(this);
+    findFoundList->setObjectName(LaidOut(FindId::FoundList).name);
+    findFoundList->setGeometry(Placed(scale, LaidOut(FindId::FoundList)));
+    connect(findFoundList, &QListWidget::currentRowChanged, this,
             [this](int row) { model.SelectionChanged(row); });
-    connect(sListBoxFound, &QListWidget::itemDoubleClicked, this,
-            [this] { model.Use(sListBoxFound->currentRow()); });
+    connect(findFoundList, &QListWidget::itemDoubleClicked, this,
+            [this] { model.Use(findFoundList->currentRow()); });
 
-    sButtonFindStop = AddButton(LaidOut(FindId::StopButton), scale);
-    sButtonFindUse = AddButton(LaidOut(FindId::UseButton), scale);
-    sButtonFindClose = AddButton(LaidOut(FindId::CloseButton), scale);
-    connect(sButtonFindStop, &QPushButton::clicked, this, [this] { model.StopOrSearchAgain(); });
-    connect(sButtonFindUse, &QPushButton::clicked, this,
-            [this] { model.Use(sListBoxFound->currentRow()); });
-    connect(sButtonFindClose, &QPushButton::clicked, this, &FormFind::reject);
+    findStopButton = AddButton(LaidOut(FindId::StopButton), scale);
+    findUseButton = AddButton(LaidOut(FindId::UseButton), scale);
+    findCloseButton = AddButton(LaidOut(FindId::CloseButton), scale);
+    connect(findStopButton, &QPushButton::clicked, this, [this] { model.StopOrSearchAgain(); });
+    connect(findUseButton, &QPushButton::clicked, this,
+            [this] { model.Use(findFoundList->currentRow()); });
+    connect(findCloseButton, &QPushButton::clicked, this, &FormFind::reject);
 
     const std::vector<const LayoutRow<FindId>*> chain = FindTabChain();
     for (std::size_t i = 1; i < chain.size(); ++i)
@@ -119,46 +119,46 @@ void FormFind::reject()
 
 int FormFind::AnswerMilliseconds()
 {
-    return sSpinEditFindWait->value();
+    return findAnswerTimeField->value();
 }
 
 bool FormFind::KeepSearching()
 {
-    return sCheckBoxFindAll->isChecked();
+    return findKeepSearchingBox->isChecked();
 }
 
 void FormFind::ShowButtons(const FindButtons& buttons)
 {
-    sButtonFindStop->setText(QString::fromStdString(buttons.stopText));
-    sButtonFindStop->setEnabled(buttons.stopEnabled);
-    sButtonFindUse->setEnabled(buttons.useEnabled);
-    sButtonFindClose->setEnabled(buttons.closeEnabled);
+    findStopButton->setText(QString::fromStdString(buttons.stopText));
+    findStopButton->setEnabled(buttons.stopEnabled);
+    findUseButton->setEnabled(buttons.useEnabled);
+    findCloseButton->setEnabled(buttons.closeEnabled);
 }
 
 void FormFind::ShowStatus(const std::string& text)
 {
-    sLabelFindStatus->setText(QString::fromStdString(text));
+    findStatusText->setText(QString::fromStdString(text));
 }
 
 void FormFind::ShowProgress(int maximum, int value)
 {
-    ProgressBarFind->setRange(0, maximum);
-    ProgressBarFind->setValue(value);
+    findProgress->setRange(0, maximum);
+    findProgress->setValue(value);
 }
 
 void FormFind::ClearFound()
 {
-    sListBoxFound->clear();
+    findFoundList->clear();
 }
 
 void FormFind::AddFound(const std::string& text)
 {
-    sListBoxFound->addItem(QString::fromStdString(text));
+    findFoundList->addItem(QString::fromStdString(text));
 }
 
 void FormFind::SelectFound(int row)
 {
-    sListBoxFound->setCurrentRow(row);
+    findFoundList->setCurrentRow(row);
 }
 
 void FormFind::Finish(bool used)

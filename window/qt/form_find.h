@@ -50,14 +50,14 @@ private:
     void SelectFound(int row) override;
     void Finish(bool used) override;
 
-    QSpinBox* sSpinEditFindWait = nullptr;
-    QCheckBox* sCheckBoxFindAll = nullptr;
-    QProgressBar* ProgressBarFind = nullptr;
-    QLabel* sLabelFindStatus = nullptr;
-    QListWidget* sListBoxFound = nullptr;
-    QPushButton* sButtonFindStop = nullptr;
-    QPushButton* sButtonFindUse = nullptr;
-    QPushButton* sButtonFindClose = nullptr;
+    QSpinBox* findAnswerTimeField = nullptr;
+    QCheckBox* findKeepSearchingBox = nullptr;
+    QProgressBar* findProgress = nullptr;
+    QLabel* findStatusText = nullptr;
+    QListWidget* findFoundList = nullptr;
+    QPushButton* findStopButton = nullptr;
+    QPushButton* findUseButton = nullptr;
+    QPushButton* findCloseButton = nullptr;
 
     FindDialogModel model;
 };

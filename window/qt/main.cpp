@@ -1,7 +1,7 @@
 // Start-up: the application, the one window, the message loop.
 #include "application.h"
 #include "quit_on_signals.h"
-#include "uFormMain.h"
+#include "main_window.h"
 
 #include <QIcon>
 
@@ -21,8 +21,8 @@ void Run(int argc, char** argv)
     try {
         // Qt has taken its own options out of argv by now.
         const std::vector<std::string> arguments(argv + 1, argv + argc);
-        TFormMain FormMain(arguments);
-        FormMain.show();
+        MainWindow window(arguments);
+        window.show();
         application.exec();
     } catch (const std::exception& e) {
         TApplication::ShowException(QString::fromLocal8Bit(e.what()));

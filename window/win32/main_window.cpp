@@ -246,22 +246,22 @@ void MainWindow::Clicked(MainId button)
 {
     switch (button) {
     case MainId::SetButton:
-        sButtonSetClick();
+        RequestSet();
         break;
     case MainId::MonitorButton:
-        sButtonMonitorClick();
+        OpenMonitor();
         break;
     case MainId::TrendButton:
-        sButtonTrendClick();
+        OpenTrend();
         break;
     case MainId::RecordButton:
         model.RecordClicked();
         break;
     case MainId::FindButton:
-        sButtonFindClick();
+        OpenFind();
         break;
     case MainId::CommissionButton:
-        sButtonCommissionClick();
+        OpenCommission();
         break;
     default:
         break;
@@ -324,24 +324,24 @@ void MainWindow::SettleAddress(MainId field)
             SetWindowTextW(Control(field), std::to_wstring(*settled).c_str());
 }
 
-void MainWindow::sButtonSetClick()
+void MainWindow::RequestSet()
 {
     // Leaving an address field settles what was typed into it before the request counts.
     SetFocus(Control(MainId::SetButton));
     model.SetClicked();
 }
 
-void MainWindow::sButtonMonitorClick()
+void MainWindow::OpenMonitor()
 {
     OpenOrRaise(monitor, window, model.Frames());
 }
 
-void MainWindow::sButtonTrendClick()
+void MainWindow::OpenTrend()
 {
     OpenOrRaise(trend, window, model.Trend());
 }
 
-void MainWindow::sButtonFindClick()
+void MainWindow::OpenFind()
 {
     const std::optional<SearchSettings> settings = model.FindOpening();
     if (!settings)
@@ -359,7 +359,7 @@ void MainWindow::FindClosed()
     model.FindClosed(dialog->Used() ? &dialog->Chosen() : nullptr);
 }
 
-void MainWindow::sButtonCommissionClick()
+void MainWindow::OpenCommission()
 {
     const std::optional<CommissionPlan> defaults = model.CommissionOpening();
     if (!defaults)

@@ -75,16 +75,16 @@ private:
     static MainId TextId(MainText box);
     const LOGFONTW& Face(MainText box) const;
     void SettleAddress(MainId field);
-    void sButtonSetClick();
-    void sButtonMonitorClick();
-    void sButtonTrendClick();
+    void RequestSet();
+    void OpenMonitor();
+    void OpenTrend();
     // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
     // the line.
-    void sButtonFindClick();
+    void OpenFind();
     void FindClosed();
     // Opens the "Commission sensors" dialog; the ticks wait until it closes, as its run
     // holds the line.
-    void sButtonCommissionClick();
+    void OpenCommission();
     void CommissionClosed();
     void Destroy();
 

@@ -1,6 +1,6 @@
 // The main window: its controls laid out as on the technician's 96 dpi screen and scaled
 // to this one, the handlers that feed the tick cycle, and what the cycle reads and writes.
-#include "uFormMain.h"
+#include "main_window.h"
 
 #include "application.h"
 #include "centred_frame.h"
@@ -33,7 +33,7 @@ QString NameOf(MainId id)
 
 }  // namespace
 
-QComboBox* TFormMain::AddList(QWidget* parent, MainId id) const
+QComboBox* MainWindow::AddList(QWidget* parent, MainId id) const
 {
     auto* list = new QComboBox(parent);
     list->setObjectName(NameOf(id));
@@ -41,7 +41,7 @@ QComboBox* TFormMain::AddList(QWidget* parent, MainId id) const
     return list;
 }
 
-QSpinBox* TFormMain::AddAddressField(QWidget* parent, MainId id) const
+QSpinBox* MainWindow::AddAddressField(QWidget* parent, MainId id) const
 {
     // The spin box refuses keystrokes that would leave 1 to 247, so the number the cycle
     // reads is always the one shown; a field emptied by the technician keeps its last
@@ -58,7 +58,7 @@ QSpinBox* TFormMain::AddAddressField(QWidget* parent, MainId id) const
     return field;
 }
 
-TFormMain::TFormMain(const std::vector<std::string>& arguments, QWidget* parent)
+MainWindow::MainWindow(const std::vector<std::string>& arguments, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -67,7 +67,7 @@ TFormMain::TFormMain(const std::vector<std::string>& arguments, QWidget* parent)
     std::string problem;
     startOptions = ReadStartOptions(arguments, problem);
     CreateControls();
-    FormCreate();
+    FillAndStart();
     // Over the window, once it shows: the rest of the command line is already in use.
     if (!problem.empty())
         QTimer::singleShot(0, this, [this, problem] {
@@ -75,23 +75,23 @@ TFormMain::TFormMain(const std::vector<std::string>& arguments, QWidget* parent)
         });
 }
 
-TFormMain::~TFormMain()
+MainWindow::~MainWindow()
 {
-    FormDestroy();
+    CloseAndShutDown();
 }
 
-QRect TFormMain::Placed(MainId id) const
+QRect MainWindow::Placed(MainId id) const
 {
     const LayoutRow<MainId>& c = MainControl(id);
     return ::Scaled(scale, c.left, c.top, c.width, c.height);
 }
 
-QString TFormMain::LaidOutText(MainId id)
+QString MainWindow::LaidOutText(MainId id)
 {
     return QString::fromUtf8(MainControl(id).text);
 }
 
-QLabel* TFormMain::AddLabel(QWidget* parent, MainId id)
+QLabel* MainWindow::AddLabel(QWidget* parent, MainId id)
 {
     auto* label = new QLabel(LaidOutText(id), parent);
     label->setObjectName(NameOf(id));
@@ -102,7 +102,7 @@ QLabel* TFormMain::AddLabel(QWidget* parent, MainId id)
     return label;
 }
 
-QGroupBox* TFormMain::AddGroup(QWidget* parent, MainId id)
+QGroupBox* MainWindow::AddGroup(QWidget* parent, MainId id)
 {
     auto* group = new QGroupBox(LaidOutText(id), parent);
     group->setObjectName(NameOf(id));
@@ -110,9 +110,9 @@ QGroupBox* TFormMain::AddGroup(QWidget* parent, MainId id)
     return group;
 }
 
-void TFormMain::CreateControls()
+void MainWindow::CreateControls()
 {
-    setObjectName("FormMain");
+    setObjectName("mainWindow");
     setWindowTitle(MainCaption);
     // Points already follow the screen's resolution; positions and sizes follow it here.
     scale = LayoutScale(*this);
@@ -125,37 +125,37 @@ void TFormMain::CreateControls()
     CentreFrameOnScreen(this);
 
     AddLabel(this, MainId::PortLabel);
-    sComboBoxPortName = new PortComboBox(this);
-    sComboBoxPortName->setObjectName(NameOf(MainId::PortList));
-    sComboBoxPortName->setGeometry(Placed(MainId::PortList));
-    sButtonFind = new QPushButton(LaidOutText(MainId::FindButton), this);
-    sButtonFind->setObjectName(NameOf(MainId::FindButton));
-    sButtonFind->setGeometry(Placed(MainId::FindButton));
-    connect(sButtonFind, &QPushButton::clicked, this, &TFormMain::sButtonFindClick);
-    sButtonCommission = new QPushButton(LaidOutText(MainId::CommissionButton), this);
-    sButtonCommission->setObjectName(NameOf(MainId::CommissionButton));
-    sButtonCommission->setGeometry(Placed(MainId::CommissionButton));
-    connect(sButtonCommission, &QPushButton::clicked, this, &TFormMain::sButtonCommissionClick);
+    portList = new PortComboBox(this);
+    portList->setObjectName(NameOf(MainId::PortList));
+    portList->setGeometry(Placed(MainId::PortList));
+    findButton = new QPushButton(LaidOutText(MainId::FindButton), this);
+    findButton->setObjectName(NameOf(MainId::FindButton));
+    findButton->setGeometry(Placed(MainId::FindButton));
+    connect(findButton, &QPushButton::clicked, this, &MainWindow::OpenFind);
+    commissionButton = new QPushButton(LaidOutText(MainId::CommissionButton), this);
+    commissionButton->setObjectName(NameOf(MainId::CommissionButton));
+    commissionButton->setGeometry(Placed(MainId::CommissionButton));
+    connect(commissionButton, &QPushButton::clicked, this, &MainWindow::OpenCommission);
 
     auto* current = AddGroup(this, MainId::CurrentGroup);
     AddLabel(current, MainId::BaudLabel);
     AddLabel(current, MainId::ParityLabel);
     AddLabel(current, MainId::AddressLabel);
-    sComboBoxBaudrate = AddList(current, MainId::BaudList);
-    sComboBoxParity = AddList(current, MainId::ParityList);
-    sSpinEditAddress = AddAddressField(current, MainId::AddressField);
+    baudList = AddList(current, MainId::BaudList);
+    parityList = AddList(current, MainId::ParityList);
+    addressField = AddAddressField(current, MainId::AddressField);
 
     auto* update = AddGroup(this, MainId::UpdateGroup);
     AddLabel(update, MainId::NewBaudLabel);
     AddLabel(update, MainId::NewParityLabel);
     AddLabel(update, MainId::NewAddressLabel);
-    sComboBoxBaudrate_new = AddList(update, MainId::NewBaudList);
-    sComboBoxParity_new = AddList(update, MainId::NewParityList);
-    sSpinEditAddress_new = AddAddressField(update, MainId::NewAddressField);
-    sButtonSet = new QPushButton(LaidOutText(MainId::SetButton), update);
-    sButtonSet->setObjectName(NameOf(MainId::SetButton));
-    sButtonSet->setGeometry(Placed(MainId::SetButton));
-    connect(sButtonSet, &QPushButton::clicked, this, &TFormMain::sButtonSetClick);
+    newBaudList = AddList(update, MainId::NewBaudList);
+    newParityList = AddList(update, MainId::NewParityList);
+    newAddressField = AddAddressField(update, MainId::NewAddressField);
+    setButton = new QPushButton(LaidOutText(MainId::SetButton), update);
+    setButton->setObjectName(NameOf(MainId::SetButton));
+    setButton->setGeometry(Placed(MainId::SetButton));
+    connect(setButton, &QPushButton::clicked, this, &MainWindow::RequestSet);
 
     AddLabel(this, MainId::MeasurementLabel);
     // Only a frame behind the measurement text: disabled so it takes no input, yet drawn
@@ -172,57 +172,57 @@ void TFormMain::CreateControls()
     }
     frame->setPalette(framePalette);
 
-    StaticTextMeasurement = new QLabel(this);
-    StaticTextMeasurement->setObjectName(NameOf(MainId::MeasurementText));
-    StaticTextMeasurement->setGeometry(Placed(MainId::MeasurementText));
-    StaticTextMeasurement->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    measurementText = new QLabel(this);
+    measurementText->setObjectName(NameOf(MainId::MeasurementText));
+    measurementText->setGeometry(Placed(MainId::MeasurementText));
+    measurementText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Field colours, as the frame behind it, so the text reads in light and dark themes.
-    StaticTextMeasurement->setAutoFillBackground(true);
-    StaticTextMeasurement->setBackgroundRole(QPalette::Base);
-    StaticTextMeasurement->setForegroundRole(QPalette::Text);
+    measurementText->setAutoFillBackground(true);
+    measurementText->setBackgroundRole(QPalette::Base);
+    measurementText->setForegroundRole(QPalette::Text);
     measurementFont = font;
     measurementFont.setBold(true);
-    StaticTextMeasurement->setFont(measurementFont);
-    StaticTextMeasurement->raise();
+    measurementText->setFont(measurementFont);
+    measurementText->raise();
 
     // Below every other control, so they all keep their places; the longest words take three
     // lines beside the monitor's button.
-    sLabelDiagnosis = new QLabel(this);
-    sLabelDiagnosis->setObjectName(NameOf(MainId::DiagnosisText));
-    sLabelDiagnosis->setGeometry(Placed(MainId::DiagnosisText));
-    sLabelDiagnosis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    sLabelDiagnosis->setWordWrap(true);
+    diagnosisText = new QLabel(this);
+    diagnosisText->setObjectName(NameOf(MainId::DiagnosisText));
+    diagnosisText->setGeometry(Placed(MainId::DiagnosisText));
+    diagnosisText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    diagnosisText->setWordWrap(true);
 
     // Out of the tab order, which stays as laid out; Alt+L reaches it from the keyboard.
-    sButtonMonitor = new QPushButton(LaidOutText(MainId::MonitorButton), this);
-    sButtonMonitor->setObjectName(NameOf(MainId::MonitorButton));
-    sButtonMonitor->setGeometry(Placed(MainId::MonitorButton));
-    sButtonMonitor->setFocusPolicy(Qt::ClickFocus);
-    connect(sButtonMonitor, &QPushButton::clicked, this, &TFormMain::sButtonMonitorClick);
-    sButtonTrend = new QPushButton(LaidOutText(MainId::TrendButton), this);
-    sButtonTrend->setObjectName(NameOf(MainId::TrendButton));
-    sButtonTrend->setGeometry(Placed(MainId::TrendButton));
-    sButtonTrend->setFocusPolicy(Qt::ClickFocus);
-    connect(sButtonTrend, &QPushButton::clicked, this, &TFormMain::sButtonTrendClick);
+    monitorButton = new QPushButton(LaidOutText(MainId::MonitorButton), this);
+    monitorButton->setObjectName(NameOf(MainId::MonitorButton));
+    monitorButton->setGeometry(Placed(MainId::MonitorButton));
+    monitorButton->setFocusPolicy(Qt::ClickFocus);
+    connect(monitorButton, &QPushButton::clicked, this, &MainWindow::OpenMonitor);
+    trendButton = new QPushButton(LaidOutText(MainId::TrendButton), this);
+    trendButton->setObjectName(NameOf(MainId::TrendButton));
+    trendButton->setGeometry(Placed(MainId::TrendButton));
+    trendButton->setFocusPolicy(Qt::ClickFocus);
+    connect(trendButton, &QPushButton::clicked, this, &MainWindow::OpenTrend);
 
-    sButtonRecord = new QPushButton(LaidOutText(MainId::RecordButton), this);
-    sButtonRecord->setObjectName(NameOf(MainId::RecordButton));
-    sButtonRecord->setGeometry(Placed(MainId::RecordButton));
-    connect(sButtonRecord, &QPushButton::clicked, this, [this] { model.RecordClicked(); });
-    sLabelRecord = new QLabel(this);
-    sLabelRecord->setObjectName(NameOf(MainId::RecordText));
-    sLabelRecord->setGeometry(Placed(MainId::RecordText));
-    sLabelRecord->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    sLabelRecord->setWordWrap(true);
+    recordButton = new QPushButton(LaidOutText(MainId::RecordButton), this);
+    recordButton->setObjectName(NameOf(MainId::RecordButton));
+    recordButton->setGeometry(Placed(MainId::RecordButton));
+    connect(recordButton, &QPushButton::clicked, this, [this] { model.RecordClicked(); });
+    recordText = new QLabel(this);
+    recordText->setObjectName(NameOf(MainId::RecordText));
+    recordText->setGeometry(Placed(MainId::RecordText));
+    recordText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    recordText->setWordWrap(true);
 
-    sLabelInfo = new QLabel(this);
-    sLabelInfo->setObjectName(NameOf(MainId::InfoText));
-    sLabelInfo->setGeometry(Placed(MainId::InfoText));
-    sLabelInfo->setAlignment(Qt::AlignCenter);
+    infoText = new QLabel(this);
+    infoText->setObjectName(NameOf(MainId::InfoText));
+    infoText->setGeometry(Placed(MainId::InfoText));
+    infoText->setAlignment(Qt::AlignCenter);
 
     AddLabel(this, MainId::DirectionLabel);
-    sComboBoxDirection = AddList(this, MainId::DirectionList);
-    sLabelDirectionInUse = AddLabel(this, MainId::DirectionInUseText);
+    directionList = AddList(this, MainId::DirectionList);
+    directionInUseText = AddLabel(this, MainId::DirectionInUseText);
 
     for (QComboBox* list : findChildren<QComboBox*>())
         SetDropDownRows(list, ListRowsShown, qRound(ListRowHeight * scale));
@@ -239,19 +239,19 @@ void TFormMain::CreateControls()
     TimerComand->setInterval(TickCycle::Interval);
 }
 
-void TFormMain::FormCreate()
+void MainWindow::FillAndStart()
 {
     cadenceSwitch = TimerComand->bindableActive().addNotifier(
         [this] { model.TicksSwitched(TimerComand->isActive()); });
 
-    sComboBoxPortName->AddPortsPresent();
-    if (sComboBoxPortName->count() > 0)
-        sComboBoxPortName->setCurrentIndex(0);
+    portList->AddPortsPresent();
+    if (portList->count() > 0)
+        portList->setCurrentIndex(0);
 
     const std::pair<QComboBox*, MainId> lists[] = {
-        {sComboBoxBaudrate, MainId::BaudList},       {sComboBoxBaudrate_new, MainId::NewBaudList},
-        {sComboBoxParity, MainId::ParityList},       {sComboBoxParity_new, MainId::NewParityList},
-        {sComboBoxDirection, MainId::DirectionList},
+        {baudList, MainId::BaudList},       {newBaudList, MainId::NewBaudList},
+        {parityList, MainId::ParityList},       {newParityList, MainId::NewParityList},
+        {directionList, MainId::DirectionList},
     };
     for (const auto& [list, id] : lists) {
         const LayoutRow<MainId>& laidOut = MainControl(id);
@@ -262,26 +262,26 @@ void TFormMain::FormCreate()
     }
 
     if (startOptions.port)
-        sComboBoxPortName->setEditText(QFile::decodeName(startOptions.port->c_str()));
+        portList->setEditText(QFile::decodeName(startOptions.port->c_str()));
     ShowStartOptions(startOptions, *this);
 
     QStringList info;
     for (const std::string& line : InfoLines())
         info << QString::fromStdString(line);
-    sLabelInfo->setFont(FontToFit(font(), info, sLabelInfo->contentsRect().size()));
-    sLabelInfo->setText(info.join('\n'));
+    infoText->setFont(FontToFit(font(), info, infoText->contentsRect().size()));
+    infoText->setText(info.join('\n'));
 
     const auto changed = [this] { model.SelectionsChanged(); };
-    connect(sComboBoxPortName, &QComboBox::currentTextChanged, this, changed);
-    for (QComboBox* list : {sComboBoxBaudrate, sComboBoxBaudrate_new, sComboBoxParity,
-                            sComboBoxParity_new, sComboBoxDirection})
+    connect(portList, &QComboBox::currentTextChanged, this, changed);
+    for (QComboBox* list : {baudList, newBaudList, parityList,
+                            newParityList, directionList})
         connect(list, &QComboBox::currentIndexChanged, this, changed);
-    for (QSpinBox* field : {sSpinEditAddress, sSpinEditAddress_new})
+    for (QSpinBox* field : {addressField, newAddressField})
         connect(field, &QSpinBox::valueChanged, this, changed);
     model.Start();
 }
 
-void TFormMain::FormDestroy()
+void MainWindow::CloseAndShutDown()
 {
     // The dialog first, while the worker, the calls and the port it uses still exist; and
     // the switch, whose timer goes after the worker.
@@ -299,28 +299,28 @@ void TFormMain::FormDestroy()
     delete formTrend;    // reads the model's samples, likewise
 }
 
-void TFormMain::sButtonFindClick()
+void MainWindow::OpenFind()
 {
     const std::optional<SearchSettings> settings = model.FindOpening();
     if (!settings)
         return;
     formFind = new FormFind(this, scale, *settings, model.Worker(), calls, model.Port());
-    connect(formFind, &QDialog::finished, this, &TFormMain::FindClosed);
+    connect(formFind, &QDialog::finished, this, &MainWindow::FindClosed);
     formFind->open();
 }
 
-void TFormMain::sButtonCommissionClick()
+void MainWindow::OpenCommission()
 {
     const std::optional<CommissionPlan> plan = model.CommissionOpening();
     if (!plan)
         return;
     formCommission =
         new FormCommission(this, scale, *plan, model.Worker(), calls, &model.Frames());
-    connect(formCommission, &QDialog::finished, this, &TFormMain::CommissionClosed);
+    connect(formCommission, &QDialog::finished, this, &MainWindow::CommissionClosed);
     formCommission->open();
 }
 
-void TFormMain::CommissionClosed()
+void MainWindow::CommissionClosed()
 {
     std::exchange(formCommission, nullptr)->deleteLater();
     model.CommissionClosed();
@@ -338,7 +338,7 @@ void BringForward(QWidget* window)
 
 }  // namespace
 
-void TFormMain::sButtonMonitorClick()
+void MainWindow::OpenMonitor()
 {
     if (!formMonitor) {
         formMonitor = new FormMonitor(this, scale, model.Frames());
@@ -347,7 +347,7 @@ void TFormMain::sButtonMonitorClick()
     BringForward(formMonitor);
 }
 
-void TFormMain::sButtonTrendClick()
+void MainWindow::OpenTrend()
 {
     if (!formTrend) {
         formTrend = new FormTrend(this, scale, model.Trend());
@@ -356,48 +356,48 @@ void TFormMain::sButtonTrendClick()
     BringForward(formTrend);
 }
 
-void TFormMain::FindClosed(int result)
+void MainWindow::FindClosed(int result)
 {
     FormFind* dialog = std::exchange(formFind, nullptr);
     dialog->deleteLater();
     model.FindClosed(result == QDialog::Accepted ? &dialog->Chosen() : nullptr);
 }
 
-void TFormMain::sButtonSetClick()
+void MainWindow::RequestSet()
 {
     // Leaving an address field settles what was typed into it before the request counts.
-    sButtonSet->setFocus(Qt::OtherFocusReason);
+    setButton->setFocus(Qt::OtherFocusReason);
     model.SetClicked();
 }
 
-QComboBox* TFormMain::List(MainList list) const
+QComboBox* MainWindow::List(MainList list) const
 {
     switch (list) {
     case MainList::Baudrate:
-        return sComboBoxBaudrate;
+        return baudList;
     case MainList::BaudrateNew:
-        return sComboBoxBaudrate_new;
+        return newBaudList;
     case MainList::Parity:
-        return sComboBoxParity;
+        return parityList;
     case MainList::ParityNew:
-        return sComboBoxParity_new;
+        return newParityList;
     case MainList::Direction:
         break;
     }
-    return sComboBoxDirection;
+    return directionList;
 }
 
-QSpinBox* TFormMain::Field(MainAddress field) const
+QSpinBox* MainWindow::Field(MainAddress field) const
 {
-    return field == MainAddress::Current ? sSpinEditAddress : sSpinEditAddress_new;
+    return field == MainAddress::Current ? addressField : newAddressField;
 }
 
-QLabel* TFormMain::TextLabel(MainText box) const
+QLabel* MainWindow::TextLabel(MainText box) const
 {
-    return box == MainText::Measurement ? StaticTextMeasurement : sLabelDiagnosis;
+    return box == MainText::Measurement ? measurementText : diagnosisText;
 }
 
-QFont TFormMain::TextFont(MainText box, double points) const
+QFont MainWindow::TextFont(MainText box, double points) const
 {
     QFont sized = box == MainText::Measurement ? measurementFont : font();
     // A font sized in pixels has no points to step; it stays as it is.
@@ -406,37 +406,37 @@ QFont TFormMain::TextFont(MainText box, double points) const
     return sized;
 }
 
-std::string TFormMain::PortNameText()
+std::string MainWindow::PortNameText()
 {
-    return QFile::encodeName(sComboBoxPortName->currentText()).toStdString();
+    return QFile::encodeName(portList->currentText()).toStdString();
 }
 
-int TFormMain::ListIndex(MainList list)
+int MainWindow::ListIndex(MainList list)
 {
     return List(list)->currentIndex();
 }
 
-int TFormMain::AddressValue(MainAddress field)
+int MainWindow::AddressValue(MainAddress field)
 {
     return Field(field)->value();
 }
 
-void TFormMain::SelectListIndex(MainList list, int index)
+void MainWindow::SelectListIndex(MainList list, int index)
 {
     List(list)->setCurrentIndex(index);
 }
 
-void TFormMain::SetAddressValue(MainAddress field, int address)
+void MainWindow::SetAddressValue(MainAddress field, int address)
 {
     Field(field)->setValue(address);
 }
 
-double TFormMain::LaidOutPoints(MainText box)
+double MainWindow::LaidOutPoints(MainText box)
 {
     return (box == MainText::Measurement ? measurementFont : font()).pointSizeF();
 }
 
-bool TFormMain::TextFits(MainText box, const std::string& text, double points)
+bool MainWindow::TextFits(MainText box, const std::string& text, double points)
 {
     QLabel* label = TextLabel(box);
     const QFont sized = TextFont(box, points);
@@ -448,7 +448,7 @@ bool TFormMain::TextFits(MainText box, const std::string& text, double points)
     return label->heightForWidth(label->width()) <= label->height();
 }
 
-void TFormMain::ShowText(MainText box, const std::string& text, TextColour colour, double points)
+void MainWindow::ShowText(MainText box, const std::string& text, TextColour colour, double points)
 {
     QLabel* label = TextLabel(box);
     label->setFont(TextFont(box, points));
@@ -460,23 +460,23 @@ void TFormMain::ShowText(MainText box, const std::string& text, TextColour colou
     label->setText(QString::fromStdString(text));
 }
 
-void TFormMain::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+void MainWindow::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                             const std::string& details)
 {
     ShowModalMessage(this, text, caption, icon, details);
 }
 
-void TFormMain::ShowDirectionStatus(const std::string& words)
+void MainWindow::ShowDirectionStatus(const std::string& words)
 {
-    sLabelDirectionInUse->setText(QString::fromStdString(words));
+    directionInUseText->setText(QString::fromStdString(words));
 }
 
-void TFormMain::ShowException(const std::string& what)
+void MainWindow::ShowException(const std::string& what)
 {
     TApplication::ShowException(QString::fromLocal8Bit(what));
 }
 
-void TFormMain::SwitchTicks(bool on)
+void MainWindow::SwitchTicks(bool on)
 {
     if (on)
         TimerComand->start();
@@ -484,7 +484,7 @@ void TFormMain::SwitchTicks(bool on)
         TimerComand->stop();
 }
 
-std::string TFormMain::ChooseRecordFile(const std::string& offered)
+std::string MainWindow::ChooseRecordFile(const std::string& offered)
 {
     // An existing record is continued, not replaced: choosing one asks nothing.
     const QString chosen = QFileDialog::getSaveFileName(
@@ -495,8 +495,8 @@ std::string TFormMain::ChooseRecordFile(const std::string& offered)
     return chosen.toStdString();
 }
 
-void TFormMain::ShowRecord(const std::string& buttonText, const std::string& words)
+void MainWindow::ShowRecord(const std::string& buttonText, const std::string& words)
 {
-    sButtonRecord->setText(QString::fromStdString(buttonText));
-    sLabelRecord->setText(QString::fromStdString(words));
+    recordButton->setText(QString::fromStdString(buttonText));
+    recordText->setText(QString::fromStdString(words));
 }
