@@ -11,3 +11,6 @@ RECT WorkArea(HWND window);
 POINT CentredOver(const RECT& over, SIZE size, const RECT& work);
 // A window of its own brought to the front, restored first if it was minimised.
 void BringForward(HWND window);
+// For WM_GETMINMAXINFO: the frame of a window of style is dragged no smaller than one around
+// a client area of width and height (pixels at dpi).
+void KeepFrameAtLeast(LPARAM minMaxInfo, int width, int height, DWORD style, UINT dpi);
