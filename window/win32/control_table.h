@@ -38,7 +38,7 @@ public:
             if (row->tabPosition < 0)
                 c.style &= ~static_cast<DWORD>(WS_TABSTOP);
             if (row->id == defaultButton)
-                c.style = (c.style & ~static_cast<DWORD>(BS_PUSHBUTTON)) | BS_DEFPUSHBUTTON;
+                c.style |= BS_DEFPUSHBUTTON;
             handles[Index(row->id)] =
                 CreateChild(parent, c, row->text, FirstId + static_cast<INT_PTR>(row->id));
         }
