@@ -4,7 +4,7 @@
 #pragma once
 
 #include "find_dialog_model.h"
-#include "line_worker.h"
+#include "line_job.h"
 #include "modbus_master.h"
 #include "thread_calls.h"
 
@@ -15,7 +15,7 @@ class FindSearchJob : public FindSearchLine {
 public:
     // port is the line's own, used only in jobs on worker.
     FindSearchJob(LineWorker& worker, ThreadCalls& calls, MyRs232Port& port);
-    // Reports still queued then reach nobody.
+    // Reports still queued then reach nobody; the search under way ends at once.
     ~FindSearchJob() override;
     FindSearchJob(const FindSearchJob&) = delete;
     FindSearchJob& operator=(const FindSearchJob&) = delete;
@@ -25,11 +25,8 @@ public:
     void Cancel() override;
 
 private:
-    LineWorker& worker;
-    ThreadCalls& calls;
+    LineJobs<FindSearchReports> jobs;
     MyRs232Port& port;
-    // Read and cleared on the window's thread only, where the reports run.
-    std::shared_ptr<FindSearchReports*> reportsTo;
     // Shared with the running search, which reads them on the line's thread: stop ends it
     // after the probe under way, cancel at once, and only it.
     std::shared_ptr<std::atomic<bool>> stop;
