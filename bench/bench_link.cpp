@@ -21,6 +21,7 @@
 
 #include "frame_ring.h"
 #include "modbus_master.h"
+#include "port.h"
 #include "virtual_sensor.h"
 
 namespace {
@@ -42,14 +43,15 @@ double SecondsSince(Clock::time_point start)
 // it as well, as the window's ring for the line monitor takes them.
 double OursHeldOpen(const char* device, int count, LineTap* tap)
 {
-    MyRs232Port port(1024, 1024);
-    port.SetTap(tap);
+    MyPort port;
+    MyRs232Port master(port, 1024, 1024);
+    master.SetTap(tap);
     if (!port.Open(device) || !port.Configure(baud, evenParityCode))
         return 0;
     const auto start = Clock::now();
     bool ok = true;
     for (int i = 0; i < count && ok; ++i)
-        ok = port.ReadInputRegisters(slave, firstRegister, quantity);
+        ok = master.ReadInputRegisters(slave, firstRegister, quantity);
     const double seconds = SecondsSince(start);
     port.Close();
     return ok ? count / seconds : 0;
@@ -68,12 +70,13 @@ double OursHeldOpenIntoRing(const char* device, int count)
 
 double OursReopened(const char* device, int count)
 {
-    MyRs232Port port(1024, 1024);
+    MyPort port;
+    MyRs232Port master(port, 1024, 1024);
     const auto start = Clock::now();
     bool ok = true;
     for (int i = 0; i < count && ok; ++i) {
         ok = port.Open(device) && port.Configure(baud, evenParityCode) &&
-            port.ReadInputRegisters(slave, firstRegister, quantity);
+            master.ReadInputRegisters(slave, firstRegister, quantity);
         port.Close();
     }
     return ok ? count / SecondsSince(start) : 0;
@@ -82,7 +85,7 @@ double OursReopened(const char* device, int count)
 // Mean microseconds of open, configure and close alone; negative on failure.
 double OpenConfigureCloseUs(const char* device, int count)
 {
-    MyRs232Port port(1024, 1024);
+    MyPort port;
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i) {
         const bool ok = port.Open(device) && port.Configure(baud, evenParityCode);
@@ -151,14 +154,15 @@ double LibmodbusReopened(const char* device, int count)
 double OneByteTimeoutMs(int count)
 {
     VirtualSensor silent({.fault = SensorFault::Silent});
-    MyRs232Port port(1024, 1024);
+    MyPort port;
+    MyRs232Port master(port, 1024, 1024);
     if (!silent.Start() || !port.Open(silent.DevicePath().c_str()) ||
         !port.Configure(baud, evenParityCode)) {
         return -1;
     }
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i)
-        port.ReadInputRegisters(slave, firstRegister, quantity);
+        master.ReadInputRegisters(slave, firstRegister, quantity);
     return SecondsSince(start) * 1e3 / count;
 }
 

@@ -24,6 +24,7 @@
 #include "line_worker.h"
 #include "measurement_read.h"
 #include "modbus_master.h"
+#include "port.h"
 #include "sensor_profiles.h"
 #include "virtual_sensor.h"
 
@@ -148,8 +149,9 @@ int main(int argc, char** argv)
         return 1;
     }
     FrameRing ring;
-    MyRs232Port port(1024, 1024);
-    port.SetTap(&ring);
+    MyPort port;
+    MyRs232Port master(port, 1024, 1024);
+    master.SetTap(&ring);
     if (!port.Open(sensor.DevicePath().c_str()) || !port.Configure(baud, ParityCodes[evenParity])) {
         std::fputs("bench-monitor: cannot open the sensor's line\n", stderr);
         return 1;
@@ -162,7 +164,7 @@ int main(int argc, char** argv)
         [&] {
             MeasurementSlots values{};
             const int answered = ReadMeasurements(
-                port, slave, Profile2Measurements, values,
+                master, slave, Profile2Measurements, values,
                 [](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
             ++polls;
             if (answered != Profile2Measurements.requestsPerPoll)

@@ -36,7 +36,8 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to)
 }
 
 struct Line {
-    MyRs232Port port{1024, 1024};
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
     std::unique_ptr<VirtualSensor> sensor;
 
     bool Start(int address, int baudIndex, int parityIndex, bool answers)
@@ -70,7 +71,7 @@ void NoReply(int baudIndex, int parityIndex, unsigned answer)
     std::vector<double> ms;
     for (int i = 0; i < Probes; ++i) {
         const auto start = Clock::now();
-        line.port.ProbeInputRegisters(247, 100, 2, answer);
+        line.master.ProbeInputRegisters(247, 100, 2, answer);
         ms.push_back(1000 * SecondsBetween(start, Clock::now()));
     }
     std::sort(ms.begin(), ms.end());
@@ -100,7 +101,7 @@ void Overhead(unsigned answer)
     Clock::time_point end{};
     long probes = 0;
     std::atomic<bool> stop{false};
-    SensorSearch search(line.port);
+    SensorSearch search(line.port, line.master);
     search.Run(
         {line.sensor->DevicePath(), current.baudIndex, current.parityIndex, current.address, answer,
          false},
@@ -142,7 +143,7 @@ void TimeToFind(const char* what, int address, int baudIndex, int parityIndex, u
         return;
     }
     std::atomic<bool> stop{false};
-    SensorSearch search(line.port);
+    SensorSearch search(line.port, line.master);
     const auto start = Clock::now();
     Clock::time_point foundAt{};
     std::string text;

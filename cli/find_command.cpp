@@ -50,14 +50,15 @@ void ReportFailure(const std::string& path, const std::string& error, bool json)
 
 int RunFind(const FindArguments& arguments)
 {
-    MyRs232Port port(1024, 1024);
+    MyPort port;
+    MyRs232Port master(port, 1024, 1024);
     port.SetInterrupt(&SignalInterrupt());
     port.AllowConsole(arguments.force);
     port.ChooseDirection(arguments.direction);
     DirectionTeller teller([&port] { return port.DirectionInUse(); }, nullptr);
     if (TellsDirection(arguments.direction, false))
-        port.SetTap(&teller);
-    SensorSearch search(port);
+        master.SetTap(&teller);
+    SensorSearch search(port, master);
 
     // The window's start values are tried first.
     const LineChoice start;

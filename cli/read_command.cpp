@@ -90,7 +90,7 @@ int RunRead(const ReadArguments& arguments)
     DirectionTeller teller([&cycle] { return cycle.port.DirectionInUse(); },
                            arguments.verbose ? &dump : nullptr);
     if (TellsDirection(arguments.direction, arguments.verbose))
-        cycle.port.SetTap(&teller);
+        cycle.master.SetTap(&teller);
     cycle.port.AllowConsole(arguments.force);
     cycle.port.ChooseDirection(arguments.direction);
     // Before the first poll, so a record that cannot be written costs no time on the line.

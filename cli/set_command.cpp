@@ -69,7 +69,7 @@ int RunSet(const SetArguments& arguments)
     DirectionTeller teller([&cycle] { return cycle.port.DirectionInUse(); },
                            arguments.verbose ? &dump : nullptr);
     if (TellsDirection(arguments.direction, arguments.verbose))
-        cycle.port.SetTap(&teller);
+        cycle.master.SetTap(&teller);
     cycle.port.AllowConsole(arguments.force);
     cycle.port.ChooseDirection(arguments.direction);
 

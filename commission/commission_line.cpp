@@ -107,7 +107,7 @@ DirectionWay CommissionLine::DirectionInUse() const
 
 void CommissionLine::SetTap(LineTap* tap)
 {
-    cycle->tick.port.SetTap(tap);
+    cycle->tick.master.SetTap(tap);
 }
 
 PollResult CommissionLine::Poll(const SensorSettings& settings, int profile)
@@ -133,7 +133,7 @@ PollResult CommissionLine::Poll(const SensorSettings& settings, int profile)
 
 PollResult CommissionLine::Search(const SensorSettings& first)
 {
-    SensorSearch search(cycle->tick.port);
+    SensorSearch search(cycle->tick.port, cycle->tick.master);
     SearchSettings settings{cycle->Path(), first.baudIndex, first.parityIndex, first.address};
     PollResult result;
     const SearchEnd end =
@@ -161,7 +161,7 @@ CheckResult CommissionLine::Check(const std::vector<SensorSettings>& probes)
         bySettings[{p.baudIndex, p.parityIndex}].push_back(p.address);
 
     CheckResult result;
-    SensorSearch search(cycle->tick.port);
+    SensorSearch search(cycle->tick.port, cycle->tick.master);
     for (const auto& [line, addresses] : bySettings) {
         SearchSettings settings{cycle->Path(), line.first, line.second, addresses.front()};
         settings.space = {{line.first}, {line.second}, addresses};

@@ -26,7 +26,7 @@ bool TickCycle::Poll(const Selections& s, const std::string& path)
             const MeasurementMap& map =
                 sensorProfile == 2 ? Profile2Measurements : Profile1Measurements;
             MeasurementSlots slots{};
-            const int answered = ReadMeasurements(port, static_cast<uint8_t>(s.address), map,
+            const int answered = ReadMeasurements(master, static_cast<uint8_t>(s.address), map,
                                                   slots, [this](unsigned ms) { Pause(ms); });
             // What arrived before a later request failed is still a live sensor's reading.
             ok = answered > 0;
@@ -52,8 +52,8 @@ bool TickCycle::Poll(const Selections& s, const std::string& path)
         presenceCount = PresenceAfterGoodPoll;
     } else {
         if (exchanged) {
-            result.pollFailure = port.Diagnosis();
-            window.LineFailure(port.Diagnosis());
+            result.pollFailure = master.Diagnosis();
+            window.LineFailure(master.Diagnosis());
         }
         window.SetMeasurement("No sensor", MeasurementRed);
     }

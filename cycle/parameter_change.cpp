@@ -133,8 +133,8 @@ bool TickCycle::WriteStep(const Selections& s, int step, uint8_t value, uint16_t
     record.writeBegan = !Interrupted();
 
     window.ParameterWriteStarts();
-    bool ok = port.WriteMultipleRegisters(broadcast ? 0 : static_cast<uint8_t>(talkAddress), reg, 1,
-                                          data);
+    bool ok = master.WriteMultipleRegisters(broadcast ? 0 : static_cast<uint8_t>(talkAddress), reg,
+                                            1, data);
     // The sensor stores what it has heard, so the pause runs from the frame's end on the
     // wire: a broadcast's write returns before that on Windows and on a pseudo-terminal.
     port.AwaitLineClear();
@@ -144,22 +144,22 @@ bool TickCycle::WriteStep(const Selections& s, int step, uint8_t value, uint16_t
     if (broadcast && step == AddressStep)
         talkAddress = s.addressNew;
     if (ok)
-        ok = port.ReadHoldingRegisters(static_cast<uint8_t>(talkAddress), reg, 1);
+        ok = master.ReadHoldingRegisters(static_cast<uint8_t>(talkAddress), reg, 1);
 
     const char* caption = StepCaption(step);
     record.interrupted = Interrupted();
     if (!ok) {
-        record.lineFailure = port.Diagnosis();
+        record.lineFailure = master.Diagnosis();
         record.failure = "Failed.";
         record.why = FailureWords(s, talkAddress);
-        window.LineFailure(port.Diagnosis());
+        window.LineFailure(master.Diagnosis());
         window.ShowMessage(record.failure, caption, MessageIcon::Error, record.why);
         return false;
     }
-    record.readBack = port.GetRegister(0);
-    window.ParameterReadBack(port.GetRegister(0));
+    record.readBack = master.GetRegister(0);
+    window.ParameterReadBack(master.GetRegister(0));
     // The setting is its low byte; what a sensor keeps in the high byte is its own.
-    if ((port.GetRegister(0) & 0xFF) != value) {
+    if ((master.GetRegister(0) & 0xFF) != value) {
         record.failure = "Parameter is not written.";
         window.ShowMessage(record.failure, caption, MessageIcon::Error, "");
         return false;

@@ -111,7 +111,7 @@ bool TickCycle::OpenAndConfigure(const Selections& s, const std::string& path, s
 std::string TickCycle::FailureWords(const Selections& s, uint16_t address) const
 {
     // Only reached after OpenAndConfigure, which has checked both indexes.
-    return LineWords(port.Diagnosis(), {static_cast<uint8_t>(address), BaudRates[s.baudIndex],
+    return LineWords(master.Diagnosis(), {static_cast<uint8_t>(address), BaudRates[s.baudIndex],
                                         ParityNames[s.parityIndex]});
 }
 

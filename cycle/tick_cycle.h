@@ -7,6 +7,7 @@
 #include "cycle_window.h"
 #include "line_interrupt.h"
 #include "modbus_master.h"
+#include "port.h"
 #include "tick_result.h"
 
 #include <chrono>
@@ -53,7 +54,9 @@ public:
     // its links lead to (device_path.h).
     static std::string PortPath(const std::string& portName);
 
-    MyRs232Port port{1024, 1024};
+    // The serial port each job opens and closes, and the Modbus master that talks through it.
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
     uint8_t commandFlags = 0;
     uint8_t sensorProfile = 0;
     uint8_t presenceCount = 0;

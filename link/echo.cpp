@@ -12,77 +12,89 @@ bool MyRs232Port::SendRequest(int length, std::chrono::milliseconds firstByteWit
     // read only to its function byte, a reply that came too late. Left there, it would stand
     // before the echo, which then no longer starts what comes back. After a failure more of it
     // may be on its way, so the line must first fall quiet for a frame gap (3.5 characters);
-    // after a success nothing is waited for. A failure here is the write's to find.
-    const std::chrono::microseconds gap(failedBefore ? characterMicroseconds * 7 / 2 : 0);
+    // after a success nothing is waited for, and the clock is not asked. A failure here is the
+    // write's to find.
+    const bool waits = failedBefore;
+    const std::chrono::microseconds gap = waits ? port.CharacterTime() * 7 / 2
+                                                : std::chrono::microseconds{0};
     failedBefore = false;
-    AwaitSilence(gap, std::chrono::steady_clock::now());
+    inputStart = inputEnd = heldEnd = 0;
+    port.AwaitSilence(gap, waits ? Clock::now() : Clock::time_point{});
     if (!SendFrame(length))
         return false;
     DropEcho(length, firstByteWithin);
     return true;
 }
 
+bool MyRs232Port::FetchInput(const PortTimeouts& limits)
+{
+    // Full only after a long run of noise: what has been taken makes room.
+    if (inputEnd == static_cast<int>(sizeof input)) {
+        std::copy(input + inputStart, input + inputEnd, input);
+        heldEnd = std::max(0, heldEnd - inputStart);
+        inputEnd -= inputStart;
+        inputStart = 0;
+    }
+    const int got =
+        port.ReadArrived(input + inputEnd, static_cast<int>(sizeof input) - inputEnd, limits);
+    inputEnd += got;
+    return got > 0;
+}
+
+bool MyRs232Port::FetchReplyInput()
+{
+    PortTimeouts limits = port.Timeouts();
+    if (firstReadWaited.count() != 0) {
+        const auto waited = static_cast<unsigned>(firstReadWaited.count());
+        limits.readTotalConstant = std::max(
+            1u, limits.readTotalConstant - std::min(waited, limits.readTotalConstant));
+        firstReadWaited = std::chrono::milliseconds{0};
+    }
+    return FetchInput(limits);
+}
+
 void MyRs232Port::DropEcho(int length, std::chrono::milliseconds firstByteWithin)
 {
-    heldStart = heldEnd = 0;
     firstReadWaited = std::chrono::milliseconds{0};
-    if (length > static_cast<int>(sizeof held))
+    if (length > kMaxCheckedLength + 2)
         return;
-    const auto wholeBy = LineClearAt() + EchoMargin;
-    const auto firstBy = std::min(wholeBy, LineClearAt() + firstByteWithin);
-    const Timeouts configured = timeouts;
-    timeouts.readTotalMultiplier = 0;
+    const auto lineClearAt = port.LineClearAt();
+    const auto wholeBy = lineClearAt + EchoMargin;
+    const auto firstBy = std::min(wholeBy, lineClearAt + firstByteWithin);
+    PortTimeouts limits = port.Timeouts();
+    limits.readTotalMultiplier = 0;
     bool same = true;
-    const uint8_t* ahead = nullptr;
-    std::chrono::steady_clock::time_point waitBegan{};
+    Clock::time_point waitBegan{};
     while (same && heldEnd < length) {
-        // A byte the port has read ahead is taken without a wait, so the clock is not asked.
-        if (ReadAhead(ahead) == 0) {
-            const auto now = std::chrono::steady_clock::now();
+        // Bytes the port has already handed over are taken without a wait, so the clock is
+        // not asked. Before the first, the write's own look at it serves, unless the tap has
+        // taken time since.
+        if (heldEnd == inputEnd) {
+            const auto now =
+                heldEnd == 0 && tap == nullptr ? port.WriteReturnedAt() : Clock::now();
             if (heldEnd == 0)
                 waitBegan = now;
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(
                 (heldEnd == 0 ? firstBy : wholeBy) - now);
             // Bytes already in are taken even when the check comes late; 0 would let a
             // Windows driver wait for ever.
-            timeouts.readTotalConstant =
-                static_cast<unsigned>(std::max<long long>(left.count(), 1));
+            limits.readTotalConstant = static_cast<unsigned>(std::max<long long>(left.count(), 1));
+            if (!FetchInput(limits))
+                break;
         }
-        if (!Read(&held[heldEnd], 1))
-            break;
-        same = held[heldEnd] == txBuffer[heldEnd];
+        same = input[heldEnd] == txBuffer[heldEnd];
         ++heldEnd;
     }
-    timeouts = configured;
     // Nothing came: the wait for the echo was the first part of the wait for the reply, which
     // must not fail later than it would without an echo check.
-    if (heldEnd == 0 && waitBegan != std::chrono::steady_clock::time_point{})
-        firstReadWaited = std::chrono::ceil<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - waitBegan);
+    if (heldEnd == 0 && waitBegan != Clock::time_point{})
+        firstReadWaited = std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - waitBegan);
     if (!same || heldEnd < length)
         return;
-    heldEnd = 0;
+    inputStart = heldEnd;
     // The slave heard the request's end no earlier than the master heard its echo's.
-    lineClearAt = std::max(lineClearAt, std::chrono::steady_clock::now());
+    port.HeardLineClearAt(Clock::now());
     diagnosis.echoed = true;
     if (tap != nullptr)
         tap->Frame(FrameDirection::Echo, txBuffer.get(), length);
-}
-
-bool MyRs232Port::ReadByte(uint8_t& byte)
-{
-    if (heldStart < heldEnd) {
-        byte = held[heldStart++];
-        return true;
-    }
-    if (firstReadWaited.count() == 0)
-        return Read(&byte, 1);
-    const Timeouts configured = timeouts;
-    const auto waited = static_cast<unsigned>(firstReadWaited.count());
-    timeouts.readTotalConstant = std::max(1u, configured.readTotalConstant -
-                                                  std::min(waited, configured.readTotalConstant));
-    firstReadWaited = std::chrono::milliseconds{0};
-    const bool ok = Read(&byte, 1);
-    timeouts = configured;
-    return ok;
 }

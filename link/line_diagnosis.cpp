@@ -46,12 +46,12 @@ bool MyRs232Port::Fail(LineFault fault)
     // A read that fails on a device gone away looks like silence from here.
     const bool waited = fault == LineFault::Silence || fault == LineFault::Noise ||
         fault == LineFault::ShortReply;
-    diagnosis.fault = waited && LineGone() ? LineFault::LineFailed : fault;
+    diagnosis.fault = waited && port.LineGone() ? LineFault::LineFailed : fault;
     failedBefore = true;
     // Whatever the bytes looked like, a driver that stopped answering is the cause.
-    if (DriverSilent())
+    if (port.DriverSilent())
         diagnosis.fault = LineFault::DriverSilent;
-    diagnosis.sentUnreported = SentUnreported();
+    diagnosis.sentUnreported = port.SentUnreported();
     TakeInputErrors();
     return false;
 }
@@ -60,7 +60,7 @@ void MyRs232Port::TakeInputErrors()
 {
     uint32_t parityErrors = 0;
     uint32_t framingErrors = 0;
-    if (!TakeInputErrorCounts(parityErrors, framingErrors))
+    if (!port.TakeInputErrorCounts(parityErrors, framingErrors))
         return;
     diagnosis.parityErrors = parityErrors;
     diagnosis.framingErrors = framingErrors;
@@ -92,10 +92,10 @@ LineFault MyRs232Port::StrayFault(uint8_t function)
 LineFault MyRs232Port::ExceptionFault()
 {
     // The master reads no further than the function byte, so the code and the CRC are told
-    // only when the driver has already handed them over with the bytes before them: always
+    // only when the port has already handed them over with the bytes before them: always
     // from a reply that arrives in one piece, as on a pseudo-terminal.
-    const uint8_t* arrived = nullptr;
-    const int waiting = ReadAhead(arrived);
+    const uint8_t* arrived = input + inputStart;
+    const int waiting = inputEnd - inputStart;
     if (waiting <= 0)
         return LineFault::Exception;
     diagnosis.exceptionCode = arrived[0];

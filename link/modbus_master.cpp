@@ -1,6 +1,6 @@
-// The Modbus RTU master: requests built in txBuffer, replies read byte by byte into rxBuffer
-// and checked for address, function and CRC. Nothing here allocates; the buffers are the
-// port's own. A failure notes what it saw on the way, from bytes the transaction reads
+// The Modbus RTU master: requests built in txBuffer, replies taken byte by byte into rxBuffer
+// and checked for address, function and CRC. Nothing here allocates after construction. A
+// failure notes what it saw on the way, from bytes the transaction reads
 // anyway, so telling why costs neither a byte nor a pause on the line.
 #include "modbus_master.h"
 #include "rtu_frame.h"
@@ -22,14 +22,13 @@ void PutBigEndian(uint8_t* at, uint16_t value)
 
 }  // namespace
 
-MyRs232Port::MyRs232Port(int rxSize, int txSize)
-    : MyPort(rxSize, txSize)
+MyRs232Port::MyRs232Port(MasterPort& port, int rxSize, int txSize)
+    : port(port)
+    , rxSize(std::max(rxSize, 0))
+    , txSize(std::max(txSize, 0))
+    , rxBuffer(std::make_unique<uint8_t[]>(this->rxSize))
+    , txBuffer(std::make_unique<uint8_t[]>(this->txSize))
 {
-}
-
-bool MyRs232Port::Open(const char* path)
-{
-    return MyPort::Open(path);
 }
 
 bool MyRs232Port::SendFrame(int length)
@@ -39,7 +38,7 @@ bool MyRs232Port::SendFrame(int length)
     const uint16_t crc = Crc16(txBuffer.get(), static_cast<uint8_t>(length - 2));
     txBuffer[length - 2] = static_cast<uint8_t>(crc & 0xFF);
     txBuffer[length - 1] = static_cast<uint8_t>(crc >> 8);
-    if (!Write(txBuffer.get(), length))
+    if (!port.Write(txBuffer.get(), length))
         return false;
     if (tap != nullptr)
         tap->Frame(FrameDirection::Sent, txBuffer.get(), length);
@@ -59,7 +58,7 @@ bool MyRs232Port::ReadInputRegisters(uint8_t slave, uint16_t start, uint16_t qua
 bool MyRs232Port::ReadRegisters(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity)
 {
     // Registers the reply does not reach then read as 0xFFFF.
-    std::fill_n(rxBuffer.get(), rxSize, 0xFF);
+    rxFilled = 0;
     diagnosis = {};
     if (txSize < kReadRequestLength || rxSize < kShortestReadReply ||
         !SendReadRequest(function, slave, start, quantity))
@@ -133,7 +132,7 @@ bool MyRs232Port::WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t
         return Fail(LineFault::LineFailed);
     if (slave == 0)
         return true;  // nobody answers a broadcast
-    std::fill_n(rxBuffer.get(), rxSize, 0xFF);
+    rxFilled = 0;
     // The echoed start and quantity are not compared with the request; the CRC judges them.
     const bool ok = AwaitReplyStart(slave, kWriteMultipleRegisters) &&
         ReadReplyBytes(2, kWriteReplyLength) &&
@@ -161,6 +160,7 @@ bool MyRs232Port::AwaitReplyStart(uint8_t slave, uint8_t function)
     if (!synchronised)
         return Fail(skipped == 0 ? LineFault::Silence : StrayFault(function));
     diagnosis.replyBytes = 1;
+    rxFilled = 1;
     if (!ReadReplyBytes(1, 2))
         return false;
     if (rxBuffer[1] == function)
@@ -176,10 +176,12 @@ bool MyRs232Port::ReadReplyBytes(int first, int end)
     for (int at = first; at < end; ++at) {
         if (!ReadByte(rxBuffer[at])) {
             diagnosis.replyBytes = static_cast<uint16_t>(at);
+            rxFilled = at;
             return Fail(LineFault::ShortReply);
         }
     }
     diagnosis.replyBytes = static_cast<uint16_t>(end);
+    rxFilled = end;
     return true;
 }
 
@@ -188,5 +190,7 @@ uint16_t MyRs232Port::GetRegister(uint16_t index) const
     const int low = 4 + 2 * index;
     if (low >= rxSize)
         return 0xFFFF;  // beyond the buffer: as a register the reply did not reach
-    return static_cast<uint16_t>(rxBuffer[low - 1] << 8 | rxBuffer[low]);
+    const uint8_t highByte = low - 1 < rxFilled ? rxBuffer[low - 1] : 0xFF;
+    const uint8_t lowByte = low < rxFilled ? rxBuffer[low] : 0xFF;
+    return static_cast<uint16_t>(highByte << 8 | lowByte);
 }

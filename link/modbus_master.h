@@ -1,29 +1,32 @@
-// The Modbus RTU master (functions 3, 4 and 16) on the port of port.h: MyRs232Port builds its
-// requests in the port's transmit buffer, reads the replies into its receive buffer, and
-// tells what a failed transaction saw. The port's own work (the device, the line settings,
-// the time-outs) is MyPort's; nothing here knows the operating system.
+// The Modbus RTU master (functions 3, 4 and 16): MyRs232Port holds a port (master_port.h;
+// the serial port of port.h, which the caller opens, configures and closes), builds its
+// requests in a transmit buffer of its own, reads the replies into its own receive buffer,
+// and tells what a failed transaction saw. The device, the line settings and the time-outs
+// are the port's; nothing here knows the operating system.
 #pragma once
 
 #include "line_diagnosis.h"
 #include "line_tap.h"
-#include "port.h"
+#include "master_port.h"
 #include "rtu_frame.h"
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 
-class MyRs232Port : public MyPort {
+class MyRs232Port {
 public:
-    MyRs232Port(int rxSize, int txSize);
+    using Clock = MasterPort::Clock;
 
-    bool Open(const char* path) override;
+    // The master on `port`, which must outlive it. Buffer sizes: the receive buffer's first,
+    // the transmit buffer's second; both are allocated here, once, and no transaction
+    // allocates.
+    MyRs232Port(MasterPort& port, int rxSize, int txSize);
+    MyRs232Port(const MyRs232Port&) = delete;
+    MyRs232Port& operator=(const MyRs232Port&) = delete;
 
     // Modbus CRC-16 (reflected 0xA001, initial 0xFFFF) over at most 255 bytes.
     static uint16_t Crc16(const uint8_t* data, uint8_t length);
-
-    // Sends the first length bytes of txBuffer after putting the CRC of the first
-    // length - 2 into the last two, low byte first.
-    bool SendFrame(int length);
 
     bool ReadHoldingRegisters(uint8_t slave, uint16_t start, uint16_t quantity);
     bool ReadInputRegisters(uint8_t slave, uint16_t start, uint16_t quantity);
@@ -31,7 +34,8 @@ public:
     bool WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t quantity,
                                 const uint8_t* data);
 
-    // Register index of the last read reply, taken from rxBuffer as it stands.
+    // Register index of the last read reply, taken from rxBuffer as it stands; a register the
+    // reply did not reach, or no reply yet, reads as 0xFFFF.
     uint16_t GetRegister(uint16_t index) const;
 
     enum class ProbeReply {
@@ -60,16 +64,30 @@ public:
     static constexpr std::chrono::milliseconds EchoMargin{50};
 
 private:
+    // Sends the first length bytes of txBuffer after putting the CRC of the first
+    // length - 2 into the last two, low byte first.
+    bool SendFrame(int length);
     // Drops what waits in the input (after a failure, once the line has been quiet for a
     // frame gap), sends the request in txBuffer, then drops its echo where
     // the transceiver hands back what it sends: a whole, exact copy that has arrived by
     // EchoMargin after the request's end on the wire, and whose first byte has arrived within
     // firstByteWithin of that end. Anything else it read is held for the reply; an echo moves
-    // LineClearAt to its end.
+    // the port's LineClearAt to its end.
     bool SendRequest(int length, std::chrono::milliseconds firstByteWithin = EchoMargin);
     void DropEcho(int length, std::chrono::milliseconds firstByteWithin);
-    // The next reply byte: one the echo check held first, then the port's.
-    bool ReadByte(uint8_t& byte);
+    // The next reply byte, from what the port has handed over, within the reply's time-outs.
+    // Inline: it runs for every byte, and only an empty input asks the port for more.
+    bool ReadByte(uint8_t& byte)
+    {
+        if (inputStart == inputEnd && !FetchReplyInput())
+            return false;
+        byte = input[inputStart++];
+        return true;
+    }
+    // Asks the port for what has arrived, the first byte within the reply's time-outs (less
+    // what the echo check waited in vain), or within `limits`.
+    bool FetchReplyInput();
+    bool FetchInput(const PortTimeouts& limits);
     bool ReadRegisters(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity);
     bool SendReadRequest(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity,
                          std::chrono::milliseconds firstEchoByteWithin = EchoMargin);
@@ -96,10 +114,21 @@ private:
     // The rest of a probe's reply once its first byte is in rxBuffer[0].
     ProbeReply ProbeReplyRest(uint8_t function, uint16_t quantity);
 
+    MasterPort& port;
+    int rxSize;
+    int txSize;
+    std::unique_ptr<uint8_t[]> rxBuffer;
+    std::unique_ptr<uint8_t[]> txBuffer;
+    // How much of rxBuffer the transaction under way has written: beyond it, GetRegister
+    // reads 0xFF, as if the buffer were cleared before each transaction.
+    int rxFilled = 0;
     LineDiagnosis diagnosis;
-    // What the echo check read that was no echo, for the reply to read again.
-    uint8_t held[kMaxCheckedLength + 2];
-    int heldStart = 0;
+    // The bytes the port has handed over, from the start of the request's echo check: input
+    // from inputStart to inputEnd is not taken yet, and what lies before heldEnd the echo
+    // check has looked at and found no echo, so it counts as arrived in time.
+    uint8_t input[2 * kMaxFrameLength];
+    int inputStart = 0;
+    int inputEnd = 0;
     int heldEnd = 0;
     // How long the echo check waited in vain for a first byte: the next read of the port
     // waits that much less, as the reply's wait began with the check's.

@@ -1,16 +1,19 @@
 // The serial port as the tool sees it: MyPort is one serial device opened as a file with
-// deadline-bounded reads and writes and the line's settings. What a system keeps beside the
+// deadline-bounded reads and writes and the line's settings, and the first line the Modbus
+// master (modbus_master.h) can hold: it is what master_port.h asks for. It owns the device
+// and nothing of the protocol; the frames are the master's. What a system keeps beside the
 // handle (POSIX: read-ahead, lock files, the console; Windows: nothing) is its PortState,
-// defined in link/posix or link/win32 and seen only by that system's code. The Modbus master
-// that builds its frames in the port's buffers is MyRs232Port (modbus_master.h).
+// defined in link/posix or link/win32 and seen only by that system's code.
 //
 // Every operation reports success as a bool and leaves the object usable after a failure.
-// The port is opened, configured, used and closed within one tick of the window's cycle;
-// nothing here keeps the device open between ticks. The buffers are allocated once, at
-// construction, and no transaction allocates.
+// The port is open, and held exclusively, only while a job runs: a poll, one search, one
+// Set. A Set holds it from its first write until its last message box has been answered,
+// as the box waits on the line's thread, so another program can have the port only between
+// jobs. Nothing here allocates after construction.
 #pragma once
 
 #include "line_direction.h"
+#include "master_port.h"
 #include "port_handle.h"
 
 #include <atomic>
@@ -22,25 +25,10 @@
 class LineInterrupt;
 struct PortState;
 
-// Time-outs in milliseconds with the meaning of the classic serial time-out record: a read of
-// n bytes may take readTotalMultiplier * n + readTotalConstant in all and readInterval
-// between two bytes; a write of n bytes writeTotalMultiplier * n + writeTotalConstant.
-struct PortTimeouts {
-    unsigned readInterval = 32;
-    unsigned readTotalMultiplier = 132;
-    unsigned readTotalConstant = 200;
-    unsigned writeTotalMultiplier = 1000;
-    unsigned writeTotalConstant = 20;
-
-    // The time-outs Configure sets for a baud rate of at least 1200.
-    static PortTimeouts ForBaud(uint32_t baud);
-};
-
-class MyPort {
+class MyPort : public MasterPort {
 public:
-    // Buffer sizes: the receive buffer's first, the transmit buffer's second.
-    MyPort(int rxSize, int txSize);
-    virtual ~MyPort();
+    MyPort();
+    ~MyPort() override;
     MyPort(const MyPort&) = delete;
     MyPort& operator=(const MyPort&) = delete;
 
@@ -53,7 +41,7 @@ public:
     // file whose process lives. On Windows: a COM port by CreateFile with share mode 0, so
     // one another program holds is refused, and anything without a comm state after it.
     // Whatever waited in the device's input before is dropped.
-    virtual bool Open(const char* path);
+    bool Open(const char* path);
 
     // Writes count bytes and waits until the driver has sent them, all within the write
     // time-out; true only if all of them left. A pseudo-terminal, and on Windows every
@@ -63,18 +51,27 @@ public:
     // call when the port is not open, and without writing anything while the interrupt is
     // raised. A write that runs out of time drops what the driver still holds of it; one
     // the interrupt ends leaves it to go out.
-    virtual bool Write(const uint8_t* data, int count);
+    bool Write(const uint8_t* data, int count) override;
 
     // When the last frame written has left the wire: the later of Write's return and its
     // start plus the frame's time on the line at the configured speed. What waits for an
     // answer, or pauses after a frame, counts from here.
-    std::chrono::steady_clock::time_point LineClearAt() const { return lineClearAt; }
+    Clock::time_point LineClearAt() const override { return lineClearAt; }
+    Clock::time_point WriteReturnedAt() const override { return writeReturnedAt; }
+    void HeardLineClearAt(Clock::time_point at) override;
     // Sleeps until then; ends early once the interrupt is raised, as the pauses after it do.
     void AwaitLineClear() const;
 
     // Reads exactly count bytes within the read time-outs; a time-out, an error or a
     // hang-up yields false.
     bool Read(uint8_t* buffer, int count);
+    // The first byte within the given time-outs, and on POSIX what was read ahead with it.
+    int ReadArrived(uint8_t* buffer, int most, const PortTimeouts& timeouts) override;
+    PortTimeouts Timeouts() const override { return timeouts; }
+    std::chrono::microseconds CharacterTime() const override
+    {
+        return std::chrono::microseconds(characterMicroseconds);
+    }
 
     // Closes the handle, whether or not it was open, and gives up the exclusive claim.
     void Close();
@@ -93,7 +90,7 @@ public:
     void MarkInputErrors();
     // The driver's parity and framing errors since the mark, which then moves to now; false
     // where the driver counts none or nothing was marked.
-    bool TakeInputErrorCounts(uint32_t& parityErrors, uint32_t& framingErrors);
+    bool TakeInputErrorCounts(uint32_t& parityErrors, uint32_t& framingErrors) override;
 
     // The parity code of the last Configure that took. A pseudo-terminal keeps no parity, so
     // a peer on one (the virtual sensor of the tests) asks here what the line would carry;
@@ -113,7 +110,7 @@ public:
     // none. A frame of which write() has taken a part is still finished: the line never
     // sees half a frame. The interrupt must outlive the port or be replaced first.
     void SetInterrupt(const LineInterrupt* lineInterrupt) { interrupt = lineInterrupt; }
-    const LineInterrupt* Interrupt() const { return interrupt; }
+    const LineInterrupt* Interrupt() const override { return interrupt; }
 
     const char* PortName() const { return portName; }
     bool IsOpen() const { return handle != -1; }
@@ -136,31 +133,24 @@ public:
     // last byte that turned up since, and drops everything that arrived, the bytes Read holds
     // back included. A line that never falls quiet is given up on after a second. False when
     // the device fails (an adapter unplugged, a peer hung up) or once the interrupt is raised.
-    bool AwaitSilence(std::chrono::microseconds silence,
-                      std::chrono::steady_clock::time_point quietSince);
+    bool AwaitSilence(std::chrono::microseconds silence, Clock::time_point quietSince) override;
 
     // Whether the device has failed or hung up: an unplugged adapter, a closed peer.
-    bool LineGone() const;
+    bool LineGone() const override;
 
     // Whether the driver let a transfer's time-out pass without finishing it, so the port
     // fails every call until it is opened again. Only Windows drivers have been seen to.
-    bool DriverSilent() const;
+    bool DriverSilent() const override;
 
     // Whether, since a port of another name was opened, the adapter has let a frame leave without reporting its
     // transmitter empty, so the writes go by the clock. Only QEMU's emulated FTDI adapter
     // has been seen to; never on Windows, whose drivers are not asked.
-    bool SentUnreported() const;
-
-    // Bytes the driver has already handed over that Read has not given out yet: their count,
-    // and where they start. None where the system reads nothing ahead.
-    int ReadAhead(const uint8_t*& bytes) const;
+    bool SentUnreported() const override;
 
     // What this system keeps beside the handle; only its own code (and its tests) look inside.
     PortState& Platform() { return *platform; }
 
 protected:
-    using Timeouts = PortTimeouts;
-
     // The start of Open on every system: refuses an open port and a path longer than
     // portName holds (in the system's error codes, open_errors.h), and copies the path into
     // portName. A null path is taken as empty.
@@ -168,25 +158,21 @@ protected:
 
     char portName[MaxPathLength + 1];
     PortHandle handle = -1;
-    int rxSize;
-    int txSize;
-    std::unique_ptr<uint8_t[]> rxBuffer;
-    std::unique_ptr<uint8_t[]> txBuffer;
-    Timeouts timeouts;
+    PortTimeouts timeouts;
     // One character's time on the line: a write's time on the wire, and the pace of the
     // checks whether it has left. Until Configure says otherwise: 9600 baud 8E1, the line's
     // settings at start.
     unsigned characterMicroseconds = 1146;
-    // See LineClearAt; noted by every Write that succeeds.
-    std::chrono::steady_clock::time_point lineClearAt{};
+    // See LineClearAt and WriteReturnedAt; noted by every Write that succeeds.
+    Clock::time_point lineClearAt{};
+    Clock::time_point writeReturnedAt{};
     int openError = 0;
     std::atomic<DirectionWay> directionInUse{DirectionWay::Adapter};
 
     // Notes the end on the wire of a write of count bytes that began at start and has just
     // returned; at the computed end itself when the adapter did not report it, as the
     // write's return then came late by the time it was believed.
-    void NoteWireTime(std::chrono::steady_clock::time_point start, int count,
-                      bool computedEnd = false);
+    void NoteWireTime(Clock::time_point start, int count, bool computedEnd = false);
 
 private:
     const LineInterrupt* interrupt = nullptr;

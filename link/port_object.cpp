@@ -1,5 +1,5 @@
-// What MyPort is on every system: the buffers it owns, the name it keeps, the start of Open
-// and the time-outs that follow from the baud rate. Opening, the I/O and closing are the
+// What MyPort is on every system: the name it keeps, the start of Open and the time-outs that
+// follow from the baud rate. Opening, the I/O and closing are the
 // system's (link/posix, link/win32).
 #include "open_errors.h"
 #include "port.h"
@@ -17,16 +17,10 @@ PortTimeouts PortTimeouts::ForBaud(uint32_t baud)
     return PortTimeouts{interval, interval + 100, 200, 1000, 20};
 }
 
-MyPort::MyPort(int rxSize, int txSize)
-    : rxSize(std::max(rxSize, 0))
-    , txSize(std::max(txSize, 0))
-    , rxBuffer(std::make_unique<uint8_t[]>(this->rxSize))
-    , txBuffer(std::make_unique<uint8_t[]>(this->txSize))
-    , platform(std::make_unique<PortState>())
+MyPort::MyPort()
+    : platform(std::make_unique<PortState>())
 {
     std::fill(std::begin(portName), std::end(portName), '\0');
-    // Registers read before any reply then show as absent (0xFFFF), as after a short reply.
-    std::fill_n(rxBuffer.get(), this->rxSize, 0xFF);
 }
 
 // Closing here as well costs nothing when the owner has closed, and otherwise keeps the

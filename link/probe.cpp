@@ -11,7 +11,7 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t
                                                          uint16_t quantity,
                                                          unsigned answerMilliseconds)
 {
-    std::fill_n(rxBuffer.get(), rxSize, 0xFF);
+    rxFilled = 0;
     diagnosis = {};
     // A silent probe waits no longer for want of an echo than for want of a reply.
     const std::chrono::milliseconds answerTime(answerMilliseconds);
@@ -26,34 +26,35 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t
     // echo's end is the request's end as the slave heard it.
     // The deadline below already counts the echo check's wait, so none is taken off again.
     firstReadWaited = std::chrono::milliseconds{0};
-    const Timeouts configured = timeouts;
-    const auto deadline = LineClearAt() + answerTime;
-    timeouts.readTotalMultiplier = 0;
+    PortTimeouts limits = port.Timeouts();
+    const auto deadline = port.LineClearAt() + answerTime;
+    limits.readTotalMultiplier = 0;
     bool began = false;
     for (int skipped = 0; skipped < kMaxFrameLength && !began; ++skipped) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         // What the echo check held arrived in time, however long the check took.
-        if (left.count() <= 0 && heldStart == heldEnd)
+        if (left.count() <= 0 && inputStart >= heldEnd)
             break;
-        timeouts.readTotalConstant = static_cast<unsigned>(std::max<long long>(left.count(), 1));
-        if (!ReadByte(rxBuffer[0]))
+        limits.readTotalConstant = static_cast<unsigned>(std::max<long long>(left.count(), 1));
+        if (inputStart == inputEnd && !FetchInput(limits))
             break;
+        rxBuffer[0] = input[inputStart++];
         began = rxBuffer[0] == slave;
         // Kept for the line monitor, which shows what a probe met as well.
         if (!began)
             strays[skipped] = rxBuffer[0];
         diagnosis.strayBytes = static_cast<uint16_t>(skipped + (began ? 0 : 1));
     }
-    timeouts = configured;
     if (!began) {
         TapReceived();
-        return LineGone() ? ProbeReply::LineFailed : ProbeReply::Silent;
+        return port.LineGone() ? ProbeReply::LineFailed : ProbeReply::Silent;
     }
     diagnosis.replyBytes = 1;
+    rxFilled = 1;
     const ProbeReply reply = ProbeReplyRest(kReadInputRegisters, quantity);
     TapReceived();
-    return reply == ProbeReply::Garbled && LineGone() ? ProbeReply::LineFailed : reply;
+    return reply == ProbeReply::Garbled && port.LineGone() ? ProbeReply::LineFailed : reply;
 }
 
 MyRs232Port::ProbeReply MyRs232Port::ProbeReplyRest(uint8_t function, uint16_t quantity)

@@ -17,12 +17,18 @@ unsigned CharacterMicroseconds(uint32_t baud, uint8_t parityCode)
     return static_cast<unsigned>((bitsPerCharacter * 1'000'000ULL + baud - 1) / baud);
 }
 
-void MyPort::NoteWireTime(std::chrono::steady_clock::time_point start, int count,
-                          bool computedEnd)
+void MyPort::NoteWireTime(Clock::time_point start, int count, bool computedEnd)
 {
     const auto onWire =
         start + std::chrono::microseconds(static_cast<long long>(count) * characterMicroseconds);
-    lineClearAt = computedEnd ? onWire : std::max(std::chrono::steady_clock::now(), onWire);
+    // The one look at the clock after a write; the caller takes it from here too.
+    writeReturnedAt = Clock::now();
+    lineClearAt = computedEnd ? onWire : std::max(writeReturnedAt, onWire);
+}
+
+void MyPort::HeardLineClearAt(Clock::time_point at)
+{
+    lineClearAt = std::max(lineClearAt, at);
 }
 
 void MyPort::AwaitLineClear() const

@@ -29,8 +29,10 @@ bool Interrupted(const MyPort& port)
 // One run's state; the search object itself keeps only what outlives a run.
 class Sweep {
 public:
-    Sweep(MyRs232Port& port, const SearchSettings& settings, const SensorSearch::Found& found)
+    Sweep(MyPort& port, MyRs232Port& master, const SearchSettings& settings,
+          const SensorSearch::Found& found)
         : port(port)
+        , master(master)
         , settings(settings)
         , found(found)
     {
@@ -49,7 +51,8 @@ private:
     void Identify(const LineGuess& guess);
     bool Reported(const LineGuess& guess) const;
 
-    MyRs232Port& port;
+    MyPort& port;
+    MyRs232Port& master;
     const SearchSettings& settings;
     const SensorSearch::Found& found;
     int baudIndex = -1;  // what the port is configured with; -1 before the first guess
@@ -77,7 +80,7 @@ ProbeReply Sweep::Probe(int address, const MeasurementMap& request)
     if (!port.AwaitSilence(FrameGap(baudIndex, parityIndex), quietSince))
         return ProbeReply::LineFailed;
     const ProbeReply reply =
-        port.ProbeInputRegisters(static_cast<uint8_t>(address), request.firstRegister,
+        master.ProbeInputRegisters(static_cast<uint8_t>(address), request.firstRegister,
                                  request.registersPerRequest, settings.answerMilliseconds);
     // A silent probe has heard nothing for the whole answer time, which already is the gap the
     // next request needs at every speed but the slowest with the shortest answer times. (Noise
@@ -165,10 +168,10 @@ void Sweep::Identify(const LineGuess& guess)
     const auto slave = static_cast<uint8_t>(guess.address);
     MeasurementSlots slots{};
     int profile = 1;
-    int answered = ReadMeasurements(port, slave, Profile1Measurements, slots, pause);
+    int answered = ReadMeasurements(master, slave, Profile1Measurements, slots, pause);
     if (answered == 0) {
         profile = 2;
-        answered = ReadMeasurements(port, slave, Profile2Measurements, slots, pause);
+        answered = ReadMeasurements(master, slave, Profile2Measurements, slots, pause);
     }
     if (answered == 0)
         profile = 0;
@@ -183,8 +186,9 @@ void Sweep::Identify(const LineGuess& guess)
 
 }  // namespace
 
-SensorSearch::SensorSearch(MyRs232Port& port)
+SensorSearch::SensorSearch(MyPort& port, MyRs232Port& master)
     : port(port)
+    , master(master)
 {
 }
 
@@ -204,7 +208,7 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
     for (size_t i = order.size(); i-- > 0;)
         secondsAfter[i] = secondsAfter[i + 1] + ProbeSeconds(order[i], settings.answerMilliseconds);
 
-    Sweep sweep(port, settings, found);
+    Sweep sweep(port, master, settings, found);
     const auto sweepLength = static_cast<long>(order.size());
     long done = 0;
     SearchEnd end = SearchEnd::NothingFound;

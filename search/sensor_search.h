@@ -6,6 +6,7 @@
 
 #include "measurement_text.h"
 #include "modbus_master.h"
+#include "port.h"
 #include "search_order.h"
 
 #include <atomic>
@@ -53,7 +54,8 @@ public:
     using Progress = std::function<void(const SearchProgress&)>;
     using Found = std::function<void(const FoundDevice&)>;
 
-    explicit SensorSearch(MyRs232Port& port);
+    // The search runs on port, opening and closing it, and probes through master, which holds it.
+    SensorSearch(MyPort& port, MyRs232Port& master);
 
     // Holds the port, open, for the whole run and closes it before returning: when a device
     // is found and keepSearching is off, when every probe is made, when stop is set (checked
@@ -66,7 +68,8 @@ public:
     int OpenError() const { return openError; }
 
 private:
-    MyRs232Port& port;
+    MyPort& port;
+    MyRs232Port& master;
     int openError = 0;
 };
 

@@ -4,9 +4,11 @@
 
 #include "port_interrupt_scope.h"
 
-FindSearchJob::FindSearchJob(LineWorker& worker, ThreadCalls& calls, MyRs232Port& port)
+FindSearchJob::FindSearchJob(LineWorker& worker, ThreadCalls& calls, MyPort& port,
+                             MyRs232Port& master)
     : jobs(worker, calls)
     , port(port)
+    , master(master)
 {
 }
 
@@ -21,9 +23,10 @@ void FindSearchJob::Start(const SearchSettings& settings, FindSearchReports& rep
     stop = std::make_shared<std::atomic<bool>>(false);
     cancel = std::make_shared<LineInterrupt>();
     using Reporter = LineJobs<FindSearchReports>::Reporter;
-    const auto work = [settings, stop = stop, cancel = cancel, &port = port](const Reporter& report) {
+    const auto work = [settings, stop = stop, cancel = cancel, &port = port,
+                       &master = master](const Reporter& report) {
         const PortInterruptScope ownCancel(port, *cancel);
-        SensorSearch search(port);
+        SensorSearch search(port, master);
         const SearchEnd end = search.Run(
             settings, *stop,
             [&](const SearchProgress& progress) {

@@ -57,7 +57,7 @@ MainWindowModel::MainWindowModel(MainWindowView& view, ThreadCalls& calls)
     , cycle(std::make_unique<TickCycle>(queuedWindow))
 {
     // Before the line's thread exists: from then on only that thread touches the port.
-    cycle->port.SetTap(&frameRing);
+    cycle->master.SetTap(&frameRing);
     queuedWindow.OnPoll([this](const PollReading& reading) { trend.Add(reading); });
     // The line's thread waits until the technician has closed the box: the next tick, which
     // may well fail the same way, comes only then, and never stacks a box on a box.

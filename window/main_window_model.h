@@ -144,7 +144,8 @@ public:
     // What the cycle held when its last tick ended, with a Set request the next tick takes.
     CycleState Cycle() const { return mailbox.State(); }
     LineWorker& Worker() { return *worker; }
-    MyRs232Port& Port() { return cycle->port; }
+    MyPort& Port() { return cycle->port; }
+    MyRs232Port& Master() { return cycle->master; }
     FrameRing& Frames() { return frameRing; }
     // Every poll since the window opened, which the trend draws.
     const TrendSamples& Trend() const { return trend; }

@@ -26,13 +26,17 @@ bool MyPort::AwaitSilence(std::chrono::microseconds silence, PortClock::time_poi
         return false;
     PortState& state = Platform();
     state.arrivedStart = state.arrivedEnd = 0;
-    const auto giveUp = PortClock::now() + LongestWaitForSilence;
+    // With no silence to wait for, what is there is dropped and the clock is never asked:
+    // the master does this before every request that follows a success.
+    const bool waits = silence.count() > 0;
+    const auto giveUp = waits ? PortClock::now() + LongestWaitForSilence : PortClock::time_point{};
     bool woken = false;
     for (;;) {
         // `arrived` serves as scratch: nothing read here is handed out.
         const ssize_t n = read(handle, state.arrived, sizeof state.arrived);
         if (n > 0) {
-            quietSince = PortClock::now();
+            if (waits)
+                quietSince = PortClock::now();
             woken = false;
             continue;
         }
@@ -41,6 +45,8 @@ bool MyPort::AwaitSilence(std::chrono::microseconds silence, PortClock::time_poi
         // Readable yet nothing to read is a hang-up, as in Read.
         if ((n < 0 && errno != EAGAIN) || woken)
             return false;
+        if (!waits)
+            return true;
         const auto until = std::min(quietSince + silence, giveUp);
         if (PortClock::now() >= until)
             return true;

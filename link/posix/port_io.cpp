@@ -218,6 +218,23 @@ bool MyPort::Read(uint8_t* buffer, int count)
     return ReadWaiting(handle, state, timeouts, interrupt, buffer, count);
 }
 
+int MyPort::ReadArrived(uint8_t* buffer, int most, const PortTimeouts& limits)
+{
+    if (most < 1)
+        return 0;
+    PortState& state = Platform();
+    int got = 0;
+    if (state.arrivedStart == state.arrivedEnd) {
+        if (!ReadWaiting(handle, state, limits, interrupt, buffer, 1))
+            return 0;
+        got = 1;
+    }
+    const int take = std::min(most - got, state.arrivedEnd - state.arrivedStart);
+    std::copy_n(state.arrived + state.arrivedStart, take, buffer + got);
+    state.arrivedStart += take;
+    return got + take;
+}
+
 bool MyPort::Write(const uint8_t* data, int count)
 {
     if (handle == -1 || count < 0 || (interrupt != nullptr && interrupt->Raised()))
@@ -274,11 +291,4 @@ bool MyPort::Write(const uint8_t* data, int count)
 bool MyPort::SentUnreported() const
 {
     return platform->sentUnreported;
-}
-
-int MyPort::ReadAhead(const uint8_t*& bytes) const
-{
-    const PortState& state = *platform;
-    bytes = state.arrived + state.arrivedStart;
-    return state.arrivedEnd - state.arrivedStart;
 }

@@ -58,15 +58,15 @@ private:
     bool dtrOn;
 };
 
-}  // namespace
-
-bool MyPort::Read(uint8_t* buffer, int count)
+// Reads exactly count bytes within the time-outs given.
+bool ReadWithin(PortHandle handle, PortState& state, const PortTimeouts& timeouts,
+                const LineInterrupt* interrupt, uint8_t* buffer, int count)
 {
     if (count < 0)
         return false;
     if (count == 0)
         return true;
-    if (handle == -1 || platform->driverSilent)
+    if (handle == -1 || state.driverSilent)
         return false;
     HANDLE port = Os(handle);
     const COMMTIMEOUTS limits = ToCommTimeouts(timeouts);
@@ -76,8 +76,21 @@ bool MyPort::Read(uint8_t* buffer, int count)
     if (!ApplyTimeouts(port, limits))
         return false;
     const TransferEnd end = Transfer(port, true, buffer, static_cast<DWORD>(count), bounds, got);
-    platform->driverSilent = end == TransferEnd::DriverSilent;
+    state.driverSilent = end == TransferEnd::DriverSilent;
     return end == TransferEnd::Done && got == static_cast<DWORD>(count);
+}
+
+}  // namespace
+
+bool MyPort::Read(uint8_t* buffer, int count)
+{
+    return ReadWithin(handle, *platform, timeouts, interrupt, buffer, count);
+}
+
+// Windows reads nothing ahead, so what has arrived with the first byte stays with the driver.
+int MyPort::ReadArrived(uint8_t* buffer, int most, const PortTimeouts& limits)
+{
+    return most >= 1 && ReadWithin(handle, *platform, limits, interrupt, buffer, 1) ? 1 : 0;
 }
 
 bool MyPort::Write(const uint8_t* data, int count)
@@ -157,10 +170,4 @@ bool MyPort::LineGone() const
     DWORD errors = 0;
     COMSTAT status{};
     return !ClearCommError(Os(handle), &errors, &status);
-}
-
-// Windows reads nothing ahead: each ReadFile takes only what was asked for.
-int MyPort::ReadAhead(const uint8_t*&) const
-{
-    return 0;
 }

@@ -240,7 +240,7 @@ TEST_P(PortErrorTest, ShowsTheErrorBoxOnceAndWritesNothing)
     StartSensor({});
     if (!c.portName.empty())
         window.portName = c.portName;
-    MyRs232Port other(1024, 1024);
+    MyPort other;
     if (c.heldElsewhere) {
         ASSERT_TRUE(other.Open(window.portName.c_str()));
     }
@@ -357,7 +357,7 @@ TEST(PauseAfterWrite, RunsFromTheFramesEndOnTheWire)
     std::chrono::steady_clock::time_point paused{};
     TickCycle cycle(window, [&paused](unsigned) { paused = std::chrono::steady_clock::now(); });
     WriteTap tap;
-    cycle.port.SetTap(&tap);
+    cycle.master.SetTap(&tap);
     cycle.RequestSet();
     cycle.TimerComandTimer();
     ASSERT_NE(tap.written, std::chrono::steady_clock::time_point{});

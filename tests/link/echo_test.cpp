@@ -3,6 +3,7 @@
 #include "frame_text.h"
 #include "line_tap.h"
 #include "modbus_master.h"
+#include "port.h"
 #include "pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -68,10 +69,11 @@ protected:
         ASSERT_TRUE(pty.Ok());
         ASSERT_TRUE(port.Open(pty.SlavePath().c_str()));
         ASSERT_TRUE(port.Configure(9600, 2));
-        port.SetTap(&tap);
+        master.SetTap(&tap);
     }
     PtyPair pty;
-    MyRs232Port port{1024, 1024};
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
     RecordingTap tap;
 };
 
@@ -133,10 +135,10 @@ TEST_F(Echo, OnlyAWholeExactTimelyCopyOfTheRequestIsDropped)
         SCOPED_TRACE(c.what);
         {
             ChunkedPeer peer(pty, c.request.size(), c.chunks);
-            EXPECT_EQ(c.call(port), c.ok);
+            EXPECT_EQ(c.call(master), c.ok);
         }
-        EXPECT_EQ(port.Diagnosis().fault, c.fault) << LineFaultName(port.Diagnosis().fault);
-        EXPECT_EQ(port.Diagnosis().echoed, c.echoed);
+        EXPECT_EQ(master.Diagnosis().fault, c.fault) << LineFaultName(master.Diagnosis().fault);
+        EXPECT_EQ(master.Diagnosis().echoed, c.echoed);
         // Whatever the case left behind goes, as the port's close between ticks drops it.
         port.Close();
         tcflush(pty.Slave(), TCIFLUSH);
@@ -149,10 +151,10 @@ TEST_F(Echo, TheRegistersComeFromTheReplyAndTheMonitorSeesTheEchoMarked)
 {
     {
         ChunkedPeer peer(pty, kRead.size(), {{0ms, Joined(kRead, kReadReply)}});
-        ASSERT_TRUE(port.ReadInputRegisters(247, 100, 2));
+        ASSERT_TRUE(master.ReadInputRegisters(247, 100, 2));
     }
-    EXPECT_EQ(port.GetRegister(0), 1);
-    EXPECT_EQ(port.GetRegister(1), 2);
+    EXPECT_EQ(master.GetRegister(0), 1);
+    EXPECT_EQ(master.GetRegister(1), 2);
     EXPECT_EQ(tap.directions, (std::vector<FrameDirection>{
                                   FrameDirection::Sent, FrameDirection::Echo,
                                   FrameDirection::Received}));
@@ -170,11 +172,11 @@ TEST_F(Echo, ABroadcastsEchoIsDrainedBeforeTheNextRequest)
     const Bytes broadcast = WithCrc({0x00, 0x10, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00, 0xF7});
     {
         ChunkedPeer peer(pty, broadcast.size(), {{0ms, broadcast}});
-        ASSERT_TRUE(port.WriteMultipleRegisters(0, 0, 1, value));
-        EXPECT_TRUE(port.Diagnosis().echoed);
+        ASSERT_TRUE(master.WriteMultipleRegisters(0, 0, 1, value));
+        EXPECT_TRUE(master.Diagnosis().echoed);
     }
     ChunkedPeer peer(pty, kRead.size(), {{0ms, Joined(kRead, kReadReply)}});
-    EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2)) << LineFaultName(port.Diagnosis().fault);
+    EXPECT_TRUE(master.ReadInputRegisters(247, 100, 2)) << LineFaultName(master.Diagnosis().fault);
 }
 
 TEST_F(Echo, AProbeHearsTheReplyBehindTheEchoAndSilenceBehindItAlone)
@@ -191,7 +193,7 @@ TEST_F(Echo, AProbeHearsTheReplyBehindTheEchoAndSilenceBehindItAlone)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ChunkedPeer peer(pty, kRead.size(), c.chunks);
-        EXPECT_EQ(port.ProbeInputRegisters(247, 100, 2, 100), c.reply);
+        EXPECT_EQ(master.ProbeInputRegisters(247, 100, 2, 100), c.reply);
     }
 }
 
@@ -200,7 +202,7 @@ TEST_F(Echo, ASilentProbeWaitsNoLongerThanItsAnswerTimeForAnEcho)
     // Thousands of probes of a search meet silence: an answer time shorter than the echo's
     // margin must still bound each of them.
     const auto ms = MillisecondsOf([&] {
-        EXPECT_EQ(port.ProbeInputRegisters(247, 100, 2, 20), MyRs232Port::ProbeReply::Silent);
+        EXPECT_EQ(master.ProbeInputRegisters(247, 100, 2, 20), MyRs232Port::ProbeReply::Silent);
     });
     EXPECT_GE(ms, 20);
     EXPECT_LT(ms, 20 + MyRs232Port::EchoMargin.count());
@@ -214,9 +216,9 @@ TEST_F(Echo, ASilentSlaveIsGivenUpOnNoLaterThanWithoutAnEchoCheck)
     const auto firstByte =
         std::chrono::milliseconds(timeouts.readTotalMultiplier + timeouts.readTotalConstant);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_FALSE(master.ReadInputRegisters(247, 100, 2));
     const auto failedAt = std::chrono::steady_clock::now();
-    EXPECT_EQ(port.Diagnosis().fault, LineFault::Silence);
+    EXPECT_EQ(master.Diagnosis().fault, LineFault::Silence);
     EXPECT_GE(failedAt - start, firstByte - 2ms);  // the check rounds its wait up to a ms
     EXPECT_LT(failedAt - port.LineClearAt(), firstByte + MyRs232Port::EchoMargin / 2);
 }
@@ -227,12 +229,12 @@ TEST_F(Echo, WhatAnExceptionReplyLeftBehindDoesNotHideTheNextEcho)
     // input until the next request.
     {
         ChunkedPeer peer(pty, kRead.size(), {{0ms, Joined(kRead, WithCrc({0xF7, 0x84, 0x02}))}});
-        EXPECT_FALSE(port.ReadInputRegisters(247, 100, 2));
+        EXPECT_FALSE(master.ReadInputRegisters(247, 100, 2));
     }
-    EXPECT_EQ(port.Diagnosis().fault, LineFault::Exception);
+    EXPECT_EQ(master.Diagnosis().fault, LineFault::Exception);
     ChunkedPeer peer(pty, kRead.size(), {{0ms, Joined(kRead, kReadReply)}});
-    EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2)) << LineFaultName(port.Diagnosis().fault);
-    EXPECT_TRUE(port.Diagnosis().echoed);
+    EXPECT_TRUE(master.ReadInputRegisters(247, 100, 2)) << LineFaultName(master.Diagnosis().fault);
+    EXPECT_TRUE(master.Diagnosis().echoed);
 }
 
 // The slave hears the request's end no sooner than the master hears its echo's, so what
@@ -249,9 +251,9 @@ TEST_F(Echo, TheRequestsEndOnTheWireMovesToTheEchosEnd)
         pty.WriteToSlave(kReadReply);
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_TRUE(master.ReadInputRegisters(247, 100, 2));
     peer.join();
-    EXPECT_TRUE(port.Diagnosis().echoed);
+    EXPECT_TRUE(master.Diagnosis().echoed);
     EXPECT_GE(port.LineClearAt(), echoSent);
     EXPECT_GE(port.LineClearAt() - start, 30ms);
 }

@@ -1,6 +1,7 @@
 // What the master says a failed transaction saw, for each way a real line fails, and that the
 // tap sees the frames as they were sent and read.
 #include "modbus_master.h"
+#include "port.h"
 #include "pty_pair.h"
 #include "scripted_peer.h"
 
@@ -40,7 +41,8 @@ void ExpectDiagnosis(const LineDiagnosis& seen, const Expected& expected)
 // A line and a port of its own for each case, so nothing one case leaves meets the next.
 struct FreshLine {
     PtyPair line;
-    MyRs232Port port{1024, 1024};
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
     bool Open()
     {
         return line.Ok() && port.Open(line.SlavePath().c_str()) && port.Configure(9600, 2);
@@ -63,9 +65,9 @@ void RunCases(const std::vector<Case>& cases, size_t requestLength,
         ASSERT_TRUE(fresh.Open());
         fresh.port.MarkInputErrors();
         ScriptedPeer peer(fresh.line, requestLength, c.reply, c.ending);
-        EXPECT_EQ(transaction(fresh.port), c.expected.fault == LineFault::None);
+        EXPECT_EQ(transaction(fresh.master), c.expected.fault == LineFault::None);
         peer.Join();
-        ExpectDiagnosis(fresh.port.Diagnosis(), c.expected);
+        ExpectDiagnosis(fresh.master.Diagnosis(), c.expected);
     }
 }
 
@@ -105,7 +107,7 @@ TEST(LineDiagnosis, ReadTellsWhatTheLineCarriedInsteadOfAReply)
         {"a byte count above 250", hugeCount, {LineFault::Malformed, 0, 3}},
         {"a hang-up instead of a reply", {}, {LineFault::LineFailed}, Ending::HangUp},
     };
-    RunCases(cases, 8, [](MyRs232Port& port) { return port.ReadInputRegisters(247, 100, 2); });
+    RunCases(cases, 8, [](MyRs232Port& master) { return master.ReadInputRegisters(247, 100, 2); });
 }
 
 TEST(LineDiagnosis, AnAddressedWriteIsJudgedTheSameWay)
@@ -123,7 +125,7 @@ TEST(LineDiagnosis, AnAddressedWriteIsJudgedTheSameWay)
     };
     const uint8_t ten[] = {0x00, 0x0A};
     RunCases(cases, 11,
-             [&ten](MyRs232Port& port) { return port.WriteMultipleRegisters(247, 0, 1, ten); });
+             [&ten](MyRs232Port& master) { return master.WriteMultipleRegisters(247, 0, 1, ten); });
 }
 
 TEST(LineDiagnosis, ATransactionThatSucceedsClearsTheLastFailure)
@@ -131,19 +133,20 @@ TEST(LineDiagnosis, ATransactionThatSucceedsClearsTheLastFailure)
     FreshLine fresh;
     ASSERT_TRUE(fresh.Open());
     PtyPair& line = fresh.line;
-    MyRs232Port& port = fresh.port;
+    MyPort& port = fresh.port;
+    MyRs232Port& master = fresh.master;
     {
         ScriptedPeer peer(line, 8, WithCrc({0xF7, 0x84, 0x02}));
-        EXPECT_FALSE(port.ReadInputRegisters(247, 100, 2));
+        EXPECT_FALSE(master.ReadInputRegisters(247, 100, 2));
     }
-    ASSERT_EQ(port.Diagnosis().fault, LineFault::Exception);
+    ASSERT_EQ(master.Diagnosis().fault, LineFault::Exception);
     port.Close();
     ASSERT_TRUE(port.Open(line.SlavePath().c_str()));
     {
         ScriptedPeer peer(line, 8, kGood);
-        EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2));
+        EXPECT_TRUE(master.ReadInputRegisters(247, 100, 2));
     }
-    ExpectDiagnosis(port.Diagnosis(), {LineFault::None, 0, 9});
+    ExpectDiagnosis(master.Diagnosis(), {LineFault::None, 0, 9});
 }
 
 namespace {
@@ -188,9 +191,9 @@ TEST(LineDiagnosis, TheTapSeesTheRequestThenTheDroppedBytesThenTheReply)
         FreshLine fresh;
         ASSERT_TRUE(fresh.Open());
         RecordingTap tap;
-        fresh.port.SetTap(&tap);
+        fresh.master.SetTap(&tap);
         ScriptedPeer peer(fresh.line, 8, c.reply);
-        fresh.port.ReadInputRegisters(247, 100, 2);
+        fresh.master.ReadInputRegisters(247, 100, 2);
         peer.Join();
         EXPECT_EQ(tap.frames, c.frames);
     }
@@ -205,9 +208,9 @@ TEST(LineDiagnosis, TheTapSeesAProbeAndWhatItMet)
     FreshLine fresh;
     ASSERT_TRUE(fresh.Open());
     RecordingTap tap;
-    fresh.port.SetTap(&tap);
+    fresh.master.SetTap(&tap);
     ScriptedPeer peer(fresh.line, 8, Concat(noise, exception));
-    EXPECT_EQ(MyRs232Port::ProbeReply::Answered, fresh.port.ProbeInputRegisters(247, 100, 2, 500));
+    EXPECT_EQ(MyRs232Port::ProbeReply::Answered, fresh.master.ProbeInputRegisters(247, 100, 2, 500));
     peer.Join();
     const std::vector<TapRecord> frames{{FrameDirection::Sent, request},
                                         {FrameDirection::Received, noise},

@@ -2,6 +2,7 @@
 // writes on a pseudo-terminal whose far end stays silent or stops reading.
 #include "line_interrupt.h"
 #include "modbus_master.h"
+#include "port.h"
 #include "pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,8 @@ protected:
     }
     PtyPair pty;
     LineInterrupt interrupt;
-    MyRs232Port port{1024, 1024};
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
 };
 
 }  // namespace
@@ -104,11 +106,11 @@ TEST_F(InterruptedPort, ARaiseEndsAReadWaitingForASilentSlave)
 TEST_F(InterruptedPort, WhileRaisedNoFrameStarts)
 {
     interrupt.Raise();
-    EXPECT_FALSE(port.ReadInputRegisters(1, 100, 6));
+    EXPECT_FALSE(master.ReadInputRegisters(1, 100, 6));
     EXPECT_TRUE(pty.ReadFromSlave(1, milliseconds(100)).empty());
 
     interrupt.Clear();
-    EXPECT_FALSE(port.ReadInputRegisters(1, 100, 6));  // nobody answers, but it went out
+    EXPECT_FALSE(master.ReadInputRegisters(1, 100, 6));  // nobody answers, but it went out
     EXPECT_EQ(pty.ReadFromSlave(8, milliseconds(300)).size(), 8u);
 }
 

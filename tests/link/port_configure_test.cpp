@@ -1,6 +1,7 @@
 // Configure: the settings the terminal holds afterwards, read back with tcgetattr, the
 // time-outs it derives from the baud rate, and the rates it refuses.
 #include "modbus_master.h"
+#include "port.h"
 #include "pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,9 @@
 namespace {
 
 // Shows the time-outs, which only the port's reads and writes use.
-class InspectedPort : public MyRs232Port {
+class InspectedPort : public MyPort {
 public:
-    InspectedPort()
-        : MyRs232Port(1024, 1024)
-    {
-    }
-    const Timeouts& CurrentTimeouts() const { return timeouts; }
+    const PortTimeouts& CurrentTimeouts() const { return timeouts; }
 };
 
 class ConfiguredPty : public ::testing::Test {
@@ -115,6 +112,6 @@ TEST_F(ConfiguredPty, RefusesRatesBelow1200UnknownRatesAndParityCodesLeavingTheL
 
 TEST(PortConfigure, FailsOnAClosedPort)
 {
-    MyRs232Port port(1024, 1024);
+    MyPort port;
     EXPECT_FALSE(port.Configure(9600, 2));
 }

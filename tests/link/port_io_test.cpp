@@ -2,6 +2,7 @@
 // ended by its deadline or by the far end going away, never by luck.
 #include "line_interrupt.h"
 #include "modbus_master.h"
+#include "port.h"
 #include "port_state.h"
 #include "pty_pair.h"
 
@@ -22,12 +23,8 @@
 namespace {
 
 // Sets the write time-out directly, so a stalled write can be shown to end in a test's time.
-class ShortWriteTimeoutPort : public MyRs232Port {
+class ShortWriteTimeoutPort : public MyPort {
 public:
-    ShortWriteTimeoutPort()
-        : MyRs232Port(1024, 1024)
-    {
-    }
     void LimitWrites(unsigned perByte, unsigned constant)
     {
         timeouts.writeTotalMultiplier = perByte;

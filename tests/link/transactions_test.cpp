@@ -2,6 +2,7 @@
 // request bytes, GetRegister after short replies, and what a real line does wrong, each
 // ending in false within its time bound.
 #include "modbus_master.h"
+#include "port.h"
 #include "pty_pair.h"
 #include "scripted_peer.h"
 
@@ -34,7 +35,8 @@ protected:
         ASSERT_TRUE(port.Configure(9600, 2));
     }
     PtyPair pty;
-    MyRs232Port port{1024, 1024};
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
 };
 
 const uint8_t kTen[] = {0x00, 0x0A};
@@ -69,7 +71,7 @@ TEST_F(Transaction, SendsExactlyTheseRequestBytes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedPeer peer(pty, c.request.size(), c.reply);
-        EXPECT_TRUE(c.call(port));
+        EXPECT_TRUE(c.call(master));
         EXPECT_EQ(peer.Request(), c.request);
         EXPECT_TRUE(pty.ReadFromSlave(1, 50ms).empty()) << "bytes after the request";
     }
@@ -81,22 +83,22 @@ TEST_F(Transaction, ABroadcastWriteReturnsOnceSentWithoutWaitingForAReply)
 {
     ASSERT_TRUE(pty.WriteToSlave({0x42}));
     const auto ms =
-        MillisecondsOf([&] { EXPECT_TRUE(port.WriteMultipleRegisters(0, 0, 1, kTen)); });
+        MillisecondsOf([&] { EXPECT_TRUE(master.WriteMultipleRegisters(0, 0, 1, kTen)); });
     EXPECT_LT(ms, 200);
     EXPECT_EQ(pty.ReadFromSlave(12, 300ms),
               Bytes({0x00, 0x10, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00, 0x0A, 0x2B, 0xC7}));
-    EXPECT_FALSE(port.Diagnosis().echoed);
+    EXPECT_FALSE(master.Diagnosis().echoed);
 }
 
 TEST_F(Transaction, AWriteOfMoreThan123RegistersSendsNothing)
 {
     const Bytes values(2 * 124, 0x01);
-    EXPECT_FALSE(port.WriteMultipleRegisters(247, 0, 124, values.data()));
+    EXPECT_FALSE(master.WriteMultipleRegisters(247, 0, 124, values.data()));
     EXPECT_TRUE(pty.ReadFromSlave(1, 100ms).empty());
 
     // 123 registers make the longest frame, 255 bytes, still sent whole with a valid CRC.
     ScriptedPeer peer(pty, 255, {});
-    EXPECT_TRUE(port.WriteMultipleRegisters(0, 0, 123, values.data()));
+    EXPECT_TRUE(master.WriteMultipleRegisters(0, 0, 123, values.data()));
     const Bytes& sent = peer.Request();
     ASSERT_EQ(sent.size(), 255u);
     EXPECT_EQ(sent[6], 246);
@@ -108,24 +110,24 @@ TEST_F(Transaction, GetRegisterReadsTheBufferAsTheLastReplyLeftIt)
     const Bytes two = WithCrc({0xF7, 0x04, 0x04, 0x12, 0x34, 0xAB, 0xCD});
     {
         ScriptedPeer peer(pty, 8, two);
-        ASSERT_TRUE(port.ReadInputRegisters(247, 100, 2));
+        ASSERT_TRUE(master.ReadInputRegisters(247, 100, 2));
     }
-    EXPECT_EQ(port.GetRegister(0), 0x1234);
-    EXPECT_EQ(port.GetRegister(1), 0xABCD);
-    EXPECT_EQ(port.GetRegister(2), two[7] << 8 | two[8]) << "the CRC bytes as one value";
-    EXPECT_EQ(port.GetRegister(3), 0xFFFF);
-    EXPECT_EQ(port.GetRegister(509), 0xFFFF);
-    EXPECT_EQ(port.GetRegister(510), 0xFFFF) << "beyond the buffer";
-    EXPECT_EQ(port.GetRegister(0xFFFF), 0xFFFF);
+    EXPECT_EQ(master.GetRegister(0), 0x1234);
+    EXPECT_EQ(master.GetRegister(1), 0xABCD);
+    EXPECT_EQ(master.GetRegister(2), two[7] << 8 | two[8]) << "the CRC bytes as one value";
+    EXPECT_EQ(master.GetRegister(3), 0xFFFF);
+    EXPECT_EQ(master.GetRegister(509), 0xFFFF);
+    EXPECT_EQ(master.GetRegister(510), 0xFFFF) << "beyond the buffer";
+    EXPECT_EQ(master.GetRegister(0xFFFF), 0xFFFF);
 
     const Bytes one = WithCrc({0xF7, 0x03, 0x02, 0x00, 0x07});
     {
         ScriptedPeer peer(pty, 8, one);
-        ASSERT_TRUE(port.ReadHoldingRegisters(247, 0, 1));
+        ASSERT_TRUE(master.ReadHoldingRegisters(247, 0, 1));
     }
-    EXPECT_EQ(port.GetRegister(0), 0x0007);
-    EXPECT_EQ(port.GetRegister(1), one[5] << 8 | one[6]);
-    EXPECT_EQ(port.GetRegister(2), 0xFFFF) << "the 0xFF fill, not the previous reply";
+    EXPECT_EQ(master.GetRegister(0), 0x0007);
+    EXPECT_EQ(master.GetRegister(1), one[5] << 8 | one[6]);
+    EXPECT_EQ(master.GetRegister(2), 0xFFFF) << "the 0xFF fill, not the previous reply";
 }
 
 TEST_F(Transaction, ReadsAReplyThroughWhatARealLineDoesWrongOrFailsInTime)
@@ -178,21 +180,22 @@ TEST_F(Transaction, ReadsAReplyThroughWhatARealLineDoesWrongOrFailsInTime)
         SCOPED_TRACE(c.what);
         PtyPair line;
         ASSERT_TRUE(line.Ok());
-        MyRs232Port fresh(1024, 1024);
+        MyPort fresh;
+        MyRs232Port freshMaster(fresh, 1024, 1024);
         ASSERT_TRUE(fresh.Open(line.SlavePath().c_str()));
         ASSERT_TRUE(fresh.Configure(9600, 2));
         ScriptedPeer peer(line, 8, c.reply, c.ending);
         bool ok = !c.ok;
         const auto ms = MillisecondsOf([&] {
-            ok = c.function == 3 ? fresh.ReadHoldingRegisters(247, 100, 2)
-                                 : fresh.ReadInputRegisters(247, 100, 2);
+            ok = c.function == 3 ? freshMaster.ReadHoldingRegisters(247, 100, 2)
+                                 : freshMaster.ReadInputRegisters(247, 100, 2);
         });
         EXPECT_EQ(ok, c.ok);
         EXPECT_GE(ms, c.atLeastMs);
         EXPECT_LT(ms, c.belowMs);
         if (c.ok) {
-            EXPECT_EQ(fresh.GetRegister(0), 0x15);
-            EXPECT_EQ(fresh.GetRegister(1), 0x2A);
+            EXPECT_EQ(freshMaster.GetRegister(0), 0x15);
+            EXPECT_EQ(freshMaster.GetRegister(1), 0x2A);
         }
         peer.Join();
     }
@@ -203,8 +206,8 @@ TEST_F(Transaction, AReplyWithAWrongCrcStillLeavesItsRegistersInTheBuffer)
     Bytes reply = WithCrc({0xF7, 0x03, 0x02, 0x00, 0x02});
     reply[5] ^= 0xFF;
     ScriptedPeer peer(pty, 8, reply);
-    EXPECT_FALSE(port.ReadHoldingRegisters(247, 1, 1));
-    EXPECT_EQ(port.GetRegister(0), 0x0002);
+    EXPECT_FALSE(master.ReadHoldingRegisters(247, 1, 1));
+    EXPECT_EQ(master.GetRegister(0), 0x0002);
 }
 
 TEST_F(Transaction, AWriteFailsOnAnExceptionOrABadCrcAndSucceedsOnTheEcho)
@@ -224,7 +227,7 @@ TEST_F(Transaction, AWriteFailsOnAnExceptionOrABadCrcAndSucceedsOnTheEcho)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedPeer peer(pty, 11, c.reply);
-        EXPECT_EQ(port.WriteMultipleRegisters(247, 0, 1, kTen), c.ok);
+        EXPECT_EQ(master.WriteMultipleRegisters(247, 0, 1, kTen), c.ok);
         peer.Join();
         Reopen();
     }
@@ -234,10 +237,7 @@ TEST_F(Transaction, AnAddressedWriteRefusesATooSmallReceiveBufferBeforeSending)
 {
     // Seven bytes cannot hold the eight of the echo: the slave must not act on a request
     // whose answer cannot be checked. A broadcast has no answer and still goes out.
-    MyRs232Port small(7, 1024);
-    port.Close();
-    ASSERT_TRUE(small.Open(pty.SlavePath().c_str()));
-    ASSERT_TRUE(small.Configure(9600, 2));
+    MyRs232Port small(port, 7, 1024);
     EXPECT_FALSE(small.WriteMultipleRegisters(247, 0, 1, kTen));
     EXPECT_TRUE(pty.ReadFromSlave(1, 100ms).empty()) << "the request went out";
     EXPECT_TRUE(small.WriteMultipleRegisters(0, 0, 1, kTen));
@@ -255,14 +255,14 @@ TEST_F(Transaction, BytesAfterAReplyAreDroppedBeforeTheNextRequestAndAtTheClose)
     firstThenStray.insert(firstThenStray.end(), {0x11, 0x22});
     {
         ScriptedPeer peer(pty, 8, firstThenStray);
-        ASSERT_TRUE(port.ReadHoldingRegisters(247, 0, 1));
+        ASSERT_TRUE(master.ReadHoldingRegisters(247, 0, 1));
     }
-    EXPECT_EQ(port.GetRegister(0), 1);
+    EXPECT_EQ(master.GetRegister(0), 1);
     {
         ScriptedPeer peer(pty, 8, second);
-        ASSERT_TRUE(port.ReadHoldingRegisters(247, 0, 1)) << "the stray bytes are dropped";
+        ASSERT_TRUE(master.ReadHoldingRegisters(247, 0, 1)) << "the stray bytes are dropped";
     }
-    EXPECT_EQ(port.GetRegister(0), 2);
+    EXPECT_EQ(master.GetRegister(0), 2);
 
     // A reply and, in the same burst, the start of another: the port is closed in between,
     // so the leftover F7 must not pass for the next reply's first byte.
@@ -270,14 +270,14 @@ TEST_F(Transaction, BytesAfterAReplyAreDroppedBeforeTheNextRequestAndAtTheClose)
     replyThenAddress.push_back(0xF7);
     {
         ScriptedPeer peer(pty, 8, replyThenAddress);
-        ASSERT_TRUE(port.ReadHoldingRegisters(247, 0, 1));
+        ASSERT_TRUE(master.ReadHoldingRegisters(247, 0, 1));
     }
     Reopen();
     {
         ScriptedPeer peer(pty, 8, second);
-        ASSERT_TRUE(port.ReadHoldingRegisters(247, 0, 1));
+        ASSERT_TRUE(master.ReadHoldingRegisters(247, 0, 1));
     }
-    EXPECT_EQ(port.GetRegister(0), 2);
+    EXPECT_EQ(master.GetRegister(0), 2);
 }
 
 // A read reply of another number of registers than asked for is no answer, however sound:
@@ -309,22 +309,22 @@ TEST_F(Transaction, AReplyOfAnotherLengthIsReadWholeAndRefused)
         SCOPED_TRACE(c.what);
         {
             ScriptedPeer peer(pty, 8, c.reply);
-            const auto ms = MillisecondsOf([&] { EXPECT_FALSE(port.ReadInputRegisters(247, 100, 2)); });
+            const auto ms = MillisecondsOf([&] { EXPECT_FALSE(master.ReadInputRegisters(247, 100, 2)); });
             EXPECT_LT(ms, 200) << "judged once its last byte is in, not at a time-out";
         }
-        EXPECT_EQ(port.Diagnosis().fault, c.fault);
-        EXPECT_EQ(port.Diagnosis().replyBytes, c.reply.size());
+        EXPECT_EQ(master.Diagnosis().fault, c.fault);
+        EXPECT_EQ(master.Diagnosis().replyBytes, c.reply.size());
         // Registers 0 and 1 as the buffer holds them: the second is the CRC of a reply one
         // register short.
-        EXPECT_EQ(port.GetRegister(0), c.reply[3] << 8 | c.reply[4]);
-        EXPECT_EQ(port.GetRegister(1), c.reply[5] << 8 | c.reply[6]);
+        EXPECT_EQ(master.GetRegister(0), c.reply[3] << 8 | c.reply[4]);
+        EXPECT_EQ(master.GetRegister(1), c.reply[5] << 8 | c.reply[6]);
         if (c.fault == LineFault::WrongLength) {
-            EXPECT_EQ(port.Diagnosis().replyByteCount, c.reply[2]);
-            EXPECT_EQ(port.Diagnosis().quantityAsked, 2);
+            EXPECT_EQ(master.Diagnosis().replyByteCount, c.reply[2]);
+            EXPECT_EQ(master.Diagnosis().quantityAsked, 2);
         }
         // The same port, not reopened: the next reply is read as it came.
         ScriptedPeer peer(pty, 8, good);
-        EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2));
-        EXPECT_EQ(port.GetRegister(1), 0x2A);
+        EXPECT_TRUE(master.ReadInputRegisters(247, 100, 2));
+        EXPECT_EQ(master.GetRegister(1), 0x2A);
     }
 }

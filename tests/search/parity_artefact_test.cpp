@@ -22,7 +22,8 @@ TEST(ParityArtefactTest, TornRepliesAtOneParityLeadToTheParityThatAnswersWhole)
 {
     PtyPair pair;
     ASSERT_TRUE(pair.Ok());
-    MyRs232Port port{1024, 1024};
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
     std::atomic<bool> done{false};
     std::thread sensor([&] {
         while (!done) {
@@ -42,7 +43,7 @@ TEST(ParityArtefactTest, TornRepliesAtOneParityLeadToTheParityThatAnswersWhole)
     });
 
     // The current settings: address 37, 9600 baud, Even.
-    SensorSearch search(port);
+    SensorSearch search(port, master);
     std::atomic<bool> stop{false};
     std::vector<FoundDevice> found;
     const SearchEnd end = search.Run({pair.SlavePath(), 3, 1, Address, 20, false}, stop, {},

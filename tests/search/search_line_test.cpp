@@ -2,6 +2,7 @@
 // with its own answer time, silence with late bytes dropped, and parity checked on input.
 #include "line_interrupt.h"
 #include "modbus_master.h"
+#include "port.h"
 #include "pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,8 @@ protected:
     }
 
     PtyPair pair;
-    MyRs232Port port{1024, 1024};
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
 };
 
 struct ProbeCase {
@@ -50,7 +52,7 @@ TEST_P(ProbeTest, ClassifiesTheReply)
         if (pair.ReadFromSlave(8, 1000ms).size() == 8 && !c.reply.empty())
             pair.WriteToSlave(c.reply);
     });
-    const ProbeReply reply = port.ProbeInputRegisters(37, 100, 2, 200);
+    const ProbeReply reply = master.ProbeInputRegisters(37, 100, 2, 200);
     peer.join();
     EXPECT_EQ(c.expected, reply);
 }
@@ -90,7 +92,7 @@ TEST_F(SearchLineTest, SilenceLastsTheAnswerTimeFromTheRequestNotTheConfiguredTi
     size_t requestBytes = 0;
     std::thread peer([&] { requestBytes = pair.ReadFromSlave(8, 1000ms).size(); });
     ProbeReply reply{};
-    const long long ms = MillisecondsOf([&] { reply = port.ProbeInputRegisters(37, 100, 2, 40); });
+    const long long ms = MillisecondsOf([&] { reply = master.ProbeInputRegisters(37, 100, 2, 40); });
     peer.join();
     EXPECT_EQ(ProbeReply::Silent, reply);
     EXPECT_GE(ms, 40);
@@ -126,7 +128,8 @@ TEST(ProbeOnAWire, TheAnswerTimeCountsFromTheRequestsEndOnTheWire)
         SCOPED_TRACE(c.what);
         PtyPair pair;
         ASSERT_TRUE(pair.Ok());
-        MyRs232Port port{1024, 1024};
+        MyPort port;
+        MyRs232Port master{port, 1024, 1024};
         ASSERT_TRUE(port.Open(pair.SlavePath().c_str()));
         ASSERT_TRUE(port.Configure(c.baud, c.parityCode));
         const auto character = std::chrono::microseconds(
@@ -144,7 +147,7 @@ TEST(ProbeOnAWire, TheAnswerTimeCountsFromTheRequestsEndOnTheWire)
         });
         ProbeReply seen{};
         const long long ms =
-            MillisecondsOf([&] { seen = port.ProbeInputRegisters(37, 100, 2, c.answerMs); });
+            MillisecondsOf([&] { seen = master.ProbeInputRegisters(37, 100, 2, c.answerMs); });
         peer.join();
         EXPECT_EQ(c.expected, seen);
         EXPECT_GE(ms, c.atLeastMs);
@@ -160,14 +163,14 @@ TEST_F(SearchLineTest, AReplyThatBeganGetsTheConfiguredTimeOutsForItsRest)
         std::this_thread::sleep_for(100ms);  // longer than the answer time, within 9600's
         pair.WriteToSlave({GoodReply.begin() + 3, GoodReply.end()});
     });
-    EXPECT_EQ(ProbeReply::Answered, port.ProbeInputRegisters(37, 100, 2, 20));
+    EXPECT_EQ(ProbeReply::Answered, master.ProbeInputRegisters(37, 100, 2, 20));
     peer.join();
 }
 
 TEST_F(SearchLineTest, AHungUpLineFailsTheProbeAndTheSilence)
 {
     pair.HangUp();
-    EXPECT_EQ(ProbeReply::LineFailed, port.ProbeInputRegisters(37, 100, 2, 20));
+    EXPECT_EQ(ProbeReply::LineFailed, master.ProbeInputRegisters(37, 100, 2, 20));
     EXPECT_FALSE(port.AwaitSilence(2ms, std::chrono::steady_clock::now()));
     EXPECT_TRUE(port.LineGone());
 }

@@ -222,7 +222,8 @@ protected:
         return heard;
     }
 
-    MyRs232Port port{1024, 1024};
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
     std::mutex mutex;
     std::vector<SensorRequest> heard;  // every request on the line, at any settings
 };
@@ -252,7 +253,7 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
     ASSERT_TRUE(sensor->Start());
     const std::string path = sensor->DevicePath();
 
-    MyRs232Port holder{1024, 1024};
+    MyPort holder;
     if (c.event == Event::PortBusy) {
         ASSERT_TRUE(holder.Open(path.c_str()));
     }
@@ -267,7 +268,7 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
     std::atomic<bool> stop{false};
     std::vector<SearchProgress> progress;
     std::vector<FoundDevice> found;
-    SensorSearch search(port);
+    SensorSearch search(port, master);
     const SearchEnd end = search.Run(
         settings, stop,
         [&](const SearchProgress& p) {
@@ -341,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchTest, ::testing::ValuesIn(Cases()),
 // middle of identifying a sensor, and lists nothing it had not finished reading.
 TEST(SearchInterruptTest, EndsAtOnceAndListsNothingHalfRead)
 {
-    MyRs232Port port{1024, 1024};
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
     SensorOptions options;
     options.lineParity = [&port] { return ParityIndexOfCode(port.ParityCode()); };
     VirtualSensor sensor(options);
@@ -360,7 +362,7 @@ TEST(SearchInterruptTest, EndsAtOnceAndListsNothingHalfRead)
         interrupt.Raise();
     });
     const SearchEnd end =
-        SensorSearch(port).Run({sensor.DevicePath(), Baud9600, Even, 247, 20, false}, stop, {},
+        SensorSearch(port, master).Run({sensor.DevicePath(), Baud9600, Even, 247, 20, false}, stop, {},
                                [&](const FoundDevice& device) { found.push_back(device); });
     const auto took = std::chrono::steady_clock::now() - start;
     closer.join();
@@ -376,13 +378,14 @@ TEST(SearchInterruptTest, EndsAtOnceAndListsNothingHalfRead)
 // opened must not stay open behind the exception, or no tick could open it again.
 TEST(SearchScopeTest, AReportThatThrowsLeavesThePortClosed)
 {
-    MyRs232Port port{1024, 1024};
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
     VirtualSensor sensor(SensorOptions{});
     ASSERT_TRUE(sensor.Start());
     std::atomic<bool> stop{false};
     const auto throwing = [](const SearchProgress&) { throw std::runtime_error("drawn badly"); };
 
-    EXPECT_THROW(SensorSearch(port).Run({sensor.DevicePath(), Baud9600, Even, 247, 20, false},
+    EXPECT_THROW(SensorSearch(port, master).Run({sensor.DevicePath(), Baud9600, Even, 247, 20, false},
                                         stop, throwing, {}),
                  std::runtime_error);
     EXPECT_FALSE(port.IsOpen());

@@ -59,7 +59,7 @@ TEST_P(FaultModes, TransactionEndsAsTheModeSays)
     const FaultCase c = GetParam();
     Begin({.fault = c.fault});
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Transact(port, c), c.succeeds);
+    EXPECT_EQ(Transact(master, c), c.succeeds);
     const long long elapsed = MillisecondsSince(start);
     EXPECT_GE(elapsed, c.atLeastMs);
     EXPECT_LE(elapsed, c.atMostMs);
@@ -70,9 +70,9 @@ TEST_F(SensorTest, ReadbackDiffersInTheLowByteOnly)
 {
     Begin({.profile = 2, .fault = SensorFault::ReadbackDiffers});
     const uint8_t ten[] = {0, 10};
-    ASSERT_TRUE(port.WriteMultipleRegisters(247, 512, 1, ten));
-    ASSERT_TRUE(port.ReadHoldingRegisters(247, 512, 1));
-    EXPECT_EQ(port.GetRegister(0), 11);
+    ASSERT_TRUE(master.WriteMultipleRegisters(247, 512, 1, ten));
+    ASSERT_TRUE(master.ReadHoldingRegisters(247, 512, 1));
+    EXPECT_EQ(master.GetRegister(0), 11);
 }
 
 // A stream left behind in the tool's input would make every later transaction fail; once
@@ -80,15 +80,15 @@ TEST_F(SensorTest, ReadbackDiffersInTheLowByteOnly)
 TEST_F(SensorTest, ClearedStreamLeavesNothingBehind)
 {
     Begin({.fault = SensorFault::EndlessStream});
-    EXPECT_FALSE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_FALSE(master.ReadInputRegisters(247, 100, 2));
     sensor->SetFault(SensorFault::None);
-    EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_TRUE(master.ReadInputRegisters(247, 100, 2));
 }
 
 TEST_F(SensorTest, StopsPromptlyWhileStreaming)
 {
     Begin({.fault = SensorFault::EndlessStream});
-    EXPECT_FALSE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_FALSE(master.ReadInputRegisters(247, 100, 2));
     const auto start = std::chrono::steady_clock::now();
     sensor->Stop();
     EXPECT_LE(MillisecondsSince(start), 500);
@@ -100,14 +100,14 @@ TEST_F(SensorTest, ReplyDelayHoldsBackEachReply)
 {
     Begin({.replyDelayMs = 150});
     auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_TRUE(master.ReadInputRegisters(247, 100, 2));
     EXPECT_GE(MillisecondsSince(start), 150);
     EXPECT_LE(MillisecondsSince(start), 320);
 
     port.Close();
     Begin({.replyDelayMs = 500});
     start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_FALSE(master.ReadInputRegisters(247, 100, 2));
     EXPECT_LT(MillisecondsSince(start), 450);
 
     // Stop does not wait for a delayed reply to go out.
@@ -124,7 +124,7 @@ TEST_F(SensorTest, AWirePacedSensorTakesTheLinesTimeBothWays)
     Begin({.baud = 1200, .replyDelayMs = 40, .wirePaced = true});
     Reconfigure(1200);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_TRUE(master.ReadInputRegisters(247, 100, 2));
     EXPECT_GE(MillisecondsSince(start), 73 + 40 + 82);
     EXPECT_LT(MillisecondsSince(start), 450);
 }

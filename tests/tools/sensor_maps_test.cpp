@@ -24,18 +24,18 @@ TEST_F(SensorTest, ProfileOneHoldsSinglesLowHalfFirst)
     Begin({.values = {21.5, 1.0, -2.0}});
     const float expected[] = {21.5f, 1.0f, -2.0f};
     for (uint16_t r = 0; r < 3; ++r) {
-        ASSERT_TRUE(port.ReadInputRegisters(247, 100 + 2 * r, 2)) << "request " << r;
-        EXPECT_EQ(SingleOf(port), expected[r]);
+        ASSERT_TRUE(master.ReadInputRegisters(247, 100 + 2 * r, 2)) << "request " << r;
+        EXPECT_EQ(SingleOf(master), expected[r]);
     }
 }
 
 TEST_F(SensorTest, ProfileTwoHoldsHundredthsAsUnsignedWords)
 {
     Begin({.profile = 2, .values = {1.25, 0.0, 655.35}});
-    ASSERT_TRUE(port.ReadInputRegisters(247, 0, 4));
-    EXPECT_EQ(port.GetRegister(0), 125);
-    EXPECT_EQ(port.GetRegister(1), 0);
-    EXPECT_EQ(port.GetRegister(2), 65535);
+    ASSERT_TRUE(master.ReadInputRegisters(247, 0, 4));
+    EXPECT_EQ(master.GetRegister(0), 125);
+    EXPECT_EQ(master.GetRegister(1), 0);
+    EXPECT_EQ(master.GetRegister(2), 65535);
 }
 
 struct RegisterCase {
@@ -67,20 +67,20 @@ TEST_P(ConfigurationReadBack, ReadsSettingOrFails)
 {
     const RegisterCase c = GetParam();
     Begin({.profile = c.profile});
-    ASSERT_EQ(port.ReadHoldingRegisters(247, c.reg, 1), c.exists);
+    ASSERT_EQ(master.ReadHoldingRegisters(247, c.reg, 1), c.exists);
     if (c.exists) {
-        EXPECT_EQ(port.GetRegister(0), c.value);
+        EXPECT_EQ(master.GetRegister(0), c.value);
     }
 }
 
 TEST_F(SensorTest, ProfileOneTakesBroadcastAddressAtOnce)
 {
     Begin({});
-    ASSERT_TRUE(port.WriteMultipleRegisters(0, 0, 1, ten));
-    ASSERT_TRUE(port.ReadHoldingRegisters(10, 0, 1));
-    EXPECT_EQ(port.GetRegister(0), 10);
+    ASSERT_TRUE(master.WriteMultipleRegisters(0, 0, 1, ten));
+    ASSERT_TRUE(master.ReadHoldingRegisters(10, 0, 1));
+    EXPECT_EQ(master.GetRegister(0), 10);
     EXPECT_EQ(sensor->Address(), 10);
-    EXPECT_FALSE(port.ReadHoldingRegisters(247, 0, 1));
+    EXPECT_FALSE(master.ReadHoldingRegisters(247, 0, 1));
 
     const std::vector<SensorRequest> expected{
         {0, 16, 0, 1, {10}}, {10, 3, 0, 1, {}}, {247, 3, 0, 1, {}}};
@@ -91,9 +91,9 @@ TEST_F(SensorTest, ProfileOneTakesBroadcastAddressAtOnce)
 TEST_F(SensorTest, ProfileOneAppliesBaudAtRestart)
 {
     Begin({});
-    ASSERT_TRUE(port.WriteMultipleRegisters(0, 1, 1, baud19200));
-    ASSERT_TRUE(port.ReadHoldingRegisters(247, 1, 1));
-    EXPECT_EQ(port.GetRegister(0), 4);
+    ASSERT_TRUE(master.WriteMultipleRegisters(0, 1, 1, baud19200));
+    ASSERT_TRUE(master.ReadHoldingRegisters(247, 1, 1));
+    EXPECT_EQ(master.GetRegister(0), 4);
     EXPECT_EQ(sensor->Baud(), 9600u);
     sensor->Restart();
     EXPECT_EQ(sensor->Baud(), 19200u);
@@ -104,18 +104,18 @@ TEST_F(SensorTest, ProfileOneAppliesBaudAtRestart)
 TEST_F(SensorTest, ProfileTwoAnswersWritesAndAppliesThemAtRestart)
 {
     Begin({.profile = 2});
-    ASSERT_TRUE(port.WriteMultipleRegisters(247, 512, 1, ten));
-    ASSERT_TRUE(port.WriteMultipleRegisters(247, 513, 1, baud19200));
-    ASSERT_TRUE(port.ReadHoldingRegisters(247, 512, 1));
-    EXPECT_EQ(port.GetRegister(0), 10);
+    ASSERT_TRUE(master.WriteMultipleRegisters(247, 512, 1, ten));
+    ASSERT_TRUE(master.WriteMultipleRegisters(247, 513, 1, baud19200));
+    ASSERT_TRUE(master.ReadHoldingRegisters(247, 512, 1));
+    EXPECT_EQ(master.GetRegister(0), 10);
     EXPECT_EQ(sensor->Address(), 247);
 
     sensor->Restart();
     EXPECT_EQ(sensor->Address(), 10);
-    EXPECT_FALSE(port.ReadInputRegisters(10, 0, 4));  // still at 9600: not understood
+    EXPECT_FALSE(master.ReadInputRegisters(10, 0, 4));  // still at 9600: not understood
     Reconfigure(19200);
-    EXPECT_FALSE(port.ReadInputRegisters(247, 0, 4));
-    EXPECT_TRUE(port.ReadInputRegisters(10, 0, 4));
+    EXPECT_FALSE(master.ReadInputRegisters(247, 0, 4));
+    EXPECT_TRUE(master.ReadInputRegisters(10, 0, 4));
 
     const std::vector<SensorRequest> expected{{247, 16, 512, 1, {10}},
                                               {247, 16, 513, 1, {4}},
@@ -130,7 +130,7 @@ TEST_F(SensorTest, ProfileTwoAnswersWritesAndAppliesThemAtRestart)
 TEST_F(SensorTest, RequestForAnotherSlaveDoesNotCostTheNextOne)
 {
     Begin({});
-    EXPECT_FALSE(port.ReadInputRegisters(10, 100, 2));
-    EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_FALSE(master.ReadInputRegisters(10, 100, 2));
+    EXPECT_TRUE(master.ReadInputRegisters(247, 100, 2));
     EXPECT_EQ(sensor->Requests().size(), 2u);
 }

@@ -44,7 +44,8 @@ struct RecordingReports : FindSearchReports {
 struct Line {
     TestThreadCalls calls;
     LineWorker worker{[](std::exception_ptr) { ADD_FAILURE() << "the job threw"; }};
-    MyRs232Port port{1024, 1024};
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
 };
 
 TEST(FindSearchJob, ReportsWhatItTriesTheDeviceAndTheEndInOrderAndFreesThePort)
@@ -53,7 +54,7 @@ TEST(FindSearchJob, ReportsWhatItTriesTheDeviceAndTheEndInOrderAndFreesThePort)
     ASSERT_TRUE(sensor.Start());
     Line line;
     RecordingReports reports;
-    FindSearchJob job(line.worker, line.calls, line.port);
+    FindSearchJob job(line.worker, line.calls, line.port, line.master);
     job.Start({sensor.DevicePath(), 3, 1, 247}, reports);
     ASSERT_TRUE(line.calls.RunUntil([&] { return reports.ended; }, std::chrono::seconds(5)));
 
@@ -66,7 +67,7 @@ TEST(FindSearchJob, ReportsWhatItTriesTheDeviceAndTheEndInOrderAndFreesThePort)
     EXPECT_EQ(reports.found, (std::vector<std::string>{
                                  "Address 247, 9600 baud, Even parity, profile 1: 21.500 1.000 "
                                  "-2.000"}));
-    MyRs232Port other{1024, 1024};
+    MyPort other;
     EXPECT_TRUE(other.Open(sensor.DevicePath().c_str()));
 }
 
@@ -80,7 +81,7 @@ TEST(FindSearchJob, AReplyHeardOnceIsNotListedAndTheSearchGoesOn)
     ASSERT_TRUE(sensor.Start());
     Line line;
     RecordingReports reports;
-    FindSearchJob job(line.worker, line.calls, line.port);
+    FindSearchJob job(line.worker, line.calls, line.port, line.master);
     SearchSettings settings{sensor.DevicePath(), 3, 1, 247, 20};
     settings.space = {.baudIndexes = {3}, .parityIndexes = {1}, .addresses = {247, 1}};
     job.Start(settings, reports);
@@ -96,7 +97,7 @@ TEST(FindSearchJob, APortThatCannotBeOpenedEndsWithWhy)
 {
     Line line;
     RecordingReports reports;
-    FindSearchJob job(line.worker, line.calls, line.port);
+    FindSearchJob job(line.worker, line.calls, line.port, line.master);
     job.Start({"/dev/ttyMISSING9", 3, 1, 247}, reports);
     ASSERT_TRUE(line.calls.RunUntil([&] { return reports.ended; }, std::chrono::seconds(5)));
     EXPECT_EQ(reports.end, SearchEnd::OpenFailed);
@@ -115,7 +116,7 @@ TEST(FindSearchJob, CancelEndsTheProbeUnderWayAtOnce)
     ASSERT_TRUE(sensor.Start());
     Line line;
     RecordingReports reports;
-    FindSearchJob job(line.worker, line.calls, line.port);
+    FindSearchJob job(line.worker, line.calls, line.port, line.master);
     SearchSettings settings{sensor.DevicePath(), 3, 1, 247};
     settings.answerMilliseconds = 1000;
     job.Start(settings, reports);
@@ -136,7 +137,7 @@ TEST(FindSearchJob, ReportsLeftWhenTheJobGoesReachNobody)
 {
     Line line;
     RecordingReports reports;
-    auto job = std::make_unique<FindSearchJob>(line.worker, line.calls, line.port);
+    auto job = std::make_unique<FindSearchJob>(line.worker, line.calls, line.port, line.master);
     job->Start({"/dev/ttyMISSING9", 3, 1, 247}, reports);
     job.reset();
     // Jobs run in order: once this one's call has run, so have the search's.

@@ -27,8 +27,9 @@ protected:
         ASSERT_TRUE(sensor->Started());
     }
     std::unique_ptr<BrokeredSensor> sensor;
-    MyRs232Port port{1024, 1024};
-    SensorSearch search{port};
+    MyPort port;
+    MyRs232Port master{port, 1024, 1024};
+    SensorSearch search{port, master};
     std::atomic<bool> stop{false};
 };
 
@@ -80,7 +81,7 @@ TEST(Win32Cycle, ThePauseAfterABroadcastRunsFromItsEndOnTheWire)
     Clock::time_point paused{};
     TickCycle cycle(window, [&paused](unsigned) { paused = Clock::now(); });
     WriteTap tap;
-    cycle.port.SetTap(&tap);
+    cycle.master.SetTap(&tap);
     cycle.RequestSet();
     cycle.TimerComandTimer();
     ASSERT_NE(tap.written, Clock::time_point{});

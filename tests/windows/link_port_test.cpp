@@ -7,6 +7,7 @@
 #include "comm_settings.h"
 #include "line_interrupt.h"
 #include "modbus_master.h"
+#include "port.h"
 #include "port_failure.h"
 #include "system_message.h"
 
@@ -24,12 +25,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // The port with its OS handle in view, so the driver's own record can be read back.
-class Win32Port : public MyRs232Port {
+class Win32Port : public MyPort {
 public:
-    Win32Port()
-        : MyRs232Port(1024, 1024)
-    {
-    }
     HANDLE Handle() const { return reinterpret_cast<HANDLE>(handle); }
 };
 
@@ -64,6 +61,7 @@ protected:
     }
     std::unique_ptr<BrokeredSensor> sensor;
     Win32Port port;
+    MyRs232Port master{port, 1024, 1024};
 };
 
 }  // namespace
@@ -224,7 +222,7 @@ TEST_F(SensorPort, ConfigureSetsTheFlowCharactersOverADriversZeros)
     ASSERT_TRUE(GetCommState(port.Handle(), &held));
     EXPECT_EQ(held.XonChar, 0x11);
     EXPECT_EQ(held.XoffChar, 0x13);
-    EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2)) << "the line still carries every byte";
+    EXPECT_TRUE(master.ReadInputRegisters(247, 100, 2)) << "the line still carries every byte";
 }
 
 // A sensor's reply that arrived while no program held the port is no reply to the next
@@ -319,13 +317,13 @@ TEST_F(SensorPort, TransactionsRunOverTheWin32Port)
 {
     Lend("--address 17");
     ASSERT_TRUE(port.Configure(9600, 0));
-    EXPECT_TRUE(port.ReadInputRegisters(17, 100, 2));
+    EXPECT_TRUE(master.ReadInputRegisters(17, 100, 2));
     // 21.5 as an IEEE float, the sensor's first value, low word first.
-    EXPECT_EQ(port.GetRegister(0), 0x0000);
-    EXPECT_EQ(port.GetRegister(1), 0x41AC);
+    EXPECT_EQ(master.GetRegister(0), 0x0000);
+    EXPECT_EQ(master.GetRegister(1), 0x41AC);
     const uint8_t value[2] = {0, 10};
-    EXPECT_TRUE(port.WriteMultipleRegisters(0, 0, 1, value));  // a broadcast: nothing read
-    EXPECT_FALSE(port.ReadInputRegisters(18, 100, 2));         // nobody at 18
+    EXPECT_TRUE(master.WriteMultipleRegisters(0, 0, 1, value));  // a broadcast: nothing read
+    EXPECT_FALSE(master.ReadInputRegisters(18, 100, 2));         // nobody at 18
     const auto heard = sensor->Requests(3, 2s);
     EXPECT_EQ(heard, (std::vector<std::string>{"fc=4 slave=17 start=100 qty=2",
                                                "fc=16 slave=0 start=0 qty=1 values=10",
@@ -350,7 +348,7 @@ TEST_F(SensorPort, ARaisedInterruptEndsAReadAtOnceAndRefusesTheNextWrite)
     raiser.join();
     EXPECT_GE(took, 99);
     EXPECT_LE(took, 300);
-    EXPECT_FALSE(port.ReadInputRegisters(247, 100, 2));
+    EXPECT_FALSE(master.ReadInputRegisters(247, 100, 2));
     EXPECT_TRUE(sensor->Requests(1, 300ms).empty()) << "nothing goes out while raised";
     interrupt.Clear();
     EXPECT_TRUE(port.Configure(9600, 0));
@@ -381,7 +379,7 @@ TEST_F(SensorPort, WaitingForSilenceGivesUpOnALineThatNeverFallsQuiet)
     Lend("--fault endless-stream");
     ASSERT_TRUE(port.Configure(9600, 0));
     // The stream begins with the first request it hears.
-    port.ReadInputRegisters(247, 100, 2);
+    master.ReadInputRegisters(247, 100, 2);
     const auto start = Clock::now();
     EXPECT_TRUE(port.AwaitSilence(std::chrono::milliseconds(20), Clock::now()));
     const auto took = Since(start).count();

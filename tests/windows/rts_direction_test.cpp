@@ -3,6 +3,7 @@
 // makes of the choice, that the sensor is still read, and that Close puts the DCB's RTS back.
 #include "brokered_sensor.h"
 #include "modbus_master.h"
+#include "port.h"
 #include "rts_direction.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,8 @@
 
 namespace {
 
-class Win32Port : public MyRs232Port {
+class Win32Port : public MyPort {
 public:
-    Win32Port()
-        : MyRs232Port(1024, 1024)
-    {
-    }
     HANDLE Handle() const { return reinterpret_cast<HANDLE>(handle); }
 };
 
@@ -73,6 +70,7 @@ TEST(Win32RtsDirection, WhereTheDriverRefusesTheToggleThePortFallsBackAndTellsWh
     BrokeredSensor sensor("--parity none");
     ASSERT_TRUE(sensor.Started());
     Win32Port port;
+    MyRs232Port master{port, 1024, 1024};
     ASSERT_TRUE(port.Open(sensor.Path().c_str()));
     ASSERT_TRUE(port.Configure(9600, 0));
     const DWORD rtsAtOpen = HeldRtsControl(port.Handle());
@@ -90,7 +88,7 @@ TEST(Win32RtsDirection, WhereTheDriverRefusesTheToggleThePortFallsBackAndTellsWh
         ASSERT_TRUE(port.Open(sensor.Path().c_str()));
         ASSERT_TRUE(port.Configure(9600, 0)) << "a refused toggle is no refused line";
         EXPECT_EQ(port.DirectionInUse(), step.told);
-        EXPECT_TRUE(port.ReadInputRegisters(247, 100, 2)) << "the frames go out without RTS";
+        EXPECT_TRUE(master.ReadInputRegisters(247, 100, 2)) << "the frames go out without RTS";
         port.Close();
         ASSERT_TRUE(port.Open(sensor.Path().c_str()));
         EXPECT_EQ(HeldRtsControl(port.Handle()), rtsAtOpen) << "Close put RTS back";

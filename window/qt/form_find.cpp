@@ -28,12 +28,13 @@ const LayoutRow<FindId>& LaidOut(FindId id)
 }  // namespace
 
 FormFind::FormFind(QWidget* parent, double scale, const SearchSettings& settings,
-                   LineWorker& worker, WindowThreadCalls& calls, MyRs232Port& port)
+                   LineWorker& worker, WindowThreadCalls& calls, MyPort& port,
+                   MyRs232Port& master)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                   Qt::MSWindowsFixedSizeDialogHint)
-    , model(*this, settings, std::make_unique<FindSearchJob>(worker, calls, port))
+    , model(*this, settings, std::make_unique<FindSearchJob>(worker, calls, port, master))
 {
     CreateControls(scale);
     model.Start();

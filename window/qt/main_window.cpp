@@ -304,7 +304,8 @@ void MainWindow::OpenFind()
     const std::optional<SearchSettings> settings = model.FindOpening();
     if (!settings)
         return;
-    formFind = new FormFind(this, scale, *settings, model.Worker(), calls, model.Port());
+    formFind = new FormFind(this, scale, *settings, model.Worker(), calls, model.Port(),
+                            model.Master());
     connect(formFind, &QDialog::finished, this, &MainWindow::FindClosed);
     formFind->open();
 }

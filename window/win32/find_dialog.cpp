@@ -30,10 +30,11 @@ constexpr int UnitGap = 4;
 }  // namespace
 
 FindDialog::FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& settings,
-                       LineWorker& worker, ThreadCalls& calls, MyRs232Port& port)
+                       LineWorker& worker, ThreadCalls& calls, MyPort& port,
+                       MyRs232Port& master)
     : owner(owner)
     , finishedMessage(finishedMessage)
-    , model(*this, settings, std::make_unique<FindSearchJob>(worker, calls, port))
+    , model(*this, settings, std::make_unique<FindSearchJob>(worker, calls, port, master))
 {
     RegisterObjectClass<FindDialog>(ClassName, nullptr);
     if (!CreateDialogFrame(ClassName, FindCaption, owner, this))

@@ -20,7 +20,8 @@ public:
     // finishedMessage is posted to owner, which reads Used and Chosen and deletes the dialog.
     // port is the line's own, used only in jobs on worker.
     FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& settings,
-               LineWorker& worker, ThreadCalls& calls, MyRs232Port& port);
+               LineWorker& worker, ThreadCalls& calls, MyPort& port,
+               MyRs232Port& master);
     // A dialog that goes while its search runs ends the search.
     ~FindDialog() override;
     FindDialog(const FindDialog&) = delete;

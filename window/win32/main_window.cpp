@@ -347,7 +347,8 @@ void MainWindow::OpenFind()
     if (!settings)
         return;
     findDialog = std::make_unique<FindDialog>(window, FindClosedMessage, *settings,
-                                              model.Worker(), calls, model.Port());
+                                              model.Worker(), calls, model.Port(),
+                                              model.Master());
 }
 
 void MainWindow::FindClosed()

@@ -3,6 +3,7 @@
 // buffer sizes and the quantity; the rest arrives as the line's bytes after each request,
 // through a socket pair whose end of data ends each read at once, so every run is quick.
 #include "modbus_master.h"
+#include "port.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,18 +21,17 @@ volatile uint8_t requestSink;
 // takes nothing. Each request is answered by the whole input anew, through a socket pair of
 // its own whose end of data ends each read at once: the master drops what waits before a
 // request, so input fed once would reach only the first transaction.
-class SocketPort : public MyRs232Port {
+class SocketPort : public MyPort {
 public:
-    SocketPort(int rxSize, int txSize, const uint8_t* input, size_t inputSize)
-        : MyRs232Port(rxSize, txSize)
-        , input(input)
+    SocketPort(const uint8_t* input, size_t inputSize)
+        : input(input)
         , inputSize(inputSize)
     {
         Feed();
     }
     bool Write(const uint8_t* data, int count) override
     {
-        // Every byte is read, so a frame reaching outside txBuffer still shows.
+        // Every byte is read, so a frame reaching outside the master's buffer still shows.
         for (int i = 0; i < count; ++i)
             requestSink = static_cast<uint8_t>(requestSink ^ data[i]);
         Feed();
@@ -85,19 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size -= 2;
 
     const auto& sizes = kBufferSizes[shape & 3];
-    SocketPort port(sizes[0], sizes[1], data, size);
+    SocketPort port(data, size);
+    MyRs232Port master(port, sizes[0], sizes[1]);
     const uint16_t quantity = shape >> 2;  // 0 to 63
     uint8_t values[2 * 127];
     std::memset(values, shape, sizeof values);
 
-    port.ReadInputRegisters(slave, 100, quantity);
-    ReadRegisters(port);
-    port.ReadHoldingRegisters(slave, 0, quantity);
-    ReadRegisters(port);
+    master.ReadInputRegisters(slave, 100, quantity);
+    ReadRegisters(master);
+    master.ReadHoldingRegisters(slave, 0, quantity);
+    ReadRegisters(master);
     // Twice the quantity reaches past the 123 registers a write may carry.
-    port.WriteMultipleRegisters(slave, 512, static_cast<uint16_t>(2 * quantity), values);
-    port.WriteMultipleRegisters(0, 0, static_cast<uint16_t>(2 * quantity), values);
-    ReadRegisters(port);
+    master.WriteMultipleRegisters(slave, 512, static_cast<uint16_t>(2 * quantity), values);
+    master.WriteMultipleRegisters(0, 0, static_cast<uint16_t>(2 * quantity), values);
+    ReadRegisters(master);
 
     port.Close();
     return 0;
