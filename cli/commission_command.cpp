@@ -10,13 +10,13 @@
 #include "commission_run.h"
 #include "direction_teller.h"
 #include "exit_status.h"
-#include "line_choice.h"
+#include "setting_words.h"
 #include "line_worker.h"
 #include "local_time_stamp.h"
 #include "output_lines.h"
 #include "sensor_profiles.h"
 #include "signal_interrupt.h"
-#include "tick_cycle.h"
+#include "port_path.h"
 
 #include <nlohmann/json.hpp>
 
@@ -189,7 +189,7 @@ public:
         , record(record)
         , run(arguments.plan, recorded,
               [] { return LocalTimeStamp(std::chrono::system_clock::now()); })
-        , reporter(TickCycle::PortPath(arguments.plan.portName), arguments.json)
+        , reporter(PortPath(arguments.plan.portName), arguments.json)
         , line(arguments.plan.portName)
         // Nothing the cycle does throws; should it all the same, the run ends as at Ctrl-C,
         // taking a write as sent, since nobody knows.
@@ -390,7 +390,7 @@ int Refuse(const std::string& path, const std::string& error, bool json)
 
 int RunCommission(const CommissionArguments& arguments)
 {
-    const std::string path = TickCycle::PortPath(arguments.plan.portName);
+    const std::string path = PortPath(arguments.plan.portName);
     CommissionRecord record;
     std::string error;
     if (!arguments.recordPath.empty() && !record.Open(arguments.recordPath, error))

@@ -5,6 +5,7 @@
 #include "recording_window.h"
 #include "search_order.h"
 #include "sensor_search.h"
+#include "port_path.h"
 #include "tick_cycle.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,13 @@ TEST(Win32Cycle, TheTenthTickPollsTheSensorAndShowsItGreen)
     RecordingWindow window;
     window.portName = sensor.Port();
     window.parityIndex = None;
-    TickCycle cycle(window);
+    TickCycle cycle;
     for (int tick = 0; tick < 10; ++tick)
-        cycle.TimerComandTimer();
+        TickWith(cycle, window);
     ASSERT_FALSE(window.measurements.empty());
     EXPECT_EQ((ShownMeasurement{"21.500    1.000    -2.000  ", MeasurementGreen}),
               window.measurements.back());
-    EXPECT_EQ(1, cycle.sensorProfile);
+    EXPECT_EQ(1, cycle.schedule.sensorProfile);
 }
 
 namespace {
@@ -78,11 +79,11 @@ TEST(Win32Cycle, ThePauseAfterABroadcastRunsFromItsEndOnTheWire)
     window.parityIndex = window.parityNewIndex = None;
     window.addressNew = 10;
     Clock::time_point paused{};
-    TickCycle cycle(window, [&paused](unsigned) { paused = Clock::now(); });
+    TickCycle cycle([&paused](unsigned) { paused = Clock::now(); });
     WriteTap tap;
-    cycle.port.SetTap(&tap);
-    cycle.RequestSet();
-    cycle.TimerComandTimer();
+    cycle.line.port.SetTap(&tap);
+    cycle.schedule.RequestSet();
+    TickWith(cycle, window);
     ASSERT_NE(tap.written, Clock::time_point{});
     EXPECT_GE(paused - tap.written, std::chrono::milliseconds(85));
 }
@@ -152,5 +153,5 @@ TEST(Win32PortPath, ANameOpensInTheDeviceNamespaceAndAPathAsTyped)
         {"\\\\?\\GLOBALROOT\\Device\\Serial0", "\\\\?\\GLOBALROOT\\Device\\Serial0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.opened, TickCycle::PortPath(c.typed)) << c.typed;
+        EXPECT_EQ(c.opened, PortPath(c.typed)) << c.typed;
 }

@@ -224,7 +224,7 @@ void TFormMain::CreateControls()
     // The cadence's figures: the line's thread takes the interval from here and keeps the
     // time, to the millisecond, itself.
     TimerComand->setTimerType(Qt::PreciseTimer);
-    TimerComand->setInterval(TickCycle::Interval);
+    TimerComand->setInterval(CycleSchedule::Interval);
 }
 
 void TFormMain::FormCreate()
