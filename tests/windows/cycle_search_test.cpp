@@ -130,7 +130,7 @@ TEST_F(LentSearch, SilentProbesTakeLittleMoreThanTheirBound)
                },
                [](const FoundDevice&) {});
     ASSERT_NE(last, Clock::time_point{});
-    const LineGuess guess{Baud9600, None, 2};
+    const SensorSettings guess{2, Baud9600, None};
     const double measured = std::chrono::duration<double>(last - first).count();
     const double bound = probes * ProbeSeconds(guess, answer);
     const double ratio = measured / bound;
