@@ -60,9 +60,7 @@ int RunFind(const FindArguments& arguments)
     SensorSearch search(port);
 
     // The window's start values are tried first.
-    const SensorSettings start;
-    SearchSettings settings{PortPath(arguments.portName), start.baudIndex, start.parityIndex,
-                            start.address};
+    SearchSettings settings{PortPath(arguments.portName), SensorSettings{}};
     settings.answerMilliseconds = arguments.answerMilliseconds;
     settings.keepSearching = arguments.all;
     settings.space = arguments.space;

@@ -111,7 +111,7 @@ PollResult CommissionLine::Poll(const SensorSettings& settings, int profile)
 PollResult CommissionLine::Search(const SensorSettings& first)
 {
     SensorSearch search(cycle->line.port);
-    SearchSettings settings{cycle->Path(), first.baudIndex, first.parityIndex, first.address};
+    SearchSettings settings{cycle->Path(), first};
     PollResult result;
     const SearchEnd end =
         search.Run(settings, *cycle->stop, {}, [&result](const FoundDevice& device) {
@@ -140,7 +140,7 @@ CheckResult CommissionLine::Check(const std::vector<SensorSettings>& probes)
     CheckResult result;
     SensorSearch search(cycle->line.port);
     for (const auto& [line, addresses] : bySettings) {
-        SearchSettings settings{cycle->Path(), line.first, line.second, addresses.front()};
+        SearchSettings settings{cycle->Path(), {addresses.front(), line.first, line.second}};
         settings.space = {{line.first}, {line.second}, addresses};
         const SearchEnd end = search.Run(settings, *cycle->stop, {}, [&](const FoundDevice& d) {
             result.answering = SensorSettings{d.address, d.baudIndex, d.parityIndex};

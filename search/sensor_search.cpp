@@ -198,7 +198,7 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
         return SearchEnd::OpenFailed;
     }
     const std::vector<SensorSettings> order =
-        SearchOrder({settings.address, settings.baudIndex, settings.parityIndex}, settings.space);
+        SearchOrder(settings.first, settings.space);
     // secondsAfter[i]: the probes from guess i to the end of a sweep.
     std::vector<double> secondsAfter(order.size() + 1, 0.0);
     for (size_t i = order.size(); i-- > 0;)

@@ -7,6 +7,7 @@
 #include "measurement_text.h"
 #include "modbus_master.h"
 #include "search_order.h"
+#include "sensor_settings.h"
 
 #include <atomic>
 #include <functional>
@@ -14,10 +15,8 @@
 
 struct SearchSettings {
     std::string path;
-    // The current group's settings (indexes into BaudRates and ParityNames), tried first.
-    int baudIndex;
-    int parityIndex;
-    int address;
+    // The current group's settings, tried first.
+    SensorSettings first;
     unsigned answerMilliseconds = 100;  // the wait for a reply's first byte
     bool keepSearching = false;         // list every device rather than stop at the first
     SearchSpace space{};                // the whole of it unless narrowed

@@ -43,8 +43,7 @@ int AnswerTimeTyped(const std::string& text, int previous)
 
 SearchSettings SearchSettingsOf(const LineSelections& shown)
 {
-    return {PortPath(shown.portName), shown.present.baudIndex, shown.present.parityIndex,
-            shown.present.address};
+    return {PortPath(shown.portName), shown.present};
 }
 
 FindDialogModel::FindDialogModel(FindDialogView& view, const SearchSettings& settings,

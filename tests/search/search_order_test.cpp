@@ -91,7 +91,7 @@ class NothingFoundTextTest : public testing::TestWithParam<TriedCase> { };
 
 TEST_P(NothingFoundTextTest, SaysWhatWasTried)
 {
-    SearchSettings settings{"/dev/ttyUSB0", Baud9600, Even, 247, 100, false, GetParam().space};
+    SearchSettings settings{"/dev/ttyUSB0", {247, Baud9600, Even}, 100, false, GetParam().space};
     EXPECT_EQ("No sensor answered. Tried " + GetParam().tried +
                   ", reading input registers 100 and then 0, each allowed 100 ms to answer. "
                   "Check the wiring and the sensor's power supply, try the A and B wires "

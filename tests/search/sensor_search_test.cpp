@@ -257,11 +257,7 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
         ASSERT_TRUE(holder.Open(path.c_str()));
     }
 
-    SearchSettings settings{path,
-                            c.current.baudIndex,
-                            c.current.parityIndex,
-                            c.current.address,
-                            c.answerMilliseconds,
+    SearchSettings settings{path, c.current, c.answerMilliseconds,
                             c.keepSearching,
                             c.space};
     std::atomic<bool> stop{false};
@@ -360,7 +356,7 @@ TEST(SearchInterruptTest, EndsAtOnceAndListsNothingHalfRead)
         interrupt.Raise();
     });
     const SearchEnd end =
-        SensorSearch(port).Run({sensor.DevicePath(), Baud9600, Even, 247, 20, false}, stop, {},
+        SensorSearch(port).Run({sensor.DevicePath(), {247, Baud9600, Even}, 20, false}, stop, {},
                                [&](const FoundDevice& device) { found.push_back(device); });
     const auto took = std::chrono::steady_clock::now() - start;
     closer.join();
@@ -382,7 +378,7 @@ TEST(SearchScopeTest, AReportThatThrowsLeavesThePortClosed)
     std::atomic<bool> stop{false};
     const auto throwing = [](const SearchProgress&) { throw std::runtime_error("drawn badly"); };
 
-    EXPECT_THROW(SensorSearch(port).Run({sensor.DevicePath(), Baud9600, Even, 247, 20, false},
+    EXPECT_THROW(SensorSearch(port).Run({sensor.DevicePath(), {247, Baud9600, Even}, 20, false},
                                         stop, throwing, {}),
                  std::runtime_error);
     EXPECT_FALSE(port.IsOpen());

@@ -211,9 +211,7 @@ TEST_F(MainModel, FindPausesTheTicksFromTheCurrentGroupAndAFoundDeviceTakesBothG
     const std::optional<SearchSettings> settings = model.FindOpening();
     ASSERT_TRUE(settings);
     EXPECT_FALSE(view.ticking);
-    EXPECT_EQ(settings->baudIndex, 4);
-    EXPECT_EQ(settings->parityIndex, 1);
-    EXPECT_EQ(settings->address, 12);
+    EXPECT_EQ(settings->first, (SensorSettings{12, 4, 1}));
     EXPECT_EQ(settings->path, PortPath("ttyNONE9"));
     EXPECT_FALSE(model.FindOpening()) << "one dialog at a time";
 

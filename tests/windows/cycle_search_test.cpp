@@ -95,7 +95,7 @@ TEST_F(LentSearch, FindsASensorAtOtherSettingsAndNamesThem)
     Lend("--address 1 --baud 19200");
     std::vector<FoundDevice> found;
     const SearchEnd end =
-        search.Run({sensor->Path(), Baud9600, None, 5, 50, false}, stop,
+        search.Run({sensor->Path(), {5, Baud9600, None}, 50, false}, stop,
                    [](const SearchProgress&) {}, [&](const FoundDevice& d) { found.push_back(d); });
     EXPECT_EQ(SearchEnd::Found, end);
     ASSERT_EQ(1u, found.size());
@@ -119,7 +119,7 @@ TEST_F(LentSearch, SilentProbesTakeLittleMoreThanTheirBound)
     // SetCommState on, and a guess whose settings the port refuses ends without a probe.
     SearchSpace noParity;
     noParity.parityIndexes = {None};
-    search.Run({sensor->Path(), Baud9600, None, 247, answer, false, noParity}, stop,
+    search.Run({sensor->Path(), {247, Baud9600, None}, answer, false, noParity}, stop,
                [&](const SearchProgress& p) {
                    if (p.done == 1)
                        first = Clock::now();
