@@ -9,13 +9,13 @@
 #include "commission_session.h"
 #include "direction_teller.h"
 #include "exit_status.h"
-#include "line_choice.h"
 #include "line_worker.h"
 #include "local_time_stamp.h"
 #include "output_lines.h"
+#include "port_path.h"
 #include "sensor_profiles.h"
+#include "setting_words.h"
 #include "signal_interrupt.h"
-#include "tick_cycle.h"
 
 #include <nlohmann/json.hpp>
 
@@ -186,7 +186,7 @@ public:
         : arguments(arguments)
         , session(session)
         , run(session.Run())
-        , reporter(TickCycle::PortPath(arguments.plan.portName), arguments.json)
+        , reporter(PortPath(arguments.plan.portName), arguments.json)
         , line(arguments.plan.portName)
         // Nothing the cycle does throws; should it all the same, the run ends as at Ctrl-C,
         // taking a write as sent, since nobody knows.
@@ -380,7 +380,7 @@ int Refuse(const std::string& path, const std::string& error, bool json)
 
 int RunCommission(const CommissionArguments& arguments)
 {
-    const std::string path = TickCycle::PortPath(arguments.plan.portName);
+    const std::string path = PortPath(arguments.plan.portName);
     CommissionSession session;
     std::string refusal;
     switch (session.Open(arguments.plan, arguments.recordPath,

@@ -4,7 +4,9 @@
 // live and Enter can cut them short.
 #include "commission_dialog_model.h"
 
-#include <charconv>
+#include "decimal_text.h"
+
+#include <climits>
 #include <utility>
 
 namespace {
@@ -28,20 +30,16 @@ std::string Trimmed(const std::string& text)
 bool ReadNumber(const std::string& typed, const std::string& what, int& into,
                 std::string& problem)
 {
-    const std::string text = Trimmed(typed);
-    const char* end = text.data() + text.size();
-    int value = 0;
-    const auto read = std::from_chars(text.data(), end, value);
-    if (text.empty() || text.front() == '-' || read.ec == std::errc::invalid_argument ||
-        read.ptr != end) {
+    const DecimalText read = ReadDecimal(Trimmed(typed));
+    if (read.kind == DecimalText::Kind::NotANumber) {
         problem = what + " \"" + typed + "\" is not a whole number.";
         return false;
     }
-    if (read.ec == std::errc::result_out_of_range) {
+    if (read.kind == DecimalText::Kind::TooLarge || read.value > INT_MAX) {
         problem = what + " \"" + typed + "\" lies outside 1 to 247.";
         return false;
     }
-    into = value;
+    into = static_cast<int>(read.value);
     return true;
 }
 

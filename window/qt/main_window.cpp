@@ -236,7 +236,7 @@ void MainWindow::CreateControls()
     // The cadence's figures: the line's thread takes the interval from here and keeps the
     // time, to the millisecond, itself.
     TimerComand->setTimerType(Qt::PreciseTimer);
-    TimerComand->setInterval(TickCycle::Interval);
+    TimerComand->setInterval(CycleSchedule::Interval);
 }
 
 void MainWindow::FillAndStart()

@@ -379,7 +379,7 @@ private slots:
         auto* set = Find<QPushButton>(*window, "setButton");
         QTest::mouseClick(set, Qt::LeftButton);
         QTest::mouseClick(set, Qt::LeftButton);
-        QCOMPARE(window->Cycle().commandFlags, uint8_t(TickCycle::SetRequested));
+        QCOMPARE(window->Cycle().commandFlags, uint8_t(CycleSchedule::SetRequested));
         QCOMPARE(FocusedControl(), QString("setButton"));
 
         MessageBoxCloser closer;
@@ -439,11 +439,11 @@ private slots:
 
         auto* field = Find<QSpinBox>(*window, "addressField");
         TypeInto(field, typed);
-        QCOMPARE(window->Model().AddressValue(), readWhileTyping);
+        QCOMPARE(window->Model().Selections().present.address, readWhileTyping);
 
         QTest::mouseClick(Find<QPushButton>(*window, "setButton"), Qt::LeftButton);
         QCOMPARE(field->text(), shownAfterwards);
-        QCOMPARE(window->Model().AddressValue(), shownAfterwards.toInt());
+        QCOMPARE(window->Model().Selections().present.address, shownAfterwards.toInt());
     }
 
     // Dropping the list down reads the ports again without touching what was typed.
