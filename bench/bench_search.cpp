@@ -75,7 +75,7 @@ void NoReply(int baudIndex, int parityIndex, unsigned answer)
         ms.push_back(1000 * SecondsBetween(start, Clock::now()));
     }
     std::sort(ms.begin(), ms.end());
-    const LineGuess guess{baudIndex, parityIndex, 247};
+    const SensorSettings guess{247, baudIndex, parityIndex};
     std::printf("a probe with no reply at %u baud, %s, answer %u ms: %.1f ms median (%.1f-%.1f) "
                 "of %d, formula %.1f ms\n",
                 Bauds[baudIndex], parityIndex == None ? "None" : parityIndex == Even ? "Even" : "Odd",
@@ -93,10 +93,10 @@ void Overhead(unsigned answer)
         std::printf("could not start the virtual sensor\n");
         return;
     }
-    const LineGuess current{Baud9600, Even, 247};
-    const std::vector<LineGuess> order = SearchOrder(current);
-    const LineGuess first{Baud9600, Even, 2};
-    const LineGuess after{Baud9600, None, 2};
+    const SensorSettings current{247, Baud9600, Even};
+    const std::vector<SensorSettings> order = SearchOrder(current);
+    const SensorSettings first{2, Baud9600, Even};
+    const SensorSettings after{2, Baud9600, None};
     Clock::time_point start{};
     Clock::time_point end{};
     long probes = 0;
@@ -107,7 +107,7 @@ void Overhead(unsigned answer)
          false},
         stop,
         [&](const SearchProgress& p) {
-            const LineGuess guess{p.baudIndex, p.parityIndex, p.address};
+            const SensorSettings guess{p.address, p.baudIndex, p.parityIndex};
             if (guess == first)
                 start = Clock::now();
             if (start != Clock::time_point{} && end == Clock::time_point{})
@@ -128,7 +128,7 @@ void Overhead(unsigned answer)
                 1000.0 * (measured - bound) / probes, ratio);
 
     double full = 0;
-    for (const LineGuess& guess : order)
+    for (const SensorSettings& guess : order)
         full += 2 * ProbeSeconds(guess, answer);
     std::printf("  full space, both sweeps (%zu probes): bound %.1f s, expected %.1f s "
                 "(%.1f min)\n",

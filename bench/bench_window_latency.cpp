@@ -9,7 +9,7 @@
 // None, waits for the first measurement, then samples for SECONDS (10 unless given) and prints
 //   samples N, median M ms, worst W ms
 // It prints figures and asserts nothing; exit status 1 only when no measurement came.
-#include "uFormMain.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,12 +64,12 @@ int main(int argc, char** argv)
     }
     const double seconds = argc == 3 ? std::atof(argv[2]) : 10;
 
-    TFormMain FormMain;
-    FormMain.findChild<QComboBox*>("sComboBoxParity")->setCurrentIndex(0);
-    FormMain.findChild<QComboBox*>("sComboBoxPortName")->setEditText(argv[1]);
-    FormMain.show();
+    MainWindow window;
+    window.findChild<QComboBox*>("parityList")->setCurrentIndex(0);
+    window.findChild<QComboBox*>("portList")->setEditText(argv[1]);
+    window.show();
 
-    const auto* text = FormMain.findChild<QLabel*>("StaticTextMeasurement");
+    const auto* text = window.findChild<QLabel*>("measurementText");
     QDeadlineTimer deadline(10000);
     while (!Measuring(*text) && !deadline.hasExpired()) {
         QEventLoop wait;

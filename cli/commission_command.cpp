@@ -6,17 +6,16 @@
 
 #include "commission_events.h"
 #include "commission_line.h"
-#include "commission_record.h"
-#include "commission_run.h"
+#include "commission_session.h"
 #include "direction_teller.h"
 #include "exit_status.h"
-#include "line_choice.h"
 #include "line_worker.h"
 #include "local_time_stamp.h"
 #include "output_lines.h"
+#include "port_path.h"
 #include "sensor_profiles.h"
+#include "setting_words.h"
 #include "signal_interrupt.h"
-#include "tick_cycle.h"
 
 #include <nlohmann/json.hpp>
 
@@ -183,13 +182,11 @@ bool IsSkip(const std::string& typed)
 
 class Driver {
 public:
-    Driver(const CommissionArguments& arguments, CommissionRecord& record,
-           const std::set<int>& recorded)
+    Driver(const CommissionArguments& arguments, CommissionSession& session)
         : arguments(arguments)
-        , record(record)
-        , run(arguments.plan, recorded,
-              [] { return LocalTimeStamp(std::chrono::system_clock::now()); })
-        , reporter(TickCycle::PortPath(arguments.plan.portName), arguments.json)
+        , session(session)
+        , run(session.Run())
+        , reporter(PortPath(arguments.plan.portName), arguments.json)
         , line(arguments.plan.portName)
         // Nothing the cycle does throws; should it all the same, the run ends as at Ctrl-C,
         // taking a write as sent, since nobody knows.
@@ -215,11 +212,9 @@ public:
             AskLabel();
             reporter.Step(run);
             if (action.kind == Kind::Record) {
-                std::string error;
-                const bool ok = arguments.recordPath.empty() || record.Add(action.row, error);
-                if (ok)
-                    reporter.Row(run.SensorNumber(), action.row);
-                action = run.OnRecorded(ok, error);
+                action = session.Record(action, [this](const SensorRow& row) {
+                    reporter.Row(run.SensorNumber(), row);
+                });
                 continue;
             }
             if (stopping) {
@@ -228,13 +223,8 @@ public:
             }
             if (!Wait(action))
                 continue;
-            std::string error;
-            if (action.kind == Kind::Write && !arguments.recordPath.empty() &&
-                !record.Rewrite(error)) {
-                action = run.RecordUnwritable(error);
-                continue;
-            }
-            action = OnLine(action);
+            if (session.ReadyForLine(action))
+                action = OnLine(action);
         }
         reporter.End(run);
         return ExitStatus();
@@ -363,8 +353,8 @@ private:
     }
 
     const CommissionArguments& arguments;
-    CommissionRecord& record;
-    CommissionRun run;
+    CommissionSession& session;
+    CommissionRun& run;
     Reporter reporter;
     const std::shared_ptr<CommissionEvents> events = std::make_shared<CommissionEvents>();
     std::deque<CommissionEvent> typedEarlier;
@@ -390,20 +380,20 @@ int Refuse(const std::string& path, const std::string& error, bool json)
 
 int RunCommission(const CommissionArguments& arguments)
 {
-    const std::string path = TickCycle::PortPath(arguments.plan.portName);
-    CommissionRecord record;
-    std::string error;
-    if (!arguments.recordPath.empty() && !record.Open(arguments.recordPath, error))
-        return Refuse(path, error, arguments.json);
-    const std::set<int> recorded = record.GivenOut();
-    const std::string problem = PlanProblem(arguments.plan, recorded);
-    if (!problem.empty())
-        return Refuse(path, "The plan is refused, nothing was sent: " + problem, arguments.json);
-    // A record that cannot be written is found before the first sensor.
-    if (!arguments.recordPath.empty() && !record.Rewrite(error)) {
-        Refuse(path, error, arguments.json);
+    const std::string path = PortPath(arguments.plan.portName);
+    CommissionSession session;
+    std::string refusal;
+    switch (session.Open(arguments.plan, arguments.recordPath,
+                         [] { return LocalTimeStamp(std::chrono::system_clock::now()); },
+                         refusal)) {
+    case CommissionSession::Opening::Refused:
+        return Refuse(path, refusal, arguments.json);
+    case CommissionSession::Opening::RecordUnwritable:
+        Refuse(path, refusal, arguments.json);
         return ExitRecordFailed;
+    case CommissionSession::Opening::Started:
+        break;
     }
-    Driver driver(arguments, record, recorded);
+    Driver driver(arguments, session);
     return driver.Run();
 }

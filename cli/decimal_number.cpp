@@ -2,14 +2,14 @@
 // at a base.
 #include "decimal_number.h"
 
-#include <algorithm>
+#include "decimal_text.h"
 
 namespace {
 
+// Any count of digits: how large the number may be is each option's own check.
 bool AllDigits(const std::string& text)
 {
-    return !text.empty() &&
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return ReadDecimal(text).kind != DecimalText::Kind::NotANumber;
 }
 
 std::string NotDecimal(const std::string& text, const char* example)
@@ -21,15 +21,10 @@ std::string NotDecimal(const std::string& text, const char* example)
 
 std::optional<unsigned> DecimalValue(const std::string& text)
 {
-    if (!AllDigits(text))
+    const DecimalText read = ReadDecimal(text);
+    if (read.kind != DecimalText::Kind::Number || read.value > 999'999'999)
         return std::nullopt;
-    const std::size_t first = std::min(text.find_first_not_of('0'), text.size());
-    if (text.size() - first > 9)
-        return std::nullopt;
-    unsigned value = 0;
-    for (std::size_t i = first; i < text.size(); ++i)
-        value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    return value;
+    return static_cast<unsigned>(read.value);
 }
 
 CLI::Validator DecimalNumber()

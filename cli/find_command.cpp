@@ -4,14 +4,14 @@
 
 #include "direction_teller.h"
 #include "exit_status.h"
-#include "line_choice.h"
+#include "setting_words.h"
 #include "measurement_json.h"
 #include "open_failure_line.h"
 #include "output_lines.h"
 #include "progress_bar.h"
 #include "sensor_search.h"
 #include "signal_interrupt.h"
-#include "tick_cycle.h"
+#include "port_path.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void ReportDevice(const std::string& path, const FoundDevice& device, bool json)
         PrintLine(device.text);
         return;
     }
-    const LineChoice line{device.baudIndex, device.parityIndex, device.address};
+    const SensorSettings line{device.address, device.baudIndex, device.parityIndex};
     const auto profile = static_cast<uint8_t>(device.profile);
     nlohmann::ordered_json object{
         {"port", path},
@@ -61,9 +61,7 @@ int RunFind(const FindArguments& arguments)
     SensorSearch search(port, master);
 
     // The window's start values are tried first.
-    const LineChoice start;
-    SearchSettings settings{TickCycle::PortPath(arguments.portName), start.baudIndex,
-                            start.parityIndex, start.address};
+    SearchSettings settings{PortPath(arguments.portName), SensorSettings{}};
     settings.answerMilliseconds = arguments.answerMilliseconds;
     settings.keepSearching = arguments.all;
     settings.space = arguments.space;

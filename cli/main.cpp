@@ -6,7 +6,7 @@
 #include "decimal_number.h"
 #include "exit_status.h"
 #include "find_command.h"
-#include "line_choice.h"
+#include "setting_words.h"
 #include "output_lines.h"
 #include "ports_command.h"
 #include "read_command.h"
@@ -61,9 +61,9 @@ struct LineOptions {
     bool Given(const CLI::Option* option) const { return option->count() > 0; }
 
     // The settings given, each one not given taken from fallback.
-    LineChoice Choice(const LineChoice& fallback) const
+    SensorSettings Choice(const SensorSettings& fallback) const
     {
-        LineChoice line = fallback;
+        SensorSettings line = fallback;
         if (Given(baudOption))
             line.baudIndex = static_cast<int>(std::find(BaudRates.begin(), BaudRates.end(), baud) -
                                               BaudRates.begin());
@@ -314,10 +314,10 @@ int main(int argc, char** argv)
         return RunFind(find);
     }
     if (commissionCommand->parsed()) {
-        const LineChoice arrival = arrivalLine.Choice({});
+        const SensorSettings arrival = arrivalLine.Choice({});
         commission.plan.portName = portName;
-        commission.plan.arrival = {arrival.address, arrival.baudIndex, arrival.parityIndex};
-        LineChoice line = arrival;
+        commission.plan.arrival = arrival;
+        SensorSettings line = arrival;
         if (newBaudOption->count() > 0)
             line.baudIndex = static_cast<int>(
                 std::find(BaudRates.begin(), BaudRates.end(), newBaud) - BaudRates.begin());

@@ -2,7 +2,6 @@
 // object with the values as numbers and the registers they came from.
 #pragma once
 
-#include "argument_window.h"
 #include "sensor_look.h"
 
 #include <string>
@@ -13,9 +12,9 @@ enum class PollOutput { Text, Json, ErrorsOnly };
 
 // Prints the outcome of the poll just made: stdout for a reading, stderr for a failure,
 // and as Json one object on stdout in every case, carrying time when it is not empty.
-void ReportPoll(LookOutcome outcome, const TickCycle& cycle, const ArgumentWindow& window,
-                PollOutput output, const std::string& time = "");
+void ReportPoll(LookOutcome outcome, const CommandCycle& command, PollOutput output,
+                const std::string& time = "");
 
 // Whether the poll answered every request of its profile; a profile 1 sensor that answers
 // only the first gives one value of three.
-bool PollComplete(const PollRecord& poll);
+bool PollComplete(const TickResult& poll);

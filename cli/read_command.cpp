@@ -3,16 +3,12 @@
 // profiles exactly as it does in the window, or, given an interval, polls on that cadence.
 #include "read_command.h"
 
-#include "argument_window.h"
-#include "direction_teller.h"
 #include "exit_status.h"
-#include "frame_dump.h"
 #include "output_lines.h"
 #include "poll_report.h"
 #include "reading_csv.h"
 #include "sensor_look.h"
 #include "signal_interrupt.h"
-#include "tick_cycle.h"
 
 #include <chrono>
 #include <cmath>
@@ -22,11 +18,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int ExitOf(LookOutcome outcome, const ArgumentWindow& window)
+int ExitOf(LookOutcome outcome, const CommandCycle& command)
 {
     switch (outcome) {
     case LookOutcome::Answered:
-        return PollComplete(window.lastPoll) ? ExitDone : ExitPartialReading;
+        return PollComplete(command.lastPoll) ? ExitDone : ExitPartialReading;
     case LookOutcome::PortUnusable:
         return ExitPortUnusable;
     case LookOutcome::NoSensor:
@@ -55,44 +51,39 @@ std::string TimeStamp(std::chrono::system_clock::time_point at)
 }
 
 // The window's cadence: the tenth tick after the previous poll ended polls again.
-LookOutcome NextPollOfTheWindow(TickCycle& cycle, const ArgumentWindow& window)
+LookOutcome NextPollOfTheWindow(CommandCycle& command)
 {
     for (bool polled = false; !polled;) {
-        SignalInterrupt().Sleep(static_cast<unsigned>(TickCycle::Interval.count()));
+        SignalInterrupt().Sleep(static_cast<unsigned>(CycleSchedule::Interval.count()));
         EndIfInterrupted();
-        polled = cycle.TimerComandTimer().polled;
+        TickResult tick = command.cycle.Tick(command.selections);
+        polled = tick.polled;
+        if (polled)
+            command.lastPoll = std::move(tick);
     }
-    return LastPollOutcome(cycle, window);
+    return LastPollOutcome(command);
 }
 
 // The poll's report, stamped with its time when watching, and its row when recording; the
 // text gives way to the rows on standard output, failures still going to standard error.
-void Report(LookOutcome outcome, const TickCycle& cycle, const ArgumentWindow& window,
-            const ReadArguments& arguments, ReadingCsv* csv)
+void Report(LookOutcome outcome, const CommandCycle& command, const ReadArguments& arguments,
+            ReadingCsv* csv)
 {
     const auto now = std::chrono::system_clock::now();
     const PollOutput output = csv && csv->ToStandardOutput() ? PollOutput::ErrorsOnly
         : arguments.json                                     ? PollOutput::Json
                                                              : PollOutput::Text;
-    ReportPoll(outcome, cycle, window, output, arguments.watch ? TimeStamp(now) : "");
+    ReportPoll(outcome, command, output, arguments.watch ? TimeStamp(now) : "");
     if (csv)
-        csv->Add(ReadingOf(window, now));
+        csv->Add(ReadingOf(command, now));
 }
 
 }  // namespace
 
 int RunRead(const ReadArguments& arguments)
 {
-    ArgumentWindow window(arguments.portName, arguments.line, arguments.line);
-    TickCycle cycle(window);
-    cycle.UseInterrupt(SignalInterrupt());
-    FrameDump dump(cycle.port);
-    DirectionTeller teller([&cycle] { return cycle.port.DirectionInUse(); },
-                           arguments.verbose ? &dump : nullptr);
-    if (TellsDirection(arguments.direction, arguments.verbose))
-        cycle.master.SetTap(&teller);
-    cycle.port.AllowConsole(arguments.force);
-    cycle.port.ChooseDirection(arguments.direction);
+    CommandCycle command({arguments.portName, arguments.line, arguments.line}, arguments.force,
+                         arguments.direction, arguments.verbose);
     // Before the first poll, so a record that cannot be written costs no time on the line.
     ReadingCsv records;
     ReadingCsv* csv = arguments.csvPath.empty() ? nullptr : &records;
@@ -103,21 +94,21 @@ int RunRead(const ReadArguments& arguments)
     }
 
     if (!arguments.watch) {
-        const LookOutcome outcome = FirstLook(cycle, window);
+        const LookOutcome outcome = FirstLook(command);
         EndIfInterrupted();
-        Report(outcome, cycle, window, arguments, csv);
-        return ExitOf(outcome, window);
+        Report(outcome, command, arguments, csv);
+        return ExitOf(outcome, command);
     }
 
     const auto interval = std::chrono::milliseconds(std::lround(arguments.intervalSeconds * 1000));
     Clock::time_point started = Clock::now();
-    LookOutcome outcome = PollTick(cycle, window);
+    LookOutcome outcome = PollTick(command);
     for (;;) {
         // A poll cut short by Ctrl-C found nothing worth printing.
         EndIfInterrupted();
-        Report(outcome, cycle, window, arguments, csv);
+        Report(outcome, command, arguments, csv);
         if (arguments.intervalSeconds <= 0) {
-            outcome = NextPollOfTheWindow(cycle, window);
+            outcome = NextPollOfTheWindow(command);
             continue;
         }
         // Start to start; a poll that took longer than the interval is followed at once.
@@ -127,6 +118,6 @@ int RunRead(const ReadArguments& arguments)
                 static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
         EndIfInterrupted();
         started = Clock::now();
-        outcome = PollTick(cycle, window);
+        outcome = PollTick(command);
     }
 }

@@ -1,14 +1,14 @@
 // tarnwell-cli read: the window's measurement display on a terminal or in a script.
 #pragma once
 
-#include "line_choice.h"
+#include "setting_words.h"
 #include "line_direction.h"
 
 #include <string>
 
 struct ReadArguments {
     std::string portName;
-    LineChoice line;
+    SensorSettings line;
     bool watch = false;
     // Start to start between the polls of a watch; 0 for the window's cadence.
     double intervalSeconds = 0;

@@ -4,22 +4,23 @@
 
 #include "output_lines.h"
 #include "terminal_output.h"
-#include "tick_cycle.h"
+#include "port_path.h"
 
-Reading ReadingOf(const ArgumentWindow& window, std::chrono::system_clock::time_point at)
+Reading ReadingOf(const CommandCycle& command, std::chrono::system_clock::time_point at)
 {
-    const PollRecord& poll = window.lastPoll;
+    const TickResult& poll = command.lastPoll;
+    const SensorSettings& present = command.selections.present;
     Reading reading;
     reading.time = at;
-    reading.port = TickCycle::PortPath(window.portName);
-    reading.address = window.present.address;
-    reading.baudIndex = window.present.baudIndex;
-    reading.parityIndex = window.present.parityIndex;
+    reading.port = PortPath(command.selections.portName);
+    reading.address = present.address;
+    reading.baudIndex = present.baudIndex;
+    reading.parityIndex = present.parityIndex;
     reading.answered = poll.answered;
     reading.profile = poll.profile;
-    reading.registers = poll.slots;
+    reading.registers = poll.registers;
     reading.requestsAnswered = poll.requestsAnswered;
-    reading.failure = poll.failure;
+    reading.failure = poll.pollFailure;
     return reading;
 }
 

@@ -2,14 +2,14 @@
 // output, which then carries nothing else.
 #pragma once
 
-#include "argument_window.h"
 #include "reading_record.h"
+#include "sensor_look.h"
 
 #include <chrono>
 #include <string>
 
 // The poll just made, as the record keeps it.
-Reading ReadingOf(const ArgumentWindow& window, std::chrono::system_clock::time_point at);
+Reading ReadingOf(const CommandCycle& command, std::chrono::system_clock::time_point at);
 
 class ReadingCsv {
 public:

@@ -3,7 +3,7 @@
 #include "search_space_options.h"
 
 #include "decimal_number.h"
-#include "line_choice.h"
+#include "setting_words.h"
 #include "sensor_profiles.h"
 
 #include <algorithm>

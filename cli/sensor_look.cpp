@@ -6,36 +6,53 @@
 #include "open_failure_line.h"
 #include "output_lines.h"
 #include "port_failure.h"
+#include "port_path.h"
 #include "signal_interrupt.h"
 
-LookOutcome PollTick(TickCycle& cycle, const ArgumentWindow& window)
+#include <utility>
+
+CommandCycle::CommandCycle(LineSelections selections, bool force, LineDirection direction,
+                           bool verbose)
+    : selections(std::move(selections))
+    , dump(cycle.line.port)
+    , teller([this] { return cycle.line.port.DirectionInUse(); }, verbose ? &dump : nullptr)
 {
-    cycle.tickCount = 9;
-    cycle.TimerComandTimer();
-    return LastPollOutcome(cycle, window);
+    MyPort& port = cycle.line.port;
+    cycle.line.UseInterrupt(SignalInterrupt());
+    if (TellsDirection(direction, verbose))
+        cycle.line.master.SetTap(&teller);
+    port.AllowConsole(force);
+    port.ChooseDirection(direction);
 }
 
-LookOutcome LastPollOutcome(const TickCycle& cycle, const ArgumentWindow& window)
+LookOutcome PollTick(CommandCycle& command)
 {
-    if (window.lastPoll.answered)
+    command.cycle.schedule.PollNext();
+    command.lastPoll = command.cycle.Tick(command.selections);
+    return LastPollOutcome(command);
+}
+
+LookOutcome LastPollOutcome(const CommandCycle& command)
+{
+    if (command.lastPoll.answered)
         return LookOutcome::Answered;
-    if (cycle.port.OpenError() != 0 || cycle.sensorProfile == 0)
+    if (command.cycle.line.port.OpenError() != 0 || command.cycle.schedule.sensorProfile == 0)
         return LookOutcome::PortUnusable;
     return LookOutcome::NoSensor;
 }
 
-LookOutcome FirstLook(TickCycle& cycle, const ArgumentWindow& window)
+LookOutcome FirstLook(CommandCycle& command)
 {
-    const LookOutcome first = PollTick(cycle, window);
+    const LookOutcome first = PollTick(command);
     if (first != LookOutcome::NoSensor || SignalInterrupt().Raised())
         return first;
-    return PollTick(cycle, window);
+    return PollTick(command);
 }
 
-std::string PortFailureLine(const TickCycle& cycle, const std::string& portName)
+std::string PortFailureLine(const CommandCycle& command)
 {
-    const int error = cycle.port.OpenError();
-    const std::string path = TickCycle::PortPath(portName);
+    const int error = command.cycle.line.port.OpenError();
+    const std::string path = PortPath(command.selections.portName);
     return error != 0 ? OpenFailureLine(path, error)
                       : MessageLine(CannotOpenText(path), ConfigureFailureReason);
 }

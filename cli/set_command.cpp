@@ -1,22 +1,21 @@
 // The change runs as the window runs it after its first polls: the polls decide the profile
-// (and whether the cycle may retry with the other one), then one Set tick does the rest.
+// (and whether the change may retry with the other one), then the change does the rest.
 #include "set_command.h"
 
-#include "direction_teller.h"
 #include "exit_status.h"
-#include "frame_dump.h"
 #include "output_lines.h"
 #include "sensor_look.h"
+#include "port_path.h"
 #include "sensor_profiles.h"
-#include "set_window.h"
+#include "set_report.h"
+#include "setting_words.h"
 #include "signal_interrupt.h"
-#include "tick_cycle.h"
 
 namespace {
 
 // The last line (or JSON object) of a change: its verdict, and the settings the sensor holds
 // as far as the change verified them.
-void ReportEnd(const SetArguments& arguments, const LineChoice& held, bool changed,
+void ReportEnd(const SetArguments& arguments, const SensorSettings& held, bool changed,
                const std::string& success, const std::string& error)
 {
     if (!error.empty())
@@ -27,7 +26,7 @@ void ReportEnd(const SetArguments& arguments, const LineChoice& held, bool chang
         return;
     }
     nlohmann::ordered_json end{
-        {"port", TickCycle::PortPath(arguments.portName)},
+        {"port", PortPath(arguments.portName)},
         {"changed", changed},
         {"verified", !success.empty()},
         {"address", held.address},
@@ -44,7 +43,7 @@ void ReportEnd(const SetArguments& arguments, const LineChoice& held, bool chang
     PrintJsonLine(end);
 }
 
-std::string NoSensorText(const LineChoice& present)
+std::string NoSensorText(const SensorSettings& present)
 {
     return "No sensor answered at address " + std::to_string(present.address) + ", " +
         std::to_string(BaudOf(present)) + " baud, " +
@@ -62,18 +61,10 @@ int RunSet(const SetArguments& arguments)
         return ExitDone;
     }
 
-    SetWindow window(arguments.portName, arguments.present, arguments.wanted, arguments.json);
-    TickCycle cycle(window);
-    cycle.UseInterrupt(SignalInterrupt());
-    FrameDump dump(cycle.port);
-    DirectionTeller teller([&cycle] { return cycle.port.DirectionInUse(); },
-                           arguments.verbose ? &dump : nullptr);
-    if (TellsDirection(arguments.direction, arguments.verbose))
-        cycle.master.SetTap(&teller);
-    cycle.port.AllowConsole(arguments.force);
-    cycle.port.ChooseDirection(arguments.direction);
+    CommandCycle command({arguments.portName, arguments.present, arguments.wanted}, arguments.force,
+                         arguments.direction, arguments.verbose);
 
-    const LookOutcome look = FirstLook(cycle, window);
+    const LookOutcome look = FirstLook(command);
     EndIfInterrupted();
     switch (look) {
     case LookOutcome::Answered:
@@ -82,23 +73,27 @@ int RunSet(const SetArguments& arguments)
         // A profile 1 write goes out by broadcast and moves every device on the line that
         // takes it, whatever its address; unattended, that is never what a script meant.
         if (!arguments.force) {
-            ReportEnd(arguments, window.present, false, "", NoSensorText(arguments.present));
+            ReportEnd(arguments, arguments.present, false, "", NoSensorText(arguments.present));
             return ExitNoSensor;
         }
         // As the window's change does when no poll has succeeded: profile 1, then 2.
-        PrintErrorLine(window.lastPoll.text);
+        PrintErrorLine(command.lastPoll.measurement);
         break;
     case LookOutcome::PortUnusable:
-        ReportEnd(arguments, window.present, false, "", PortFailureLine(cycle, window.portName));
+        ReportEnd(arguments, arguments.present, false, "", PortFailureLine(command));
         return ExitPortUnusable;
     }
 
-    cycle.RequestSet();
-    const LineChoice before = window.present;
-    window.Report(cycle.TimerComandTimer(), before);
+    // The change the window's Set makes, with the profile the polls settled on.
+    const TickResult change =
+        command.cycle.line.Change(arguments.portName, arguments.present, arguments.wanted,
+                                  command.cycle.schedule.Profile(), {});
+    SetReport report(arguments.portName, arguments.wanted, arguments.json);
+    report.Report(change, arguments.present);
     EndIfInterrupted();
-    ReportEnd(arguments, window.present, true, window.successText, window.portFailure);
-    if (!window.portFailure.empty())
+    ReportEnd(arguments, HeldAfter(arguments.present, change), true, report.successText,
+              report.portFailure);
+    if (!report.portFailure.empty())
         return ExitPortUnusable;
-    return window.successText.empty() ? ExitNotVerified : ExitDone;
+    return report.successText.empty() ? ExitNotVerified : ExitDone;
 }

@@ -1,15 +1,15 @@
 // tarnwell-cli set: the window's parameter change, one line per step.
 #pragma once
 
-#include "line_choice.h"
+#include "setting_words.h"
 #include "line_direction.h"
 
 #include <string>
 
 struct SetArguments {
     std::string portName;
-    LineChoice present;
-    LineChoice wanted;
+    SensorSettings present;
+    SensorSettings wanted;
     bool json = false;
     // Write although no sensor answered, as the window does (profile 1 by broadcast, then
     // profile 2), and use the system console like any other port.

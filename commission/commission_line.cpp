@@ -1,45 +1,19 @@
-// The run reads what a tick did from the tick's result; the cycle's window only hands the
-// tick the settings to use. A poll whose port never opened has a diagnosis but no failed
-// exchange, which is how the two are told apart.
+// The run calls the line's poll and parameter change with its settings and reads what they
+// returned. A poll whose port never opened has a diagnosis but no failed exchange, which is
+// how the two are told apart.
 #include "commission_line.h"
 
 #include "port_failure.h"
+#include "port_path.h"
 #include "search_text.h"
 #include "sensor_profiles.h"
+#include "sensor_line.h"
 #include "sensor_search.h"
-#include "tick_cycle.h"
 
 #include <algorithm>
 #include <map>
 
 namespace {
-
-// The settings a tick works with: those the sensor answers at, and those it is to get.
-class LineWindow : public CycleWindow {
-public:
-    std::string portName;
-    SensorSettings present{};
-    SensorSettings wanted{};
-
-    std::string PortNameText() override { return portName; }
-    int BaudrateIndex() override { return present.baudIndex; }
-    int BaudrateNewIndex() override { return wanted.baudIndex; }
-    int ParityIndex() override { return present.parityIndex; }
-    int ParityNewIndex() override { return wanted.parityIndex; }
-    int AddressValue() override { return present.address; }
-    int AddressNewValue() override { return wanted.address; }
-
-    // The tick's result carries all of these.
-    void SetMeasurement(const std::string&, TextColour) override { }
-    void SetAddressValue(int) override { }
-    void SelectBaudrateIndex(int) override { }
-    void SelectParityIndex(int) override { }
-    void ShowMessage(const std::string&, const std::string&, MessageIcon,
-                     const std::string&) override
-    {
-    }
-    void SetTimerEnabled(bool) override { }
-};
 
 // "Set parity: Parameter is not written." or the port's "Error" box, with its details.
 std::string FailureWords(const TickResult& tick)
@@ -59,15 +33,21 @@ std::string FailureWords(const TickResult& tick)
         words(failed->failure, failed->why);
 }
 
+// 1 or 2, or 0 for a profile neither map has answered to.
+int KnownProfile(int profile)
+{
+    return profile == 1 || profile == 2 ? profile : 0;
+}
+
 }  // namespace
 
 struct CommissionLine::Cycle {
-    LineWindow window;
-    TickCycle tick{window};
+    std::string portName;
+    SensorLine line;
     const std::atomic<bool>* stop = nullptr;
     const std::atomic<bool> neverStop{false};
 
-    std::string Path() const { return TickCycle::PortPath(window.portName); }
+    std::string Path() const { return PortPath(portName); }
     std::string PortFailure(int openError) const
     {
         return CannotOpenText(Path()) + ": " +
@@ -78,7 +58,7 @@ struct CommissionLine::Cycle {
 CommissionLine::CommissionLine(std::string portName)
     : cycle(std::make_unique<Cycle>())
 {
-    cycle->window.portName = std::move(portName);
+    cycle->portName = std::move(portName);
     cycle->stop = &cycle->neverStop;
 }
 
@@ -86,37 +66,34 @@ CommissionLine::~CommissionLine() = default;
 
 void CommissionLine::UseInterrupt(const LineInterrupt& interrupt, const std::atomic<bool>& stop)
 {
-    cycle->tick.UseInterrupt(interrupt);
+    cycle->line.UseInterrupt(interrupt);
     cycle->stop = &stop;
 }
 
 void CommissionLine::AllowConsole(bool allowed)
 {
-    cycle->tick.port.AllowConsole(allowed);
+    cycle->line.port.AllowConsole(allowed);
 }
 
 void CommissionLine::ChooseDirection(LineDirection direction)
 {
-    cycle->tick.port.ChooseDirection(direction);
+    cycle->line.port.ChooseDirection(direction);
 }
 
 DirectionWay CommissionLine::DirectionInUse() const
 {
-    return cycle->tick.port.DirectionInUse();
+    return cycle->line.port.DirectionInUse();
 }
 
 void CommissionLine::SetTap(LineTap* tap)
 {
-    cycle->tick.master.SetTap(tap);
+    cycle->line.master.SetTap(tap);
 }
 
 PollResult CommissionLine::Poll(const SensorSettings& settings, int profile)
 {
-    LineWindow& window = cycle->window;
-    window.present = window.wanted = settings;
-    cycle->tick.UseProfile(static_cast<uint8_t>(profile));
-    cycle->tick.tickCount = 9;
-    const TickResult tick = cycle->tick.TimerComandTimer();
+    const TickResult tick =
+        cycle->line.Poll(cycle->portName, settings, static_cast<uint8_t>(KnownProfile(profile)));
 
     PollResult result;
     result.settings = settings;
@@ -133,8 +110,8 @@ PollResult CommissionLine::Poll(const SensorSettings& settings, int profile)
 
 PollResult CommissionLine::Search(const SensorSettings& first)
 {
-    SensorSearch search(cycle->tick.port, cycle->tick.master);
-    SearchSettings settings{cycle->Path(), first.baudIndex, first.parityIndex, first.address};
+    SensorSearch search(cycle->line.port, cycle->line.master);
+    SearchSettings settings{cycle->Path(), first};
     PollResult result;
     const SearchEnd end =
         search.Run(settings, *cycle->stop, {}, [&result](const FoundDevice& device) {
@@ -161,9 +138,9 @@ CheckResult CommissionLine::Check(const std::vector<SensorSettings>& probes)
         bySettings[{p.baudIndex, p.parityIndex}].push_back(p.address);
 
     CheckResult result;
-    SensorSearch search(cycle->tick.port, cycle->tick.master);
+    SensorSearch search(cycle->line.port, cycle->line.master);
     for (const auto& [line, addresses] : bySettings) {
-        SearchSettings settings{cycle->Path(), line.first, line.second, addresses.front()};
+        SearchSettings settings{cycle->Path(), {addresses.front(), line.first, line.second}};
         settings.space = {{line.first}, {line.second}, addresses};
         const SearchEnd end = search.Run(settings, *cycle->stop, {}, [&](const FoundDevice& d) {
             result.answering = SensorSettings{d.address, d.baudIndex, d.parityIndex};
@@ -188,13 +165,10 @@ CheckResult CommissionLine::Check(const std::vector<SensorSettings>& probes)
 WriteResult CommissionLine::Write(const SensorSettings& from, const SensorSettings& to,
                                   int profile)
 {
-    LineWindow& window = cycle->window;
-    window.present = from;
-    window.wanted = to;
     // As after the good poll that found the sensor: its own profile, no retry with the other.
-    cycle->tick.UseProfile(static_cast<uint8_t>(profile));
-    cycle->tick.RequestSet();
-    const TickResult tick = cycle->tick.TimerComandTimer();
+    const int known = KnownProfile(profile);
+    const TickResult tick = cycle->line.Change(cycle->portName, from, to,
+                                               {static_cast<uint8_t>(known), known != 0}, {});
 
     WriteResult result;
     result.verified = tick.updated.has_value();

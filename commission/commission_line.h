@@ -1,7 +1,7 @@
-// What a commissioning run does on the line, through the window's own code: the tick cycle's
+// What a commissioning run does on the line, through the window's own operations: the line's
 // poll and parameter change (the same bytes, pauses and read-back as Set) and the sensor
-// search. The only place the run meets the cycle, so a change in how a tick reports its
-// result is met here alone. Used on the line's thread only.
+// search. The only place the run meets the cycle, so a change in what they return is met
+// here alone. Used on the line's thread only.
 #pragma once
 
 #include "commission_run.h"

@@ -5,21 +5,12 @@
 #pragma once
 
 #include "line_direction.h"
+#include "sensor_settings.h"
 
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-// One sensor's line settings as the window's lists hold them: indexes into BaudRates and
-// ParityNames.
-struct SensorSettings {
-    int address = 247;
-    int baudIndex = 3;    // 9600
-    int parityIndex = 1;  // Even
-    bool operator==(const SensorSettings&) const = default;
-    auto operator<=>(const SensorSettings&) const = default;
-};
 
 // "Address 11, 19200 baud, None parity" without the capital, for sentences.
 std::string SettingsWords(const SensorSettings& settings);

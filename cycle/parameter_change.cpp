@@ -1,10 +1,11 @@
 // The parameter change: writes each changed setting into the sensor and believes it only
 // after reading it back, so the "Current Parameters" group never shows a value the sensor
 // does not hold.
-#include "tick_cycle.h"
+#include "sensor_line.h"
 
 #include "open_port_scope.h"
 #include "port_failure.h"
+#include "port_path.h"
 #include "sensor_profiles.h"
 
 namespace {
@@ -18,6 +19,13 @@ const char* StepCaption(int step)
     return ParameterCaption(static_cast<ParameterSetting>(step));
 }
 
+// Tells answer of a box, and waits for it to return.
+void AskBox(const ChangeAnswer& answer, const TickMessage& box)
+{
+    if (answer)
+        answer({ChangeNotice::Kind::Box, ParameterSetting::Address, 0, box});
+}
+
 }  // namespace
 
 const char* ParameterCaption(ParameterSetting setting)
@@ -27,114 +35,120 @@ const char* ParameterCaption(ParameterSetting setting)
     return Captions[static_cast<int>(setting)];
 }
 
-bool TickCycle::ChangeParameters(const Selections& s, const std::string& path)
+TickResult SensorLine::Change(const std::string& portName, const SensorSettings& present,
+                              const SensorSettings& wanted, SensorProfile profile,
+                              const ChangeAnswer& answer)
 {
+    const Widths s = WidthsOf(present);
+    const Widths n = WidthsOf(wanted);
+    TickResult result;
+    result.setRan = true;
+    result.profileAfter = profile.profile;
+
     // A new index outside its list would be written into the sensor and then selected as
     // the current one, leaving no line setting to talk to it with; nothing goes out.
-    result.setRan = true;
-    const bool baudNewValid = s.baudNewIndex < BaudRates.size();
-    if (!baudNewValid || s.parityNewIndex >= ParityNames.size()) {
+    const bool baudNewValid = n.baudIndex < BaudRates.size();
+    if (!baudNewValid || n.parityIndex >= ParityNames.size()) {
         const Step step = baudNewValid ? ParityStep : BaudrateStep;
         ParameterStepResult refused;
         refused.setting = static_cast<ParameterSetting>(step);
-        refused.profile = sensorProfile;
+        refused.profile = profile.profile;
         refused.failure = "Failed.";
         refused.why = baudNewValid ? "No parity is selected under Update Parameters."
                                    : "No baud rate is selected under Update Parameters.";
         refused.interrupted = Interrupted();
         result.steps.push_back(refused);
-        window.ShowMessage(refused.failure, StepCaption(step), MessageIcon::Error, refused.why);
-        commandFlags &= static_cast<uint8_t>(~SetRequested);
-        return false;
+        AskBox(answer, {refused.failure, StepCaption(step), MessageIcon::Error, refused.why});
+        return result;
     }
 
+    const std::string path = PortPath(portName);
     const OpenPortScope open(port);
     std::string reason;
     if (!OpenAndConfigure(s, path, reason)) {
         result.portFailure = TickMessage{CannotOpenText(path), "Error", MessageIcon::Error, reason};
-        window.ShowMessage(CannotOpenText(path), "Error", MessageIcon::Error, reason);
-        commandFlags &= static_cast<uint8_t>(~SetRequested);
-        return false;
+        AskBox(answer, *result.portFailure);
+        return result;
     }
 
     // Without a recent good poll nothing is known of the sensor: try profile 1 first.
-    if (presenceCount == 0)
-        sensorProfile = 1;
-
+    uint8_t used = profile.proven ? profile.profile : 1;
+    result.profileAfter = used;
     uint16_t talkAddress = s.address;
     uint16_t compareAddress = s.address;
     uint8_t compareBaud = s.baudIndex;
     uint8_t compareParity = s.parityIndex;
     bool ok = true;
-    while (ok && (commandFlags & SetRequested)) {
+    while (ok) {
         Step step;
         uint8_t value;
-        if (s.addressNew != compareAddress) {
+        if (n.address != compareAddress) {
             step = AddressStep;
-            value = static_cast<uint8_t>(s.addressNew);
-        } else if (s.baudNewIndex != compareBaud) {
+            value = static_cast<uint8_t>(n.address);
+        } else if (n.baudIndex != compareBaud) {
             step = BaudrateStep;
-            value = s.baudNewIndex;
-        } else if (s.parityNewIndex != compareParity) {
+            value = n.baudIndex;
+        } else if (n.parityIndex != compareParity) {
             step = ParityStep;
-            value = s.parityNewIndex;
+            value = n.parityIndex;
         } else {
-            commandFlags &= static_cast<uint8_t>(~SetRequested);
             break;
         }
 
-        ok = WriteStep(s, step, value, talkAddress);
+        if (used != 1 && used != 2)
+            used = 1;
+        result.profileAfter = used;
+        ok = WriteStep(s, step, value, used, n.address, talkAddress, result, answer);
         if (ok) {
+            int held = 0;
             switch (step) {
             case AddressStep:
-                compareAddress = s.addressNew;
-                result.address = s.addressNew;
-                window.SetAddressValue(s.addressNew);
+                compareAddress = held = n.address;
+                result.address = n.address;
                 break;
             case BaudrateStep:
-                compareBaud = s.baudNewIndex;
-                result.baudIndex = s.baudNewIndex;
-                window.SelectBaudrateIndex(s.baudNewIndex);
+                compareBaud = n.baudIndex;
+                held = n.baudIndex;
+                result.baudIndex = n.baudIndex;
                 break;
             case ParityStep:
-                compareParity = s.parityNewIndex;
-                result.parityIndex = s.parityNewIndex;
-                window.SelectParityIndex(s.parityNewIndex);
+                compareParity = n.parityIndex;
+                held = n.parityIndex;
+                result.parityIndex = n.parityIndex;
                 break;
             }
-        } else if (presenceCount == 0 && sensorProfile == 1) {
+            if (answer)
+                answer({ChangeNotice::Kind::Held, static_cast<ParameterSetting>(step), held, {}});
+        } else if (!profile.proven && used == 1) {
             // An unproven profile 1 may just be the wrong map: the same step again as 2.
-            sensorProfile = 2;
+            used = 2;
+            result.profileAfter = used;
             ok = true;
-        } else {
-            commandFlags &= static_cast<uint8_t>(~SetRequested);
         }
     }
 
     if (ok) {
         result.updated = TickMessage{"Success.\rPlease power off and power on the sensor.",
                                       "Parameters updated", MessageIcon::Information, ""};
-        window.ShowMessage(result.updated->text, result.updated->caption, result.updated->icon,
-                           result.updated->details);
+        AskBox(answer, *result.updated);
     }
-    return ok;
+    return result;
 }
 
-bool TickCycle::WriteStep(const Selections& s, int step, uint8_t value, uint16_t& talkAddress)
+bool SensorLine::WriteStep(const Widths& at, int step, uint8_t value, uint8_t profile,
+                           uint16_t newAddress, uint16_t& talkAddress, TickResult& result,
+                           const ChangeAnswer& answer)
 {
-    if (sensorProfile != 1 && sensorProfile != 2)
-        sensorProfile = 1;
-    const bool broadcast = sensorProfile == 1;
-    const uint16_t reg = ProfileRegisters[sensorProfile - 1][step];
+    const bool broadcast = profile == 1;
+    const uint16_t reg = ProfileRegisters[profile - 1][step];
     const uint8_t data[2]{0, value};
     ParameterStepResult& record = result.steps.emplace_back();
     record.setting = static_cast<ParameterSetting>(step);
-    record.profile = sensorProfile;
+    record.profile = profile;
     record.writeBegan = !Interrupted();
 
-    window.ParameterWriteStarts();
-    bool ok = master.WriteMultipleRegisters(broadcast ? 0 : static_cast<uint8_t>(talkAddress), reg,
-                                            1, data);
+    bool ok = master.WriteMultipleRegisters(broadcast ? 0 : static_cast<uint8_t>(talkAddress), reg, 1,
+                                          data);
     // The sensor stores what it has heard, so the pause runs from the frame's end on the
     // wire: a broadcast's write returns before that on Windows and on a pseudo-terminal.
     port.AwaitLineClear();
@@ -142,7 +156,7 @@ bool TickCycle::WriteStep(const Selections& s, int step, uint8_t value, uint16_t
     // A broadcast address write takes effect at once, so even an unconfirmed one may have
     // moved the sensor: it is looked for at its new address from here on.
     if (broadcast && step == AddressStep)
-        talkAddress = s.addressNew;
+        talkAddress = newAddress;
     if (ok)
         ok = master.ReadHoldingRegisters(static_cast<uint8_t>(talkAddress), reg, 1);
 
@@ -151,17 +165,15 @@ bool TickCycle::WriteStep(const Selections& s, int step, uint8_t value, uint16_t
     if (!ok) {
         record.lineFailure = master.Diagnosis();
         record.failure = "Failed.";
-        record.why = FailureWords(s, talkAddress);
-        window.LineFailure(master.Diagnosis());
-        window.ShowMessage(record.failure, caption, MessageIcon::Error, record.why);
+        record.why = FailureWords(at, talkAddress);
+        AskBox(answer, {record.failure, caption, MessageIcon::Error, record.why});
         return false;
     }
     record.readBack = master.GetRegister(0);
-    window.ParameterReadBack(master.GetRegister(0));
     // The setting is its low byte; what a sensor keeps in the high byte is its own.
     if ((master.GetRegister(0) & 0xFF) != value) {
         record.failure = "Parameter is not written.";
-        window.ShowMessage(record.failure, caption, MessageIcon::Error, "");
+        AskBox(answer, {record.failure, caption, MessageIcon::Error, ""});
         return false;
     }
     record.verified = true;

@@ -1,14 +1,15 @@
-// What one tick did, as a value the tick returns: whether it polled and what the poll showed,
-// each step of a parameter change with what it wrote and read back, the current settings it
-// changed and the boxes it showed. A program reads it after the tick instead of decoding what
-// the tick showed; the window still gets each result as it comes, since a box must hold the
-// tick while it is open.
+// What a poll or a parameter change did, as a value it returns: whether it polled and what the
+// poll showed, each step of a change with what it wrote and read back, the current settings it
+// moved and the boxes it asked for. The window is also told each of the change's steps as it
+// comes (ChangeNotice), since a box must hold the change while it is open.
 #pragma once
 
-#include "cycle_window.h"
 #include "line_diagnosis.h"
+#include "measurement_text.h"
+#include "tick_message.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,13 +18,6 @@
 enum class ParameterSetting : uint8_t { Address, Baudrate, Parity };
 // The caption of a step's box, such as "Set parity".
 const char* ParameterCaption(ParameterSetting setting);
-
-struct TickMessage {
-    std::string text;
-    std::string caption;
-    MessageIcon icon;
-    std::string details;
-};
 
 // One parameter written and read back, or refused before anything went out.
 struct ParameterStepResult {
@@ -39,6 +33,11 @@ struct ParameterStepResult {
 };
 
 struct TickResult {
+    // The register map the detector goes on from: the one it was given, or the one the poll
+    // or the change moved to (profile 1 for an unchosen one once the port opened, 2 when an
+    // unproven 1 failed a step).
+    uint8_t profileAfter = 0;
+
     bool polled = false;
     bool answered = false;  // the poll's sensor answered; its text is green
     std::string measurement;
@@ -62,3 +61,16 @@ struct TickResult {
     // The closing box of a change whose every step was verified.
     std::optional<TickMessage> updated;
 };
+
+// What a parameter change tells its caller while it runs, each as it happens: a current
+// setting the sensor now holds (Held), or a box (Box). The change goes on only once the
+// caller has returned, so a box the caller shows modally holds the sequence, the port
+// staying open, exactly there.
+struct ChangeNotice {
+    enum class Kind { Held, Box };
+    Kind kind = Kind::Box;
+    ParameterSetting setting = ParameterSetting::Address;  // Held: which setting, at value
+    int value = 0;
+    TickMessage box{};
+};
+using ChangeAnswer = std::function<void(const ChangeNotice&)>;

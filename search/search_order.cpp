@@ -19,7 +19,7 @@ int BitsPerCharacter(int parityIndex)
     return 1 + 8 + (parityIndex == 0 ? 0 : 1) + 1;  // start, data, parity, stop
 }
 
-bool Valid(const LineGuess& guess)
+bool Valid(const SensorSettings& guess)
 {
     return guess.baudIndex >= 0 && guess.baudIndex < static_cast<int>(BaudRates.size()) &&
         guess.parityIndex >= 0 && guess.parityIndex < static_cast<int>(ParityNames.size()) &&
@@ -33,7 +33,7 @@ bool Allows(const std::vector<int>& list, int value)
 
 }  // namespace
 
-bool SearchSpace::Contains(const LineGuess& guess) const
+bool SearchSpace::Contains(const SensorSettings& guess) const
 {
     return Allows(baudIndexes, guess.baudIndex) && Allows(parityIndexes, guess.parityIndex) &&
         Allows(addresses, guess.address);
@@ -49,11 +49,11 @@ const std::vector<int>& ParitySearchOrder()
     return ParityOrder;
 }
 
-std::vector<LineGuess> SearchOrder(const LineGuess& current, const SearchSpace& space)
+std::vector<SensorSettings> SearchOrder(const SensorSettings& current, const SearchSpace& space)
 {
-    std::vector<LineGuess> order;
+    std::vector<SensorSettings> order;
     order.reserve(BaudOrder.size() * ParityOrder.size() * LastAddress);
-    const auto add = [&order](const LineGuess& guess) {
+    const auto add = [&order](const SensorSettings& guess) {
         if (std::find(order.begin(), order.end(), guess) == order.end())
             order.push_back(guess);
     };
@@ -61,8 +61,8 @@ std::vector<LineGuess> SearchOrder(const LineGuess& current, const SearchSpace& 
         order.push_back(current);
     for (int baud : BaudOrder) {
         for (int parity : ParityOrder) {
-            add({baud, parity, LastAddress});
-            add({baud, parity, FirstAddress});
+            add({LastAddress, baud, parity});
+            add({FirstAddress, baud, parity});
         }
     }
     // The first part holds at most 37 guesses, so the look-up above stays cheap; here only the
@@ -70,18 +70,18 @@ std::vector<LineGuess> SearchOrder(const LineGuess& current, const SearchSpace& 
     for (int baud : BaudOrder) {
         for (int parity : ParityOrder) {
             for (int address = FirstAddress + 1; address < LastAddress; ++address) {
-                const LineGuess guess{baud, parity, address};
+                const SensorSettings guess{address, baud, parity};
                 if (!(Valid(current) && guess == current))
                     order.push_back(guess);
             }
         }
     }
     if (!space.Whole())
-        std::erase_if(order, [&space](const LineGuess& guess) { return !space.Contains(guess); });
+        std::erase_if(order, [&space](const SensorSettings& guess) { return !space.Contains(guess); });
     return order;
 }
 
-double ProbeSeconds(const LineGuess& guess, unsigned answerMilliseconds)
+double ProbeSeconds(const SensorSettings& guess, unsigned answerMilliseconds)
 {
     const double wire =
         static_cast<double>(ReadRequestBytes * BitsPerCharacter(guess.parityIndex)) /

@@ -2,15 +2,10 @@
 // wire, which the progress's time estimate adds up.
 #pragma once
 
+#include "sensor_settings.h"
+
 #include <chrono>
 #include <vector>
-
-struct LineGuess {
-    int baudIndex;
-    int parityIndex;
-    int address;
-    bool operator==(const LineGuess&) const = default;
-};
 
 // The part of all line settings and addresses a search covers. An empty list stands for the
 // whole of it: every baud rate, every parity, addresses 1 to 247.
@@ -18,7 +13,7 @@ struct SearchSpace {
     std::vector<int> baudIndexes{};
     std::vector<int> parityIndexes{};
     std::vector<int> addresses{};
-    bool Contains(const LineGuess& guess) const;
+    bool Contains(const SensorSettings& guess) const;
     bool Whole() const { return baudIndexes.empty() && parityIndexes.empty() && addresses.empty(); }
 };
 
@@ -28,14 +23,14 @@ struct SearchSpace {
 // 4800, 2400, 1200 and parities Even, None, Odd, the outer loop over baud rates so the line
 // is reconfigured seldom. Each guess appears once. A narrowed space keeps this order and
 // leaves out what lies outside it, the current settings too.
-std::vector<LineGuess> SearchOrder(const LineGuess& current, const SearchSpace& space = {});
+std::vector<SensorSettings> SearchOrder(const SensorSettings& current, const SearchSpace& space = {});
 
 // The baud rate and parity indexes in the order a search tries them.
 const std::vector<int>& BaudSearchOrder();
 const std::vector<int>& ParitySearchOrder();
 
 // Seconds a read request takes on the wire at these settings plus the answer time.
-double ProbeSeconds(const LineGuess& guess, unsigned answerMilliseconds);
+double ProbeSeconds(const SensorSettings& guess, unsigned answerMilliseconds);
 
 // At least 3.5 character times: the gap that ends a Modbus RTU frame (a fixed 1.75 ms above
 // 19200 baud, as the protocol allows).

@@ -38,7 +38,7 @@ public:
     {
     }
 
-    Outcome TryGuess(const LineGuess& guess, const MeasurementMap& request);
+    Outcome TryGuess(const SensorSettings& guess, const MeasurementMap& request);
     int DevicesFound() const { return static_cast<int>(reported.size()); }
 
 private:
@@ -47,9 +47,9 @@ private:
     // Two probes in a row; the second keeps a stray byte or a late reply from counting.
     ProbeReply Confirmed(int address, const MeasurementMap& request);
     // Tunes the line to the guess and probes it twice; Silent when the settings do not take.
-    ProbeReply ProbeAt(const LineGuess& guess, const MeasurementMap& request);
-    void Identify(const LineGuess& guess);
-    bool Reported(const LineGuess& guess) const;
+    ProbeReply ProbeAt(const SensorSettings& guess, const MeasurementMap& request);
+    void Identify(const SensorSettings& guess);
+    bool Reported(const SensorSettings& guess) const;
 
     MyPort& port;
     MyRs232Port& master;
@@ -58,7 +58,7 @@ private:
     int baudIndex = -1;  // what the port is configured with; -1 before the first guess
     int parityIndex = -1;
     Clock::time_point quietSince{};
-    std::vector<LineGuess> reported;
+    std::vector<SensorSettings> reported;
 };
 
 bool Sweep::Tune(int baud, int parity)
@@ -103,23 +103,23 @@ ProbeReply Sweep::Confirmed(int address, const MeasurementMap& request)
                                                                            : ProbeReply::Garbled;
 }
 
-bool Sweep::Reported(const LineGuess& guess) const
+bool Sweep::Reported(const SensorSettings& guess) const
 {
-    for (const LineGuess& r : reported) {
+    for (const SensorSettings& r : reported) {
         if (r == guess)
             return true;
     }
     return false;
 }
 
-ProbeReply Sweep::ProbeAt(const LineGuess& guess, const MeasurementMap& request)
+ProbeReply Sweep::ProbeAt(const SensorSettings& guess, const MeasurementMap& request)
 {
     if (!Tune(guess.baudIndex, guess.parityIndex))
         return port.LineGone() ? ProbeReply::LineFailed : ProbeReply::Silent;
     return Confirmed(guess.address, request);
 }
 
-Outcome Sweep::TryGuess(const LineGuess& guess, const MeasurementMap& request)
+Outcome Sweep::TryGuess(const SensorSettings& guess, const MeasurementMap& request)
 {
     if (Reported(guess))
         return Outcome::Nothing;
@@ -134,7 +134,7 @@ Outcome Sweep::TryGuess(const LineGuess& guess, const MeasurementMap& request)
     // once or one device at another parity whose bytes partly fail the parity check. The
     // latter answers cleanly at its own parity.
     for (int parity : {0, 1, 2}) {
-        const LineGuess other{guess.baudIndex, parity, guess.address};
+        const SensorSettings other{guess.address, guess.baudIndex, parity};
         if (parity == guess.parityIndex)
             continue;
         if (Reported(other))
@@ -155,7 +155,7 @@ Outcome Sweep::TryGuess(const LineGuess& guess, const MeasurementMap& request)
 
 // The poll's own reads, profile 1 first as the detector starts, so what is listed is what
 // the window will show once the device is used.
-void Sweep::Identify(const LineGuess& guess)
+void Sweep::Identify(const SensorSettings& guess)
 {
     // The poll's pauses end with the port's waits, so closing the window or Ctrl-C does not
     // wait out a pause of the identification.
@@ -201,8 +201,8 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
         openError = port.OpenError();
         return SearchEnd::OpenFailed;
     }
-    const std::vector<LineGuess> order =
-        SearchOrder({settings.baudIndex, settings.parityIndex, settings.address}, settings.space);
+    const std::vector<SensorSettings> order =
+        SearchOrder(settings.first, settings.space);
     // secondsAfter[i]: the probes from guess i to the end of a sweep.
     std::vector<double> secondsAfter(order.size() + 1, 0.0);
     for (size_t i = order.size(); i-- > 0;)

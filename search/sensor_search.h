@@ -8,6 +8,7 @@
 #include "modbus_master.h"
 #include "port.h"
 #include "search_order.h"
+#include "sensor_settings.h"
 
 #include <atomic>
 #include <functional>
@@ -15,10 +16,8 @@
 
 struct SearchSettings {
     std::string path;
-    // The current group's settings (indexes into BaudRates and ParityNames), tried first.
-    int baudIndex;
-    int parityIndex;
-    int address;
+    // The current group's settings, tried first.
+    SensorSettings first;
     unsigned answerMilliseconds = 100;  // the wait for a reply's first byte
     bool keepSearching = false;         // list every device rather than stop at the first
     SearchSpace space{};                // the whole of it unless narrowed

@@ -1,20 +1,20 @@
 // Digits only, as the fields take no other keys; pasted text may hold anything.
 #include "address_text.h"
 
+#include "decimal_text.h"
 #include "main_layout.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
 
+// A minus is let through, as a paste may bring one: the number still reads as typed.
 std::optional<long long> WholeNumber(std::string_view text)
 {
-    long long number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    const DecimalText read = ReadDecimal(text, true);
+    if (read.kind != DecimalText::Kind::Number)
         return std::nullopt;
-    return number;
+    return read.value;
 }
 
 }  // namespace

@@ -1,18 +1,18 @@
-// The dialog drives the run as the command line does: the record opened and rewritten before
-// the first sensor, rewritten again before each write, a row added as soon as the run hands
-// it over; the line's work one job at a time; a stop cuts the job under way short and stops
+// The dialog drives the run through the command line's session (the record kept between the
+// run's actions, commission_session.h); the line's work one job at a time; a stop cuts the job under way short and stops
 // the run with what that job sent. The pauses run on the view's timer, so the window stays
 // live and Enter can cut them short.
 #include "commission_dialog_model.h"
 
-#include <charconv>
+#include "decimal_text.h"
+
+#include <climits>
 #include <utility>
 
 namespace {
 
 using Kind = CommissionAction::Kind;
 
-constexpr const char* RefusedWords = "The plan is refused, nothing was sent: ";
 constexpr const char* PlanHint =
     "Fill in the plan and the record's file, then press Start (Enter). Each sensor is then "
     "noticed, checked, written and recorded by itself; Enter cuts a wait short.";
@@ -30,20 +30,16 @@ std::string Trimmed(const std::string& text)
 bool ReadNumber(const std::string& typed, const std::string& what, int& into,
                 std::string& problem)
 {
-    const std::string text = Trimmed(typed);
-    const char* end = text.data() + text.size();
-    int value = 0;
-    const auto read = std::from_chars(text.data(), end, value);
-    if (text.empty() || text.front() == '-' || read.ec == std::errc::invalid_argument ||
-        read.ptr != end) {
+    const DecimalText read = ReadDecimal(Trimmed(typed));
+    if (read.kind == DecimalText::Kind::NotANumber) {
         problem = what + " \"" + typed + "\" is not a whole number.";
         return false;
     }
-    if (read.ec == std::errc::result_out_of_range) {
+    if (read.kind == DecimalText::Kind::TooLarge || read.value > INT_MAX) {
         problem = what + " \"" + typed + "\" lies outside 1 to 247.";
         return false;
     }
-    into = value;
+    into = static_cast<int>(read.value);
     return true;
 }
 
@@ -155,11 +151,7 @@ CommissionDialogModel::~CommissionDialogModel()
     // outside it (the system's shutdown, a close message from another program). The sensor
     // under way is still recorded as Stop records it; the job's result will never come, so a
     // write under way counts as sent. The view is going too and is not touched.
-    CommissionAction action = run->Stop(jobRunning && run->Step() == CommissionStep::Writing);
-    while (action.kind == Kind::Record) {
-        std::string error;
-        action = run->OnRecorded(record.Add(action.row, error), error);
-    }
+    session.Record(run->Stop(jobRunning && run->Step() == CommissionStep::Writing), {});
 }
 
 void CommissionDialogModel::Open()
@@ -286,31 +278,22 @@ void CommissionDialogModel::StartRun()
     CommissionPlan plan = PlanOf(fields, defaults.portName, problem);
     plan.toolVersion = "tarnwell " TARNWELL_VERSION;
     if (!problem.empty()) {
-        Refuse(RefusedWords + problem);
+        Refuse(PlanRefusedWords + problem);
         return;
     }
     if (Trimmed(fields.recordPath).empty()) {
         Refuse("Choose the record's file: each sensor done is written to it at once.");
         return;
     }
-    CommissionRecord opened;
-    std::string error;
-    if (!opened.Open(fields.recordPath, error)) {
-        Refuse(error);
+    CommissionSession opened;
+    std::string refusal;
+    if (opened.Open(plan, fields.recordPath, clock, refusal) !=
+        CommissionSession::Opening::Started) {
+        Refuse(refusal);
         return;
     }
-    problem = PlanProblem(plan, opened.GivenOut());
-    if (!problem.empty()) {
-        Refuse(RefusedWords + problem);
-        return;
-    }
-    // A record that cannot be written is found before the first sensor.
-    if (!opened.Rewrite(error)) {
-        Refuse(error);
-        return;
-    }
-    record = std::move(opened);
-    run = std::make_unique<CommissionRun>(plan, record.GivenOut(), clock);
+    session = std::move(opened);
+    run = &session.Run();
     // A label typed before Start is the first sensor's, whose row Start begins.
     const CommissionAction first = run->Start();
     run->SetLabel(view.LabelText());
@@ -321,17 +304,14 @@ void CommissionDialogModel::Carry(CommissionAction action)
 {
     for (;;) {
         switch (action.kind) {
-        case Kind::Record: {
-            std::string error;
-            const bool ok = record.Add(action.row, error);
-            if (ok)
-                view.AddDone(DoneColumns(action.row));
-            action = run->OnRecorded(ok, error);
+        case Kind::Record:
+            action = session.Record(action, [this](const SensorRow& row) {
+                view.AddDone(DoneColumns(row));
+            });
             // The next sensor's label is typed afresh.
             if (run->Step() == CommissionStep::WaitingForSensor)
                 view.SetLabelText("");
             continue;
-        }
         case Kind::Finish:
             ShowStep();
             ShowButtons();
@@ -362,11 +342,9 @@ void CommissionDialogModel::Carry(CommissionAction action)
 
 void CommissionDialogModel::Go(const CommissionAction& action)
 {
-    std::string error;
-    // Before anything is written to a sensor: a record that can no longer be written stops
-    // the run while the sensor is still untouched.
-    if (action.kind == Kind::Write && !record.Rewrite(error)) {
-        Carry(run->RecordUnwritable(error));
+    CommissionAction ready = action;
+    if (!session.ReadyForLine(ready)) {
+        Carry(ready);
         return;
     }
     jobRunning = true;

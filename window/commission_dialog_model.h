@@ -7,8 +7,8 @@
 #pragma once
 
 #include "commission_plan.h"
-#include "commission_record.h"
 #include "commission_run.h"
+#include "commission_session.h"
 
 #include <array>
 #include <functional>
@@ -147,7 +147,7 @@ public:
     bool Running() const { return run && run->Step() != CommissionStep::Finished; }
     bool JobRunning() const { return jobRunning; }
     // The run of this dialog; null before Start.
-    const CommissionRun* Run() const { return run.get(); }
+    const CommissionRun* Run() const { return run; }
 
     void LineDone(const CommissionLineResult& result) override;
 
@@ -169,8 +169,8 @@ private:
     const CommissionPlan defaults;
     std::unique_ptr<CommissionLineJobs> jobs;
     const std::function<std::string()> clock;
-    CommissionRecord record;
-    std::unique_ptr<CommissionRun> run;
+    CommissionSession session;
+    CommissionRun* run = nullptr;  // the session's, once it is opened
     // The line action waiting out its pause on the view's timer.
     std::optional<CommissionAction> paused;
     bool jobRunning = false;

@@ -20,9 +20,7 @@ struct CommissionJob::Line {
 
 CommissionJob::CommissionJob(LineWorker& worker, ThreadCalls& calls, std::string portName,
                              LineDirection direction, LineTap* tap)
-    : worker(worker)
-    , calls(calls)
-    , reportsTo(std::make_shared<CommissionLineReports*>(nullptr))
+    : jobs(worker, calls)
     , line(std::make_shared<Line>(std::move(portName)))
 {
     // Before any job: from then on only the line's thread touches the port.
@@ -32,36 +30,24 @@ CommissionJob::CommissionJob(LineWorker& worker, ThreadCalls& calls, std::string
 
 CommissionJob::~CommissionJob()
 {
-    *reportsTo = nullptr;
     Cancel();
 }
 
 void CommissionJob::Start(const CommissionAction& action, CommissionLineReports& reports)
 {
-    *reportsTo = &reports;
     line->cancel.Clear();
     line->stop = false;
-    const auto job = [to = reportsTo, action, line = line, &calls = calls] {
-        const auto report = [&calls, &to](const CommissionLineResult& result) {
-            calls.Post([to, result] {
-                if (*to)
-                    (*to)->LineDone(result);
-            });
-        };
-        try {
-            report({line->line.Run(action), false});
-        } catch (...) {
-            // The window shows the exception through the worker's handler; the dialog must
-            // still learn that the job has ended, or it would wait for it forever.
-            CommissionLineResult failed;
-            failed.kind = action.kind;
-            failed.failed = true;
-            report(failed);
-            throw;
-        }
+    using Reporter = LineJobs<CommissionLineReports>::Reporter;
+    const auto work = [action, line = line](const Reporter& report) {
+        const CommissionLineResult result{line->line.Run(action), false};
+        report([result](CommissionLineReports& r) { r.LineDone(result); });
     };
+    CommissionLineResult failed;
+    failed.kind = action.kind;
+    failed.failed = true;
     // The worker raises the job's cancellation too when it stops with the job under way.
-    worker.Post(job, std::shared_ptr<LineInterrupt>(line, &line->cancel));
+    jobs.Post(reports, work, [failed](CommissionLineReports& r) { r.LineDone(failed); },
+              std::shared_ptr<LineInterrupt>(line, &line->cancel));
 }
 
 void CommissionJob::Cancel()

@@ -8,8 +8,7 @@
 #include "commission_dialog_model.h"
 #include "line_direction.h"
 #include "line_tap.h"
-#include "line_worker.h"
-#include "thread_calls.h"
+#include "line_job.h"
 
 #include <memory>
 #include <string>
@@ -31,10 +30,7 @@ public:
 private:
     struct Line;
 
-    LineWorker& worker;
-    ThreadCalls& calls;
-    // Read and cleared on the window's thread only, where the reports run.
-    std::shared_ptr<CommissionLineReports*> reportsTo;
+    LineJobs<CommissionLineReports> jobs;
     // Used on the line's thread only, but for its cancellation; shared with the jobs, so a
     // job still queued or running when the dialog goes finds its line.
     std::shared_ptr<Line> line;

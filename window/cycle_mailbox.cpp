@@ -1,11 +1,9 @@
 // The mailbox's lock: each side holds it only to copy a few fields.
 #include "cycle_mailbox.h"
 
-#include "tick_cycle.h"
-
 #include <utility>
 
-void CycleMailbox::Publish(const WindowSelections& shown)
+void CycleMailbox::Publish(const LineSelections& shown)
 {
     std::lock_guard lock(mutex);
     selections = shown;
@@ -34,6 +32,6 @@ CycleState CycleMailbox::State() const
     std::lock_guard lock(mutex);
     CycleState state = reported;
     if (setRequested)
-        state.commandFlags |= TickCycle::SetRequested;
+        state.commandFlags |= CycleSchedule::SetRequested;
     return state;
 }

@@ -4,7 +4,7 @@
 // idle tick wakes nothing but the line's thread.
 #pragma once
 
-#include "queued_cycle_window.h"
+#include "tick_cycle.h"
 
 #include <cstdint>
 #include <mutex>
@@ -20,11 +20,11 @@ struct CycleState {
 class CycleMailbox {
 public:
     // On the window's thread, whenever a selection changes.
-    void Publish(const WindowSelections& shown);
+    void Publish(const LineSelections& shown);
     void RequestSet();
 
     struct TickStart {
-        WindowSelections selections;
+        LineSelections selections;
         bool setRequested;
     };
     // On the line's thread at a tick's start: a copy of the selections, and the Set request,
@@ -38,7 +38,7 @@ public:
 
 private:
     mutable std::mutex mutex;
-    WindowSelections selections;  // guarded by mutex, as everything below
+    LineSelections selections;  // guarded by mutex, as everything below
     bool setRequested = false;
     CycleState reported;
 };

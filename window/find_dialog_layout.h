@@ -5,25 +5,19 @@
 #include "main_layout.h"
 
 #include <span>
-#include <string_view>
 #include <vector>
 
-enum class FindControlKind {
-    Label,
-    AnswerTime,   // the answer time in ms, a spin field
-    CheckBox,
-    ProgressBar,
-    StatusText,   // what is tried and the time left, or how the search ended
-    FoundList,    // one row per device found
-    Button,
-};
-
-struct FindControl {
-    const char* name;
-    FindControlKind kind;
-    int left, top, width, height;
-    const char* text;
-    int tabPosition;  // -1 when the keyboard does not stop there
+// The dialog's controls, in the table's order.
+enum class FindId {
+    AnswerTimeLabel,
+    AnswerTimeField,
+    KeepSearchingBox,
+    Progress,
+    StatusText,
+    FoundList,
+    StopButton,
+    UseButton,
+    CloseButton,
 };
 
 inline constexpr int FindClientWidth = 400;
@@ -32,10 +26,7 @@ inline constexpr const char* FindCaption = "Find sensor";
 // Shown after the answer time's number.
 inline constexpr const char* AnswerTimeUnit = "ms";
 
-std::span<const FindControl> FindLayout();
-// The row named so; null for a name the table lacks.
-const FindControl* FindDialogControl(std::string_view name);
+std::span<const LayoutRow<FindId>> FindLayout();
+const LayoutRow<FindId>& FindDialogControl(FindId id);
 // The controls the keyboard visits, in order.
-std::vector<const FindControl*> FindTabChain();
-// A control's place at dpi, rounded as the main window's.
-LayoutRect ScaledRect(const FindControl& control, int dpi);
+std::vector<const LayoutRow<FindId>*> FindTabChain();

@@ -3,8 +3,9 @@
 // once its job has ended, so the port is free when the polls come back.
 #include "find_dialog_model.h"
 
+#include "decimal_text.h"
+#include "port_path.h"
 #include "sensor_profiles.h"
-#include "tick_cycle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,18 +33,17 @@ std::string FindProgressText(const SearchProgress& progress)
 
 int AnswerTimeTyped(const std::string& text, int previous)
 {
-    // Four digits at most: longer ones are out of range anyway, and cannot overflow.
-    if (text.empty() || text.size() > 4 ||
-        !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
-        return previous;
-    const int typed = std::stoi(text);
-    return typed >= ShortestAnswerMs && typed <= LongestAnswerMs ? typed : previous;
+    // Four characters at most, as the field takes.
+    const DecimalText typed = ReadDecimal(text);
+    return text.size() <= 4 && typed.kind == DecimalText::Kind::Number &&
+            typed.value >= ShortestAnswerMs && typed.value <= LongestAnswerMs
+        ? static_cast<int>(typed.value)
+        : previous;
 }
 
-SearchSettings SearchSettingsOf(const WindowSelections& shown)
+SearchSettings SearchSettingsOf(const LineSelections& shown)
 {
-    return {TickCycle::PortPath(shown.portName), shown.baudIndex, shown.parityIndex,
-            shown.address};
+    return {PortPath(shown.portName), shown.present};
 }
 
 FindDialogModel::FindDialogModel(FindDialogView& view, const SearchSettings& settings,

@@ -4,8 +4,8 @@
 // what it sets on their view.
 #pragma once
 
-#include "queued_cycle_window.h"
 #include "sensor_search.h"
+#include "tick_cycle.h"
 
 #include <memory>
 #include <optional>
@@ -31,7 +31,7 @@ int AnswerTimeTyped(const std::string& text, int previous);
 
 // What a search started from the main window tries: its port, and first the current group's
 // settings.
-SearchSettings SearchSettingsOf(const WindowSelections& shown);
+SearchSettings SearchSettingsOf(const LineSelections& shown);
 
 struct FindButtons {
     std::string stopText;

@@ -6,56 +6,40 @@
 
 FindSearchJob::FindSearchJob(LineWorker& worker, ThreadCalls& calls, MyPort& port,
                              MyRs232Port& master)
-    : worker(worker)
-    , calls(calls)
+    : jobs(worker, calls)
     , port(port)
     , master(master)
-    , reportsTo(std::make_shared<FindSearchReports*>(nullptr))
 {
 }
 
 FindSearchJob::~FindSearchJob()
 {
-    *reportsTo = nullptr;
     Stop();
     Cancel();
 }
 
 void FindSearchJob::Start(const SearchSettings& settings, FindSearchReports& reports)
 {
-    *reportsTo = &reports;
     stop = std::make_shared<std::atomic<bool>>(false);
     cancel = std::make_shared<LineInterrupt>();
-    const auto job = [to = reportsTo, settings, stop = stop, cancel = cancel, &calls = calls,
-                      &port = port, &master = master] {
-        // What the job hands over may arrive after the dialog is gone; it then reaches nobody.
-        const auto report = [&calls, &to](auto call) {
-            calls.Post([to, call] {
-                if (*to)
-                    call(**to);
-            });
-        };
+    using Reporter = LineJobs<FindSearchReports>::Reporter;
+    const auto work = [settings, stop = stop, cancel = cancel, &port = port,
+                       &master = master](const Reporter& report) {
         const PortInterruptScope ownCancel(port, *cancel);
         SensorSearch search(port, master);
-        SearchEnd end = SearchEnd::Stopped;
-        try {
-            end = search.Run(
-                settings, *stop,
-                [&](const SearchProgress& progress) {
-                    report([progress](FindSearchReports& r) { r.Progress(progress); });
-                },
-                [&](const FoundDevice& device) {
-                    report([device](FindSearchReports& r) { r.Found(device); });
-                });
-        } catch (...) {
-            // The window shows the exception through the worker's handler.
-            report([](FindSearchReports& r) { r.Ended(SearchEnd::Stopped, FindFailedText); });
-            throw;
-        }
+        const SearchEnd end = search.Run(
+            settings, *stop,
+            [&](const SearchProgress& progress) {
+                report([progress](FindSearchReports& r) { r.Progress(progress); });
+            },
+            [&](const FoundDevice& device) {
+                report([device](FindSearchReports& r) { r.Found(device); });
+            });
         const std::string text = SearchEndText(end, settings, search.OpenError());
         report([end, text](FindSearchReports& r) { r.Ended(end, text); });
     };
-    worker.Post(job, cancel);
+    jobs.Post(reports, work,
+              [](FindSearchReports& r) { r.Ended(SearchEnd::Stopped, FindFailedText); }, cancel);
 }
 
 void FindSearchJob::Stop()

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "find_dialog_model.h"
-#include "line_worker.h"
+#include "line_job.h"
 #include "modbus_master.h"
 #include "port.h"
 #include "thread_calls.h"
@@ -16,7 +16,7 @@ class FindSearchJob : public FindSearchLine {
 public:
     // port and the master on it are the line's own, used only in jobs on worker.
     FindSearchJob(LineWorker& worker, ThreadCalls& calls, MyPort& port, MyRs232Port& master);
-    // Reports still queued then reach nobody.
+    // Reports still queued then reach nobody; the search under way ends at once.
     ~FindSearchJob() override;
     FindSearchJob(const FindSearchJob&) = delete;
     FindSearchJob& operator=(const FindSearchJob&) = delete;
@@ -26,12 +26,9 @@ public:
     void Cancel() override;
 
 private:
-    LineWorker& worker;
-    ThreadCalls& calls;
+    LineJobs<FindSearchReports> jobs;
     MyPort& port;
     MyRs232Port& master;
-    // Read and cleared on the window's thread only, where the reports run.
-    std::shared_ptr<FindSearchReports*> reportsTo;
     // Shared with the running search, which reads them on the line's thread: stop ends it
     // after the probe under way, cancel at once, and only it.
     std::shared_ptr<std::atomic<bool>> stop;

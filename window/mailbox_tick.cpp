@@ -1,35 +1,32 @@
 // Shared by the Qt and the Win32 window, which differ only in how the results are drawn.
 #include "mailbox_tick.h"
 
-TickResult RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle& cycle)
+MailboxTick RunMailboxTick(CycleMailbox& mailbox, TickCycle& cycle, const ChangeAnswer& answer)
 {
     const CycleMailbox::TickStart start = mailbox.Take();
-    queued.Take(start.selections);
     if (start.setRequested)
-        cycle.RequestSet();
-    TickResult result;
+        cycle.schedule.RequestSet();
+    MailboxTick tick{start.selections, {}};
     try {
-        result = cycle.TimerComandTimer();
-        if (result.polled)
-            queued.Polled(result);
+        tick.result = cycle.Tick(start.selections, answer);
     } catch (...) {
         ReportCycleState(mailbox, cycle);
         throw;
     }
     ReportCycleState(mailbox, cycle);
-    return result;
+    return tick;
 }
 
 void PostFoundProfile(LineWorker& worker, CycleMailbox& mailbox, TickCycle& cycle, int profile)
 {
     worker.Post([&mailbox, &cycle, profile = static_cast<uint8_t>(profile)] {
-        cycle.UseProfile(profile);
+        cycle.schedule.UseProfile(profile);
         ReportCycleState(mailbox, cycle);
     });
 }
 
 void ReportCycleState(CycleMailbox& mailbox, const TickCycle& cycle)
 {
-    mailbox.Report(
-        {cycle.commandFlags, cycle.sensorProfile, cycle.presenceCount, cycle.tickCount});
+    const CycleSchedule& s = cycle.schedule;
+    mailbox.Report({s.commandFlags, s.sensorProfile, s.presenceCount, s.tickCount});
 }

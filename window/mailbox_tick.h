@@ -4,12 +4,16 @@
 
 #include "cycle_mailbox.h"
 #include "line_worker.h"
-#include "queued_cycle_window.h"
 #include "tick_cycle.h"
 
-// The state is reported also when the tick throws, before the exception goes on. Returns
-// what the tick did.
-TickResult RunMailboxTick(CycleMailbox& mailbox, QueuedCycleWindow& queued, TickCycle& cycle);
+// What a tick did, with the selections it started from.
+struct MailboxTick {
+    LineSelections taken;
+    TickResult result;
+};
+
+// The state is reported also when the tick throws, before the exception goes on.
+MailboxTick RunMailboxTick(CycleMailbox& mailbox, TickCycle& cycle, const ChangeAnswer& answer);
 // On the line's thread, after anything that moved the cycle's state.
 void ReportCycleState(CycleMailbox& mailbox, const TickCycle& cycle);
 // A device the search found becomes the cycle's sensor through a job of its own on the

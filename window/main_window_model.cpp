@@ -1,13 +1,13 @@
-// The main window's rules, once for both windows. The cycle runs on the line's thread and
-// sees the window through the queued window, which hands every result back here on the
-// window's thread; here they become what the view shows.
+// The main window's rules, once for both windows. The cycle runs on the line's thread with
+// the selections the mailbox holds, and its results come back here on the window's thread
+// through the calls; here they become what the view shows.
 #include "main_window_model.h"
 
 #include "direction_choice.h"
 #include "find_dialog_model.h"
 #include "fit_size.h"
 #include "local_time_stamp.h"
-#include "mailbox_tick.h"
+#include "port_path.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,14 +16,14 @@
 namespace {
 
 // The poll a tick made with the selections it started from, as the record keeps it.
-Reading ReadingOf(const TickResult& result, const WindowSelections& taken)
+Reading ReadingOf(const TickResult& result, const LineSelections& taken)
 {
     Reading reading;
     reading.time = std::chrono::system_clock::now();
-    reading.port = TickCycle::PortPath(taken.portName);
-    reading.address = taken.address;
-    reading.baudIndex = taken.baudIndex;
-    reading.parityIndex = taken.parityIndex;
+    reading.port = PortPath(taken.portName);
+    reading.address = taken.present.address;
+    reading.baudIndex = taken.present.baudIndex;
+    reading.parityIndex = taken.present.parityIndex;
     reading.answered = result.answered;
     reading.profile = result.profile;
     reading.registers = result.registers;
@@ -54,18 +54,17 @@ std::string MessageLines(std::string text)
 MainWindowModel::MainWindowModel(MainWindowView& view, ThreadCalls& calls)
     : view(view)
     , calls(calls)
-    , cycle(std::make_unique<TickCycle>(queuedWindow))
+    , cycle(std::make_unique<TickCycle>())
 {
     // Before the line's thread exists: from then on only that thread touches the port.
-    cycle->master.SetTap(&frameRing);
-    queuedWindow.OnPoll([this](const PollReading& reading) { trend.Add(reading); });
+    cycle->line.master.SetTap(&frameRing);
     // The line's thread waits until the technician has closed the box: the next tick, which
     // may well fail the same way, comes only then, and never stacks a box on a box.
     worker = std::make_unique<LineWorker>([this](std::exception_ptr e) {
         this->calls.PostAndWait([this, what = ExceptionText(e)] { this->view.ShowException(what); });
     });
-    cycle->UseInterrupt(worker->Interrupt());
-    worker->SetCadence([this] { RunTick(); }, TickCycle::Interval);
+    cycle->line.UseInterrupt(worker->Interrupt());
+    worker->SetCadence([this] { RunTick(); }, CycleSchedule::Interval);
 }
 
 MainWindowModel::~MainWindowModel()
@@ -93,10 +92,10 @@ void MainWindowModel::Shutdown()
 
 void MainWindowModel::SelectionsChanged()
 {
-    mailbox.Publish(WindowSelections::Of(*this));
+    mailbox.Publish(Selections());
     // The port takes it at its next open, the Find dialog's search included (it uses this
     // port); the Commission dialog's line gets it with the plan.
-    cycle->port.ChooseDirection(DirectionAt(view.ListIndex(MainList::Direction)));
+    cycle->line.port.ChooseDirection(DirectionAt(view.ListIndex(MainList::Direction)));
     ShowDirection();
 }
 
@@ -145,22 +144,22 @@ std::optional<SearchSettings> MainWindowModel::FindOpening()
 {
     if (!LineDialogOpening(LineDialog::Find))
         return std::nullopt;
-    return SearchSettingsOf(WindowSelections::Of(*this));
+    return SearchSettingsOf(Selections());
 }
 
 std::optional<CommissionPlan> MainWindowModel::CommissionOpening()
 {
     if (!LineDialogOpening(LineDialog::Commission))
         return std::nullopt;
-    const WindowSelections shown = WindowSelections::Of(*this);
+    const LineSelections shown = Selections();
     CommissionPlan plan;
     plan.portName = shown.portName;
-    plan.arrival = {shown.address, shown.baudIndex, shown.parityIndex};
+    plan.arrival = shown.present;
     // The new address, unless it is still the arrival one, which nobody gives out to a line.
-    plan.firstAddress = shown.addressNew != shown.address ? shown.addressNew : 1;
-    plan.newBaudIndex = shown.baudNewIndex;
-    plan.newParityIndex = shown.parityNewIndex;
-    plan.direction = cycle->port.DirectionChosen();
+    plan.firstAddress = shown.wanted.address != shown.present.address ? shown.wanted.address : 1;
+    plan.newBaudIndex = shown.wanted.baudIndex;
+    plan.newParityIndex = shown.wanted.parityIndex;
+    plan.direction = cycle->line.port.DirectionChosen();
     return plan;
 }
 
@@ -219,9 +218,37 @@ void MainWindowModel::SwitchTicks(bool on)
 
 void MainWindowModel::RunTick()
 {
-    const TickResult result = RunMailboxTick(mailbox, queuedWindow, *cycle);
-    if (result.polled && lineRecord)
-        RecordPoll(result);
+    const MailboxTick tick =
+        RunMailboxTick(mailbox, *cycle, [this](const ChangeNotice& notice) { Answer(notice); });
+    if (!tick.result.polled)
+        return;
+    ShowPoll(tick);
+    if (lineRecord)
+        RecordPoll(tick);
+}
+
+void MainWindowModel::Answer(const ChangeNotice& notice)
+{
+    if (notice.kind == ChangeNotice::Kind::Held) {
+        calls.Post(
+            [this, setting = notice.setting, value = notice.value] { Held(setting, value); });
+        return;
+    }
+    calls.PostAndWait(
+        [this, box = notice.box] { ShowMessage(box.text, box.caption, box.icon, box.details); });
+}
+
+void MainWindowModel::ShowPoll(const MailboxTick& tick)
+{
+    const TickResult& result = tick.result;
+    calls.Post([this, diagnosis = result.diagnosis, text = result.measurement,
+                colour = result.answered ? MeasurementGreen : MeasurementRed,
+                reading = PollReading::Of(result, tick.taken.portName, tick.taken.present.address,
+                                          std::chrono::system_clock::now())] {
+        SetDiagnosis(diagnosis);
+        SetMeasurement(text, colour);
+        trend.Add(reading);
+    });
 }
 
 void MainWindowModel::RecordClicked()
@@ -257,10 +284,10 @@ void MainWindowModel::RecordClicked()
                     "Recording to " + path + ". \"" + StopRecordButtonText + "\" ends it.");
 }
 
-void MainWindowModel::RecordPoll(const TickResult& result)
+void MainWindowModel::RecordPoll(const MailboxTick& tick)
 {
     std::string error;
-    if (lineRecord->Add(ReadingOf(result, queuedWindow.Taken()), error))
+    if (lineRecord->Add(ReadingOf(tick.result, tick.taken), error))
         return;
     lineRecord.reset();
     calls.Post([this, run = lineRecordRun, error] { RecordFailed(run, error); });
@@ -283,33 +310,13 @@ void MainWindowModel::Fit(MainText box, const std::string& text, TextColour colo
     view.ShowText(box, text, colour, points);
 }
 
-std::string MainWindowModel::PortNameText()
+LineSelections MainWindowModel::Selections()
 {
-    return view.PortNameText();
-}
-int MainWindowModel::BaudrateIndex()
-{
-    return view.ListIndex(MainList::Baudrate);
-}
-int MainWindowModel::BaudrateNewIndex()
-{
-    return view.ListIndex(MainList::BaudrateNew);
-}
-int MainWindowModel::ParityIndex()
-{
-    return view.ListIndex(MainList::Parity);
-}
-int MainWindowModel::ParityNewIndex()
-{
-    return view.ListIndex(MainList::ParityNew);
-}
-int MainWindowModel::AddressValue()
-{
-    return view.AddressValue(MainAddress::Current);
-}
-int MainWindowModel::AddressNewValue()
-{
-    return view.AddressValue(MainAddress::New);
+    return {view.PortNameText(),
+            {view.AddressValue(MainAddress::Current), view.ListIndex(MainList::Baudrate),
+             view.ListIndex(MainList::Parity)},
+            {view.AddressValue(MainAddress::New), view.ListIndex(MainList::BaudrateNew),
+             view.ListIndex(MainList::ParityNew)}};
 }
 
 void MainWindowModel::SetMeasurement(const std::string& text, TextColour colour)
@@ -325,7 +332,7 @@ void MainWindowModel::SetMeasurement(const std::string& text, TextColour colour)
 void MainWindowModel::ShowDirection()
 {
     view.ShowDirectionStatus(
-        DirectionStatus(cycle->port.DirectionChosen(), cycle->port.DirectionInUse()));
+        DirectionStatus(cycle->line.port.DirectionChosen(), cycle->line.port.DirectionInUse()));
 }
 
 void MainWindowModel::SetDiagnosis(const std::string& words)
@@ -334,21 +341,19 @@ void MainWindowModel::SetDiagnosis(const std::string& words)
     Fit(MainText::Diagnosis, words, {});
 }
 
-void MainWindowModel::SetAddressValue(int address)
+void MainWindowModel::Held(ParameterSetting setting, int value)
 {
-    view.SetAddressValue(MainAddress::Current, address);
-    SelectionsChanged();
-}
-
-void MainWindowModel::SelectBaudrateIndex(int index)
-{
-    view.SelectListIndex(MainList::Baudrate, index);
-    SelectionsChanged();
-}
-
-void MainWindowModel::SelectParityIndex(int index)
-{
-    view.SelectListIndex(MainList::Parity, index);
+    switch (setting) {
+    case ParameterSetting::Address:
+        view.SetAddressValue(MainAddress::Current, value);
+        break;
+    case ParameterSetting::Baudrate:
+        view.SelectListIndex(MainList::Baudrate, value);
+        break;
+    case ParameterSetting::Parity:
+        view.SelectListIndex(MainList::Parity, value);
+        break;
+    }
     SelectionsChanged();
 }
 
@@ -356,10 +361,4 @@ void MainWindowModel::ShowMessage(const std::string& text, const std::string& ca
                                   MessageIcon icon, const std::string& details)
 {
     view.ShowMessage(MessageLines(text), caption, icon, MessageLines(details));
-}
-
-void MainWindowModel::SetTimerEnabled(bool /*enabled*/)
-{
-    // Reached only through the queued window, which drops it: the line's thread times the
-    // ticks itself.
 }

@@ -9,12 +9,12 @@
 
 #include "commission_plan.h"
 #include "cycle_mailbox.h"
-#include "cycle_window.h"
 #include "frame_ring.h"
 #include "line_worker.h"
-#include "queued_cycle_window.h"
+#include "mailbox_tick.h"
 #include "reading_record.h"
 #include "sensor_search.h"
+#include "text_colour.h"
 #include "thread_calls.h"
 #include "tick_cycle.h"
 #include "trend_samples.h"
@@ -90,14 +90,14 @@ std::string ExceptionText(std::exception_ptr exception);
 // boxes of neither system would break on.
 std::string MessageLines(std::string text);
 
-class MainWindowModel : public CycleWindow {
+class MainWindowModel {
     // The dialogs that hold the line while open; one at a time.
     enum class LineDialog { None, Find, Commission };
 
 public:
     // calls carries the tick's results to the window's thread, whose loop the view runs.
     MainWindowModel(MainWindowView& view, ThreadCalls& calls);
-    ~MainWindowModel() override;  // Shutdown
+    ~MainWindowModel();  // Shutdown
     MainWindowModel(const MainWindowModel&) = delete;
     MainWindowModel& operator=(const MainWindowModel&) = delete;
 
@@ -144,32 +144,35 @@ public:
     // What the cycle held when its last tick ended, with a Set request the next tick takes.
     CycleState Cycle() const { return mailbox.State(); }
     LineWorker& Worker() { return *worker; }
-    MyPort& Port() { return cycle->port; }
-    MyRs232Port& Master() { return cycle->master; }
+    MyPort& Port() { return cycle->line.port; }
+    MyRs232Port& Master() { return cycle->line.master; }
     FrameRing& Frames() { return frameRing; }
     // Every poll since the window opened, which the trend draws.
     const TrendSamples& Trend() const { return trend; }
 
-    // The cycle's window, on the window's thread.
-    std::string PortNameText() override;
-    int BaudrateIndex() override;
-    int BaudrateNewIndex() override;
-    int ParityIndex() override;
-    int ParityNewIndex() override;
-    int AddressValue() override;
-    int AddressNewValue() override;
-    void SetMeasurement(const std::string& text, TextColour colour) override;
-    void SetDiagnosis(const std::string& words) override;
-    void SetAddressValue(int address) override;
-    void SelectBaudrateIndex(int index) override;
-    void SelectParityIndex(int index) override;
+    // What the line's results become, on the window's thread.
+    // The port and both groups as the view shows them now.
+    LineSelections Selections();
+    // A poll's text in its colour, and why it found no sensor beneath it (empty after a
+    // good one).
+    void SetMeasurement(const std::string& text, TextColour colour);
+    void SetDiagnosis(const std::string& words);
+    // A setting the sensor now holds after a verified step: the "Current Parameters" group
+    // shows it, and the next tick uses it.
+    void Held(ParameterSetting setting, int value);
+    // A box of the parameter change; '\r' in its texts breaks the line.
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
-                     const std::string& details) override;
-    void SetTimerEnabled(bool enabled) override;
+                     const std::string& details);
 
 private:
     // On the line's thread: one tick with the selections as they stand at its start.
     void RunTick();
+    // On the line's thread: a step of the change handed to the window's thread; a box holds
+    // the change until the technician has closed it, and returns at once once the window
+    // goes away.
+    void Answer(const ChangeNotice& notice);
+    // On the line's thread: a poll's text, words and reading handed to the window's thread.
+    void ShowPoll(const MailboxTick& tick);
     // The ticks on or off, on the view's switch and on the line's thread.
     void SwitchTicks(bool on);
     // A dialog that holds the line opens: the ticks pause (a tick under way finishes first,
@@ -179,7 +182,7 @@ private:
     bool LineDialogClosed(LineDialog dialog);
     void Fit(MainText box, const std::string& text, TextColour colour);
     // On the line's thread: the poll's row, and the record's end when it cannot be written.
-    void RecordPoll(const TickResult& result);
+    void RecordPoll(const MailboxTick& tick);
     // On the window's thread: the record of run ended, unless another has begun since.
     void RecordFailed(unsigned run, const std::string& words);
     // The words beside the direction list, from the choice and the port's last open.
@@ -191,7 +194,6 @@ private:
     // is declared before, and outlives, the cycle and the worker.
     FrameRing frameRing;
     CycleMailbox mailbox;
-    QueuedCycleWindow queuedWindow{*this, calls};
     // The record of readings the line's thread writes, and which start of the record it is;
     // before the worker, so the record is closed only once the line's thread has ended.
     std::shared_ptr<ReadingRecord> lineRecord;

@@ -3,7 +3,7 @@
 // it, so both put the same points in the same places.
 #pragma once
 
-#include "cycle_window.h"
+#include "text_colour.h"
 #include "main_layout.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "output_lines.h"
 #include "serial_adapter.h"
 #include "serial_ports.h"
-#include "tick_cycle.h"
+#include "port_path.h"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ int RunPorts(bool json)
     for (const auto& [name, description] : ports) {
         if (json) {
             const SerialAdapter adapter = AdapterOf(name);
-            nlohmann::ordered_json object{{"port", name}, {"path", TickCycle::PortPath(name)}};
+            nlohmann::ordered_json object{{"port", name}, {"path", PortPath(name)}};
             if (adapter.Known())
                 object["adapter"] = {{"maker", TextOrNull(adapter.maker)},
                                      {"model", TextOrNull(adapter.model)},

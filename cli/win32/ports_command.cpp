@@ -5,7 +5,7 @@
 #include "exit_status.h"
 #include "output_lines.h"
 #include "serial_ports.h"
-#include "tick_cycle.h"
+#include "port_path.h"
 
 const char* const PortArgumentHelp =
     "serial port: a COM port such as COM5, or a path such as \\\\.\\COM5";
@@ -14,7 +14,7 @@ int RunPorts(bool json)
 {
     for (const PresentPort& port : ListSerialPorts()) {
         if (json) {
-            nlohmann::ordered_json line{{"port", port.name}, {"path", TickCycle::PortPath(port.name)}};
+            nlohmann::ordered_json line{{"port", port.name}, {"path", PortPath(port.name)}};
             if (!port.description.empty())
                 line["description"] = port.description;
             PrintJsonLine(line);

@@ -1,7 +1,7 @@
 // Port names on POSIX systems are device files under /dev; an absolute path names its own.
-#include "tick_cycle.h"
+#include "port_path.h"
 
-std::string TickCycle::PortPath(const std::string& portName)
+std::string PortPath(const std::string& portName)
 {
     return portName.starts_with('/') ? portName : "/dev/" + portName;
 }

@@ -1,8 +1,8 @@
 // Port names on Windows are opened in the device namespace, which reaches COM10 and above
 // as well as COM1; a name typed with its own "\\" prefix (\\.\COM5, \\?\...) is kept.
-#include "tick_cycle.h"
+#include "port_path.h"
 
-std::string TickCycle::PortPath(const std::string& portName)
+std::string PortPath(const std::string& portName)
 {
     return portName.starts_with("\\\\") ? portName : "\\\\.\\" + portName;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "line_worker.h"
+#include "port_path.h"
 #include "recording_window.h"
 #include "tick_cycle.h"
 #include "virtual_sensor.h"
@@ -78,8 +79,8 @@ protected:
     // whatever escaped it. What the tick did is then in result.
     void Tick()
     {
-        auto tick =
-            std::make_shared<std::packaged_task<void()>>([this] { result = cycle.TimerComandTimer(); });
+        auto tick = std::make_shared<std::packaged_task<void()>>(
+            [this] { result = TickWith(cycle, window); });
         std::future<void> ended = tick->get_future();
         worker.Post([tick] { (*tick)(); });
         ended.get();
@@ -88,14 +89,14 @@ protected:
     // One tick on which a poll falls due.
     void PollTick()
     {
-        cycle.tickCount = 9;
+        cycle.schedule.PollNext();
         Tick();
     }
 
     // The Set button, then the tick that carries the change out.
     void SetTick()
     {
-        cycle.RequestSet();
+        cycle.schedule.RequestSet();
         Tick();
     }
 
@@ -129,7 +130,7 @@ protected:
     std::condition_variable arrival;
     unsigned arrivals = 0;
     std::unique_ptr<VirtualSensor> sensor;
-    TickCycle cycle{window, [this](unsigned ms) { RecordPause(ms); }};
+    TickCycle cycle{[this](unsigned ms) { RecordPause(ms); }};
     TickResult result;  // of the last Tick
     LineWorker worker{{}};  // last: joined before anything its jobs use goes away
 };

@@ -68,12 +68,12 @@ TEST(LineWorker, StopEndsTheRunningJobsWaitAndDropsTheRest)
     bool ranAfter = false;
     {
         LineWorker worker({});
-        TickCycle cycle(window);
-        cycle.UseInterrupt(worker.Interrupt());
-        cycle.tickCount = 9;
+        TickCycle cycle;
+        cycle.line.UseInterrupt(worker.Interrupt());
+        cycle.schedule.PollNext();
         worker.Post([&] {
             polling.set_value();
-            cycle.TimerComandTimer();
+            TickWith(cycle, window);
         });
         worker.Post([&ranAfter] { ranAfter = true; });
         polling.get_future().wait();
@@ -82,7 +82,7 @@ TEST(LineWorker, StopEndsTheRunningJobsWaitAndDropsTheRest)
         const auto ms = MillisecondsOf([&] { worker.Stop(); });
         EXPECT_LT(ms, 150) << "the wait for a reply must end at once";
         worker.Post([&ranAfter] { ranAfter = true; });
-        EXPECT_FALSE(cycle.port.IsOpen());
+        EXPECT_FALSE(cycle.line.port.IsOpen());
     }
     EXPECT_FALSE(ranAfter);
     EXPECT_EQ(8u, line.ReadFromSlave(16, milliseconds(100)).size())
@@ -232,11 +232,11 @@ TEST(LineWorkerCadence, PollsTheSensorEveryTenthTick)
     RecordingWindow window;
     window.portName = sensor.DevicePath();
     {
-        TickCycle cycle(window);
+        TickCycle cycle;
         LineWorker worker({});  // after the cycle: joined before the cycle goes
-        cycle.UseInterrupt(worker.Interrupt());
-        cycle.UseProfile(2);
-        worker.SetCadence([&cycle] { cycle.TimerComandTimer(); }, milliseconds(100));
+        cycle.line.UseInterrupt(worker.Interrupt());
+        cycle.schedule.UseProfile(2);
+        worker.SetCadence([&cycle, &window] { TickWith(cycle, window); }, milliseconds(100));
         worker.ResumeCadence();
         std::this_thread::sleep_for(milliseconds(3300));
     }
@@ -251,31 +251,38 @@ TEST(LineWorkerCadence, PollsTheSensorEveryTenthTick)
               sensor.Requests());
 }
 
-// A window that fails while the tick shows its result, as Qt does when memory runs out.
+// A window that fails while it shows a box of the change, as Qt does when memory runs out.
 class FailingWindow : public RecordingWindow {
 public:
     bool failNext = true;
-    void SetMeasurement(const std::string& text, TextColour colour) override
+    void Fail()
     {
-        RecordingWindow::SetMeasurement(text, colour);
         if (std::exchange(failNext, false))
             throw std::runtime_error("out of memory");
     }
 };
 
-TEST(TickCycleException, AnEscapingExceptionLeavesTheTimerOnAndTheNextPollRuns)
+// The exception leaves the change unfinished, so the Set request stands for the next tick,
+// and the polls go on after it.
+TEST(TickCycleException, AnEscapingExceptionLeavesTheSetPendingAndThePollsRun)
 {
     FailingWindow window;
     window.portName = "ttyTwMissing";
-    TickCycle cycle(window);
-    cycle.tickCount = 9;
-    EXPECT_THROW(cycle.TimerComandTimer(), std::runtime_error);
-    EXPECT_EQ("SetTimerEnabled(true)", window.calls.back());
+    TickCycle cycle;
+    cycle.schedule.RequestSet();
+    const auto failingAnswer = [&window](const ChangeNotice& notice) {
+        window.Answer(notice);
+        window.Fail();
+    };
+    EXPECT_THROW(cycle.Tick(window.Selections(), failingAnswer), std::runtime_error);
+    EXPECT_EQ(CycleSchedule::SetRequested, cycle.schedule.commandFlags);
 
-    cycle.tickCount = 9;
-    cycle.TimerComandTimer();
-    EXPECT_EQ(2u, window.measurements.size());
-    EXPECT_EQ("SetTimerEnabled(true)", window.calls.back());
+    TickWith(cycle, window);
+    EXPECT_EQ(2u, window.messages.size());
+    EXPECT_EQ(0, cycle.schedule.commandFlags);
+    cycle.schedule.PollNext();
+    TickWith(cycle, window);
+    EXPECT_EQ(1u, window.measurements.size());
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct ChangeCase {
     int parityNewIndex;
     std::vector<SensorRequest> requests;
     std::vector<RecordedPause> pauses;
-    Strings updates;  // what the window was told, timer calls aside
+    Strings updates;  // what the window was told
     std::vector<ShownMessage> messages;
     uint8_t profileAfter;  // after the tick's detector
     uint8_t presenceAfter;
@@ -94,8 +94,8 @@ TEST_P(ParameterChangeTest, WritesVerifiesAndReports)
     options.profile = c.sensorProfile;
     options.fault = c.fault;
     StartSensor(options);
-    cycle.sensorProfile = c.profileBefore;
-    cycle.presenceCount = c.presenceBefore;
+    cycle.schedule.sensorProfile = c.profileBefore;
+    cycle.schedule.presenceCount = c.presenceBefore;
     window.addressNew = c.addressNew;
     window.baudNewIndex = c.baudNewIndex;
     window.parityNewIndex = c.parityNewIndex;
@@ -104,20 +104,17 @@ TEST_P(ParameterChangeTest, WritesVerifiesAndReports)
 
     EXPECT_EQ(c.requests, Requests());
     EXPECT_EQ(c.pauses, pauses);
-    Strings updates{"SetTimerEnabled(false)"};
-    updates.insert(updates.end(), c.updates.begin(), c.updates.end());
-    updates.push_back("SetTimerEnabled(true)");
-    EXPECT_EQ(updates, window.Changes());
+    EXPECT_EQ(c.updates, window.Changes());
     EXPECT_EQ(c.messages, window.messages);
     // The tick's result says the same, as a value a program reads without a window.
     EXPECT_TRUE(result.setRan);
     EXPECT_FALSE(result.polled);
     EXPECT_EQ(c.updates, UpdatesOf(result));
     EXPECT_EQ(c.messages, BoxesOf(result));
-    EXPECT_EQ(c.profileAfter, cycle.sensorProfile);
-    EXPECT_EQ(c.presenceAfter, cycle.presenceCount);
-    EXPECT_EQ(0, cycle.commandFlags & TickCycle::SetRequested);
-    EXPECT_FALSE(cycle.port.IsOpen());
+    EXPECT_EQ(c.profileAfter, cycle.schedule.sensorProfile);
+    EXPECT_EQ(c.presenceAfter, cycle.schedule.presenceCount);
+    EXPECT_EQ(0, cycle.schedule.commandFlags & CycleSchedule::SetRequested);
+    EXPECT_FALSE(cycle.line.port.IsOpen());
 }
 
 // One case a paragraph; the formatter would put every field on a line of its own.
@@ -198,8 +195,8 @@ TEST_F(CycleTest, PollsAfterAChangeUseTheNewSettings)
     SensorOptions options;
     options.profile = 2;
     StartSensor(options);
-    cycle.sensorProfile = 2;
-    cycle.presenceCount = 5;
+    cycle.schedule.sensorProfile = 2;
+    cycle.schedule.presenceCount = 5;
     window.addressNew = 10;
     window.baudNewIndex = 4;
     SetTick();
@@ -250,21 +247,20 @@ TEST_P(PortErrorTest, ShowsTheErrorBoxOnceAndWritesNothing)
         testing::TempDir() + "tarnwell-console-" + std::to_string(getpid());
     if (c.console) {
         std::ofstream(consoleList) << "tty0 " << sensor->DevicePath().substr(5) << "\n";
-        cycle.port.Platform().consoleList = consoleList;
+        cycle.line.port.Platform().consoleList = consoleList;
     }
 
     SetTick();
 
     ASSERT_EQ(1u, window.messages.size());
     const ShownMessage& shown = window.messages[0];
-    EXPECT_EQ("Can not open serial port \"" + TickCycle::PortPath(window.portName) + "\"",
-              shown.text);
+    EXPECT_EQ("Can not open serial port \"" + PortPath(window.portName) + "\"", shown.text);
     EXPECT_EQ("Error", shown.caption);
     EXPECT_EQ(MessageIcon::Error, shown.icon);
     EXPECT_NE(std::string::npos, shown.details.find(c.detailsHint)) << shown.details;
-    EXPECT_EQ(0, cycle.commandFlags);
-    EXPECT_EQ(0, cycle.sensorProfile);
-    EXPECT_FALSE(cycle.port.IsOpen());
+    EXPECT_EQ(0, cycle.schedule.commandFlags);
+    EXPECT_EQ(0, cycle.schedule.sensorProfile);
+    EXPECT_FALSE(cycle.line.port.IsOpen());
     EXPECT_EQ(247, window.address);
 
     PollTick();
@@ -316,7 +312,7 @@ TEST_P(NewSelectionTest, RefusesTheChangeBeforeAnyTraffic)
     EXPECT_FALSE(window.messages[0].details.empty());
     EXPECT_TRUE(Requests().empty());
     EXPECT_EQ(247, window.address);
-    EXPECT_EQ(0, cycle.commandFlags);
+    EXPECT_EQ(0, cycle.schedule.commandFlags);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutOfList, NewSelectionTest,
@@ -355,11 +351,11 @@ TEST(PauseAfterWrite, RunsFromTheFramesEndOnTheWire)
     window.baudIndex = window.baudNewIndex = 0;
     window.addressNew = 10;
     std::chrono::steady_clock::time_point paused{};
-    TickCycle cycle(window, [&paused](unsigned) { paused = std::chrono::steady_clock::now(); });
+    TickCycle cycle([&paused](unsigned) { paused = std::chrono::steady_clock::now(); });
     WriteTap tap;
-    cycle.master.SetTap(&tap);
-    cycle.RequestSet();
-    cycle.TimerComandTimer();
+    cycle.line.master.SetTap(&tap);
+    cycle.schedule.RequestSet();
+    TickWith(cycle, window);
     ASSERT_NE(tap.written, std::chrono::steady_clock::time_point{});
     EXPECT_GE(paused - tap.written, std::chrono::milliseconds(90));
     EXPECT_EQ(sensor.Requests().at(0), WriteOne(0, 0, 10));

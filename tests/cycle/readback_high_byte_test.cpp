@@ -25,10 +25,10 @@ TEST(ReadbackHighByte, OnlyTheLowByteIsCompared)
     RecordingWindow window;
     window.portName = line.SlavePath();
     window.addressNew = 10;
-    TickCycle cycle(window, [](unsigned) {});
+    TickCycle cycle([](unsigned) {});
 
-    cycle.RequestSet();
-    cycle.TimerComandTimer();
+    cycle.schedule.RequestSet();
+    TickWith(cycle, window);
     peer.join();
 
     const Bytes expected{0x00, 0x10, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00, 0x0A, 0x2B,

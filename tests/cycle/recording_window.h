@@ -1,9 +1,10 @@
-// A window for the cycle without a screen: it answers the tick's reads from fields a test
-// sets, behaves like the real lists and fields when the cycle changes them, and records
-// every call in order so tests can assert what the technician would have seen.
+// A window for the cycle without a screen: it hands a tick the selections a test sets,
+// behaves like the real lists and fields when a change's steps move them, and records
+// everything it shows in order so tests can assert what the technician would have seen.
 #pragma once
 
-#include "cycle_window.h"
+#include "text_colour.h"
+#include "tick_cycle.h"
 
 #include <ostream>
 #include <string>
@@ -36,7 +37,7 @@ inline std::ostream& operator<<(std::ostream& os, const ShownMeasurement& m)
               << ',' << int(m.colour.blue) << ')';
 }
 
-class RecordingWindow : public CycleWindow {
+class RecordingWindow {
 public:
     // What the controls hold; the start-up defaults: 9600 Even, address 247 in both groups.
     std::string portName;
@@ -47,64 +48,66 @@ public:
     int address = 247;
     int addressNew = 247;
 
-    std::vector<std::string> calls;  // every call, by name, in order
+    std::vector<std::string> calls;  // every change the technician sees, in order
     std::vector<ShownMeasurement> measurements;
     std::vector<ShownMessage> messages;
     std::vector<std::string> diagnoses;   // the words beneath the measurement, per poll
     std::vector<LineDiagnosis> failures;  // what each failed exchange saw
 
-    std::string PortNameText() override { return Read("PortNameText", portName); }
-    int BaudrateIndex() override { return Read("BaudrateIndex", baudIndex); }
-    int BaudrateNewIndex() override { return Read("BaudrateNewIndex", baudNewIndex); }
-    int ParityIndex() override { return Read("ParityIndex", parityIndex); }
-    int ParityNewIndex() override { return Read("ParityNewIndex", parityNewIndex); }
-    int AddressValue() override { return Read("AddressValue", address); }
-    int AddressNewValue() override { return Read("AddressNewValue", addressNew); }
-
-    void SetMeasurement(const std::string& text, TextColour colour) override
+    // What a tick takes at its start.
+    LineSelections Selections() const
     {
+        return {portName,
+                {address, baudIndex, parityIndex},
+                {addressNew, baudNewIndex, parityNewIndex}};
+    }
+
+    // A step of a change as it comes: a setting the sensor now holds, or a box.
+    void Answer(const ChangeNotice& notice)
+    {
+        if (notice.kind == ChangeNotice::Kind::Box) {
+            calls.push_back("ShowMessage(" + notice.box.caption + ")");
+            messages.push_back(
+                {notice.box.text, notice.box.caption, notice.box.icon, notice.box.details});
+            return;
+        }
+        const std::string value = "(" + std::to_string(notice.value) + ")";
+        switch (notice.setting) {
+        case ParameterSetting::Address:
+            calls.push_back("SetAddressValue" + value);
+            address = notice.value;
+            break;
+        case ParameterSetting::Baudrate:
+            calls.push_back("SelectBaudrateIndex" + value);
+            baudIndex = notice.value;
+            break;
+        case ParameterSetting::Parity:
+            calls.push_back("SelectParityIndex" + value);
+            parityIndex = notice.value;
+            break;
+        }
+    }
+
+    // What the window shows of a tick once it has ended: a poll's words and text; what each
+    // failed exchange saw, kept apart from calls.
+    virtual void Shown(const TickResult& result)
+    {
+        for (const ParameterStepResult& step : result.steps)
+            if (step.lineFailure)
+                failures.push_back(*step.lineFailure);
+        if (!result.polled)
+            return;
+        diagnoses.push_back(result.diagnosis);
+        if (result.pollFailure)
+            failures.push_back(*result.pollFailure);
         calls.push_back("SetMeasurement");
-        measurements.push_back({text, colour});
-    }
-    void SetAddressValue(int value) override
-    {
-        calls.push_back("SetAddressValue(" + std::to_string(value) + ")");
-        address = value;
-    }
-    void SelectBaudrateIndex(int index) override
-    {
-        calls.push_back("SelectBaudrateIndex(" + std::to_string(index) + ")");
-        baudIndex = index;
-    }
-    void SelectParityIndex(int index) override
-    {
-        calls.push_back("SelectParityIndex(" + std::to_string(index) + ")");
-        parityIndex = index;
-    }
-    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
-                     const std::string& details) override
-    {
-        calls.push_back("ShowMessage(" + caption + ")");
-        messages.push_back({text, caption, icon, details});
-    }
-    // Kept apart from calls, which record what the window's controls were told.
-    void SetDiagnosis(const std::string& words) override { diagnoses.push_back(words); }
-    void LineFailure(const LineDiagnosis& diagnosis) override { failures.push_back(diagnosis); }
-
-    void SetTimerEnabled(bool enabled) override
-    {
-        calls.push_back(enabled ? "SetTimerEnabled(true)" : "SetTimerEnabled(false)");
+        measurements.push_back(
+            {result.measurement, result.answered ? MeasurementGreen : MeasurementRed});
     }
 
-    // The calls that change what the technician sees, without the reads.
-    std::vector<std::string> Changes() const
-    {
-        std::vector<std::string> changes;
-        for (const std::string& call : calls)
-            if (call.find('(') != std::string::npos || call == "SetMeasurement")
-                changes.push_back(call);
-        return changes;
-    }
+    virtual ~RecordingWindow() = default;
+
+    std::vector<std::string> Changes() const { return calls; }
 
     void Forget()
     {
@@ -114,11 +117,14 @@ public:
         diagnoses.clear();
         failures.clear();
     }
-
-private:
-    template <typename T> T Read(const char* name, const T& value)
-    {
-        calls.push_back(name);
-        return value;
-    }
 };
+
+// One tick as the window runs it: its selections taken at the start, each of a change's
+// steps answered as it comes, the poll shown once the tick has ended.
+inline TickResult TickWith(TickCycle& cycle, RecordingWindow& window)
+{
+    TickResult result =
+        cycle.Tick(window.Selections(), [&window](const ChangeNotice& n) { window.Answer(n); });
+    window.Shown(result);
+    return result;
+}

@@ -13,8 +13,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const Strings IdleTick{"SetTimerEnabled(false)", "SetTimerEnabled(true)"};
-const Strings PollingTick{"SetTimerEnabled(false)", "SetMeasurement", "SetTimerEnabled(true)"};
+const Strings IdleTick{};
+const Strings PollingTick{"SetMeasurement"};
 const std::string Profile1Text = "21.500    1.000    -2.000  ";
 
 SensorOptions Profile2Sensor()
@@ -39,14 +39,10 @@ TEST_F(CycleTest, EveryTenthTickPollsAndTheOthersStayOffTheLine)
         window.Forget();
         Tick();
         EXPECT_EQ(PollingTick, window.Changes());
-        // The timer goes off before the window is read, and on again only at the very end.
-        EXPECT_EQ("SetTimerEnabled(false)", window.calls.front());
-        EXPECT_EQ("PortNameText", window.calls[1]);
-        EXPECT_EQ("SetTimerEnabled(true)", window.calls.back());
         EXPECT_EQ(std::size_t(3 * round), Requests().size());
-        EXPECT_FALSE(cycle.port.IsOpen());
-        EXPECT_EQ(0, cycle.tickCount);
-        EXPECT_EQ(0, cycle.commandFlags);
+        EXPECT_FALSE(cycle.line.port.IsOpen());
+        EXPECT_EQ(0, cycle.schedule.tickCount);
+        EXPECT_EQ(0, cycle.schedule.commandFlags);
     }
 }
 
@@ -61,8 +57,8 @@ TEST_F(CycleTest, Profile1PollReadsThreePairsWithPausesBetween)
     EXPECT_EQ(PausesAfter({1, 2}), pauses);
     ASSERT_EQ(1u, window.measurements.size());
     EXPECT_EQ((ShownMeasurement{Profile1Text, MeasurementGreen}), window.measurements[0]);
-    EXPECT_EQ(1, cycle.sensorProfile);
-    EXPECT_EQ(5, cycle.presenceCount);
+    EXPECT_EQ(1, cycle.schedule.sensorProfile);
+    EXPECT_EQ(5, cycle.schedule.presenceCount);
 }
 
 // The name a technician tells adapters apart by is longer than a port's path may be; the poll
@@ -90,8 +86,8 @@ TEST_F(CycleTest, Profile2SensorIsFoundOnTheSecondPoll)
 {
     StartSensor(Profile2Sensor());
     PollTick();
-    EXPECT_EQ(2, cycle.sensorProfile);
-    EXPECT_EQ(0, cycle.presenceCount);
+    EXPECT_EQ(2, cycle.schedule.sensorProfile);
+    EXPECT_EQ(0, cycle.schedule.presenceCount);
     PollTick();
 
     const std::vector<SensorRequest> expected{ReadInput(247, 100, 2), ReadInput(247, 0, 4)};
@@ -100,8 +96,8 @@ TEST_F(CycleTest, Profile2SensorIsFoundOnTheSecondPoll)
     const std::vector<ShownMeasurement> shown{{"No sensor", MeasurementRed},
                                               {"1.25  0.00  655.35", MeasurementGreen}};
     EXPECT_EQ(shown, window.measurements);
-    EXPECT_EQ(2, cycle.sensorProfile);
-    EXPECT_EQ(5, cycle.presenceCount);
+    EXPECT_EQ(2, cycle.schedule.sensorProfile);
+    EXPECT_EQ(5, cycle.schedule.presenceCount);
 }
 
 TEST_F(CycleTest, ValuesOfAnEarlyEndedPollAreShownAsAGoodPoll)
@@ -116,7 +112,7 @@ TEST_F(CycleTest, ValuesOfAnEarlyEndedPollAreShownAsAGoodPoll)
     EXPECT_EQ(PausesAfter({1}), pauses);
     ASSERT_EQ(1u, window.measurements.size());
     EXPECT_EQ((ShownMeasurement{"21.500  ", MeasurementGreen}), window.measurements[0]);
-    EXPECT_EQ(5, cycle.presenceCount);
+    EXPECT_EQ(5, cycle.schedule.presenceCount);
 }
 
 struct FaultCase {
@@ -149,9 +145,9 @@ TEST_P(PollFaultTest, EndsInTheRightTextWithinItsTimeOuts)
     ASSERT_EQ(1u, window.measurements.size());
     EXPECT_EQ((ShownMeasurement{c.shown, good ? MeasurementGreen : MeasurementRed}),
               window.measurements[0]);
-    EXPECT_EQ(good ? 1 : 2, cycle.sensorProfile);
-    EXPECT_EQ(good ? 5 : 0, cycle.presenceCount);
-    EXPECT_FALSE(cycle.port.IsOpen());
+    EXPECT_EQ(good ? 1 : 2, cycle.schedule.sensorProfile);
+    EXPECT_EQ(good ? 5 : 0, cycle.schedule.presenceCount);
+    EXPECT_FALSE(cycle.line.port.IsOpen());
     EXPECT_LT(elapsed, std::chrono::seconds(5));
 }
 
@@ -175,7 +171,7 @@ TEST_F(CycleTest, WithoutASensorTheProfilesAlternate)
     std::vector<int> profiles;
     for (int poll = 0; poll < 4; ++poll) {
         PollTick();
-        profiles.push_back(cycle.sensorProfile);
+        profiles.push_back(cycle.schedule.sensorProfile);
     }
     EXPECT_EQ((std::vector<int>{2, 1, 2, 1}), profiles);
     // The first poll already used profile 1's map.
@@ -191,8 +187,8 @@ TEST_F(CycleTest, APortThatCannotBeOpenedLeavesTheProfileUnchosen)
     window.portName = "ttyTwMissing";
     for (int poll = 0; poll < 3; ++poll) {
         PollTick();
-        EXPECT_EQ(0, cycle.sensorProfile);
-        EXPECT_EQ(0, cycle.presenceCount);
+        EXPECT_EQ(0, cycle.schedule.sensorProfile);
+        EXPECT_EQ(0, cycle.schedule.presenceCount);
     }
     ASSERT_EQ(3u, window.measurements.size());
     EXPECT_EQ((ShownMeasurement{"No sensor", MeasurementRed}), window.measurements.back());
@@ -202,17 +198,17 @@ TEST_F(CycleTest, AGoodPollForgivesFiveFailedTicksAndTheSixthSwitches)
 {
     StartSensor({});
     PollTick();
-    ASSERT_EQ(5, cycle.presenceCount);
+    ASSERT_EQ(5, cycle.schedule.presenceCount);
 
     sensor->SetFault(SensorFault::Silent);
     for (int failed = 1; failed <= 5; ++failed) {
         PollTick();
-        EXPECT_EQ(1, cycle.sensorProfile) << "failed poll " << failed;
-        EXPECT_EQ(5 - failed, cycle.presenceCount) << "failed poll " << failed;
+        EXPECT_EQ(1, cycle.schedule.sensorProfile) << "failed poll " << failed;
+        EXPECT_EQ(5 - failed, cycle.schedule.presenceCount) << "failed poll " << failed;
     }
     PollTick();
-    EXPECT_EQ(2, cycle.sensorProfile);
-    EXPECT_EQ(0, cycle.presenceCount);
+    EXPECT_EQ(2, cycle.schedule.sensorProfile);
+    EXPECT_EQ(0, cycle.schedule.presenceCount);
     EXPECT_EQ((ShownMeasurement{"No sensor", MeasurementRed}), window.measurements.back());
 }
 
@@ -223,33 +219,33 @@ TEST_F(CycleTest, OnlyPollsRenewThePresence)
     PollTick();
     sensor->SetFault(SensorFault::Silent);
     PollTick();
-    ASSERT_EQ(4, cycle.presenceCount);
+    ASSERT_EQ(4, cycle.schedule.presenceCount);
 
     Tick();
     SetTick();  // nothing differs: a success without traffic
-    EXPECT_EQ(4, cycle.presenceCount);
-    EXPECT_EQ(1, cycle.sensorProfile);
+    EXPECT_EQ(4, cycle.schedule.presenceCount);
+    EXPECT_EQ(1, cycle.schedule.sensorProfile);
     EXPECT_EQ(std::vector<ShownMessage>{SuccessMessage}, window.messages);
 
     sensor->SetFault(SensorFault::None);
     PollTick();
-    EXPECT_EQ(5, cycle.presenceCount);
+    EXPECT_EQ(5, cycle.schedule.presenceCount);
 }
 
 TEST_F(CycleTest, ASetRequestDueWithThePollRunsFirst)
 {
     StartSensor({});
-    cycle.tickCount = 9;
+    cycle.schedule.tickCount = 9;
     SetTick();
     EXPECT_EQ(std::vector<ShownMessage>{SuccessMessage}, window.messages);
     EXPECT_TRUE(window.measurements.empty());
-    EXPECT_EQ(TickCycle::PollDue, cycle.commandFlags);
+    EXPECT_EQ(CycleSchedule::PollDue, cycle.schedule.commandFlags);
 
     Tick();
     EXPECT_EQ(1u, window.measurements.size());
     EXPECT_EQ(3u, Requests().size());
-    EXPECT_EQ(0, cycle.commandFlags);
-    EXPECT_EQ(1, cycle.tickCount);
+    EXPECT_EQ(0, cycle.schedule.commandFlags);
+    EXPECT_EQ(1, cycle.schedule.tickCount);
 }
 
 struct SelectionCase {
@@ -274,8 +270,8 @@ TEST_P(PollSelectionTest, ShowsNoSensorWithoutTouchingTheLine)
 
     EXPECT_EQ((ShownMeasurement{"No sensor", MeasurementRed}), window.measurements.at(0));
     EXPECT_TRUE(Requests().empty());
-    EXPECT_EQ(0, cycle.sensorProfile);
-    EXPECT_FALSE(cycle.port.IsOpen());
+    EXPECT_EQ(0, cycle.schedule.sensorProfile);
+    EXPECT_FALSE(cycle.line.port.IsOpen());
 }
 
 // 259 would wrap to a valid 3 if cut to a byte.
@@ -286,9 +282,9 @@ INSTANTIATE_TEST_SUITE_P(OutOfList, PollSelectionTest,
 
 TEST(PortPath, NamesLiveUnderDevAndPathsStayAsTyped)
 {
-    EXPECT_EQ("/dev/ttyUSB0", TickCycle::PortPath("ttyUSB0"));
-    EXPECT_EQ("/dev/pts/3", TickCycle::PortPath("/dev/pts/3"));
-    EXPECT_EQ("/dev/serial/by-id/x", TickCycle::PortPath("serial/by-id/x"));
+    EXPECT_EQ("/dev/ttyUSB0", PortPath("ttyUSB0"));
+    EXPECT_EQ("/dev/pts/3", PortPath("/dev/pts/3"));
+    EXPECT_EQ("/dev/serial/by-id/x", PortPath("serial/by-id/x"));
 }
 
 }  // namespace

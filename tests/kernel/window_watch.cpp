@@ -2,7 +2,7 @@
 // drives it: shows it on the offscreen platform, types the port given into "Serial Port" as
 // a technician would, and prints the measurement and the words beneath it each time either
 // changes, until it is ended.
-#include "uFormMain.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,19 +20,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s PORT\n", argv[0]);
         return 2;
     }
-    TFormMain window;
+    MainWindow window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::fputs("the window did not come up\n", stderr);
         return 1;
     }
-    QLineEdit* port = window.findChild<QComboBox*>("sComboBoxPortName")->lineEdit();
+    QLineEdit* port = window.findChild<QComboBox*>("portList")->lineEdit();
     port->setFocus();
     port->selectAll();
     QTest::keyClicks(port, QString::fromLocal8Bit(argv[1]));
 
-    const auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
-    const auto* words = window.findChild<QLabel*>("sLabelDiagnosis");
+    const auto* text = window.findChild<QLabel*>("measurementText");
+    const auto* words = window.findChild<QLabel*>("diagnosisText");
     QString shown;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {

@@ -46,7 +46,7 @@ TEST(ParityArtefactTest, TornRepliesAtOneParityLeadToTheParityThatAnswersWhole)
     SensorSearch search(port, master);
     std::atomic<bool> stop{false};
     std::vector<FoundDevice> found;
-    const SearchEnd end = search.Run({pair.SlavePath(), 3, 1, Address, 20, false}, stop, {},
+    const SearchEnd end = search.Run({pair.SlavePath(), {Address, 3, 1}, 20, false}, stop, {},
                                      [&](const FoundDevice& device) { found.push_back(device); });
     done = true;
     sensor.join();

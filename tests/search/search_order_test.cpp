@@ -18,10 +18,10 @@ constexpr int None = 0, Even = 1, Odd = 2;
 
 struct OrderCase {
     const char* name;
-    LineGuess current;
+    SensorSettings current;
     SearchSpace space;
     std::size_t size;
-    std::vector<LineGuess> first;  // the guesses the order begins with
+    std::vector<SensorSettings> first;  // the guesses the order begins with
 };
 
 void PrintTo(const OrderCase& c, std::ostream* os)
@@ -35,45 +35,45 @@ class SearchOrderTest : public testing::TestWithParam<OrderCase> { };
 TEST_P(SearchOrderTest, CoversTheSpaceOnceLikeliestFirst)
 {
     const OrderCase& c = GetParam();
-    const std::vector<LineGuess> order = SearchOrder(c.current, c.space);
+    const std::vector<SensorSettings> order = SearchOrder(c.current, c.space);
 
     EXPECT_EQ(c.size, order.size());
     std::set<std::tuple<int, int, int>> seen;
-    for (const LineGuess& guess : order) {
+    for (const SensorSettings& guess : order) {
         EXPECT_TRUE(c.space.Contains(guess))
             << guess.baudIndex << ' ' << guess.parityIndex << ' ' << guess.address;
         EXPECT_TRUE(seen.insert({guess.baudIndex, guess.parityIndex, guess.address}).second);
     }
     ASSERT_LE(c.first.size(), order.size());
-    EXPECT_EQ(c.first, std::vector<LineGuess>(order.begin(), order.begin() + c.first.size()));
+    EXPECT_EQ(c.first, std::vector<SensorSettings>(order.begin(), order.begin() + c.first.size()));
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Spaces, SearchOrderTest,
     testing::Values(
-        OrderCase{"whole space from the start values", {Baud9600, Even, 247}, {}, 6 * 3 * 247,
-                  {{Baud9600, Even, 247}, {Baud9600, Even, 1}, {Baud9600, None, 247}}},
-        OrderCase{"whole space from invalid current settings", {Baud9600, Even, 0}, {},
-                  6 * 3 * 247, {{Baud9600, Even, 247}, {Baud9600, Even, 1}}},
+        OrderCase{"whole space from the start values", {247, Baud9600, Even}, {}, 6 * 3 * 247,
+                  {{247, Baud9600, Even}, {1, Baud9600, Even}, {247, Baud9600, None}}},
+        OrderCase{"whole space from invalid current settings", {0, Baud9600, Even}, {},
+                  6 * 3 * 247, {{247, Baud9600, Even}, {1, Baud9600, Even}}},
         OrderCase{"one baud rate and parity: 247 and 1 first, then the rest in turn",
-                  {Baud9600, Even, 247},
+                  {247, Baud9600, Even},
                   {.baudIndexes = {Baud9600}, .parityIndexes = {Even}, .addresses = {}},
-                  247, {{Baud9600, Even, 247}, {Baud9600, Even, 1}, {Baud9600, Even, 2}}},
+                  247, {{247, Baud9600, Even}, {1, Baud9600, Even}, {2, Baud9600, Even}}},
         OrderCase{"a range of addresses leaves 247 and 1 out",
-                  {Baud9600, Even, 247},
+                  {247, Baud9600, Even},
                   {.baudIndexes = {Baud9600}, .parityIndexes = {Even},
                    .addresses = {20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10}},
-                  11, {{Baud9600, Even, 10}, {Baud9600, Even, 11}}},
+                  11, {{10, Baud9600, Even}, {11, Baud9600, Even}}},
         OrderCase{"baud rates in the search's order, not as given",
-                  {Baud9600, Even, 247}, {.baudIndexes = {Baud1200, Baud38400}}, 2 * 3 * 247,
-                  {{Baud38400, Even, 247}, {Baud38400, Even, 1}, {Baud38400, None, 247},
-                   {Baud38400, None, 1}, {Baud38400, Odd, 247}, {Baud38400, Odd, 1},
-                   {Baud1200, Even, 247}}},
+                  {247, Baud9600, Even}, {.baudIndexes = {Baud1200, Baud38400}}, 2 * 3 * 247,
+                  {{247, Baud38400, Even}, {1, Baud38400, Even}, {247, Baud38400, None},
+                   {1, Baud38400, None}, {247, Baud38400, Odd}, {1, Baud38400, Odd},
+                   {247, Baud1200, Even}}},
         OrderCase{"current settings inside go first",
-                  {Baud19200, Odd, 17}, {.parityIndexes = {Odd}, .addresses = {5, 17}}, 6 * 2,
-                  {{Baud19200, Odd, 17}, {Baud9600, Odd, 5}, {Baud9600, Odd, 17},
-                   {Baud19200, Odd, 5}, {Baud38400, Odd, 5}}}),
+                  {17, Baud19200, Odd}, {.parityIndexes = {Odd}, .addresses = {5, 17}}, 6 * 2,
+                  {{17, Baud19200, Odd}, {5, Baud9600, Odd}, {17, Baud9600, Odd},
+                   {5, Baud19200, Odd}, {5, Baud38400, Odd}}}),
     [](const auto& info) {
         std::string name;
         for (const char ch : std::string(info.param.name))
@@ -91,7 +91,7 @@ class NothingFoundTextTest : public testing::TestWithParam<TriedCase> { };
 
 TEST_P(NothingFoundTextTest, SaysWhatWasTried)
 {
-    SearchSettings settings{"/dev/ttyUSB0", Baud9600, Even, 247, 100, false, GetParam().space};
+    SearchSettings settings{"/dev/ttyUSB0", {247, Baud9600, Even}, 100, false, GetParam().space};
     EXPECT_EQ("No sensor answered. Tried " + GetParam().tried +
                   ", reading input registers 100 and then 0, each allowed 100 ms to answer. "
                   "Check the wiring and the sensor's power supply, try the A and B wires "

@@ -35,10 +35,10 @@ struct SensorAt {
     int parityIndex;
 };
 
-const LineGuess Defaults{Baud9600, Even, 247};
-const std::vector<LineGuess> FromDefaults{
-    {Baud9600, Even, 247}, {Baud9600, Even, 1}, {Baud9600, None, 247}, {Baud9600, None, 1},
-    {Baud9600, Odd, 247},  {Baud9600, Odd, 1},  {Baud19200, Even, 247}};
+const SensorSettings Defaults{247, Baud9600, Even};
+const std::vector<SensorSettings> FromDefaults{
+    {247, Baud9600, Even}, {1, Baud9600, Even}, {247, Baud9600, None}, {1, Baud9600, None},
+    {247, Baud9600, Odd},  {1, Baud9600, Odd},  {247, Baud19200, Even}};
 const std::string Profile1Values = "21.500 1.000 -2.000";
 const std::string Profile2Values = "1.25 0.00 655.35";
 
@@ -55,7 +55,7 @@ struct SearchCase {
     bool echo = false;
     unsigned replyDelayMs = 0;
     std::vector<LineNeighbour> neighbours{};
-    LineGuess current = Defaults;
+    SensorSettings current = Defaults;
     // Narrowed where a whole sweep would only cost time: the order's whole space is checked
     // without the line in search_order_test.
     SearchSpace space{};
@@ -65,14 +65,14 @@ struct SearchCase {
     SearchEnd end = SearchEnd::Found;
     std::vector<std::string> found{};  // the devices' lines, in order
     std::string endText{};             // the start of the text the technician reads
-    std::vector<LineGuess> firstGuesses = FromDefaults;
+    std::vector<SensorSettings> firstGuesses = FromDefaults;
     long probes = 0;  // how many the search makes, where the case pins it down
 };
 
 // The fast baud rates, where a probe costs little more than its answer time.
 const SearchSpace FastBauds{.baudIndexes = {Baud9600, Baud19200, Baud38400}};
 const SearchSpace At9600{.baudIndexes = {Baud9600}};
-const std::vector<LineGuess> From9600(FromDefaults.begin(), FromDefaults.begin() + 6);
+const std::vector<SensorSettings> From9600(FromDefaults.begin(), FromDefaults.begin() + 6);
 
 // Test names and failure messages show the case's name rather than its bytes.
 void PrintTo(const SearchCase& c, std::ostream* os)
@@ -91,25 +91,25 @@ std::vector<SearchCase> Cases()
          .probes = 1},
         {.name = "Profile2AtCurrentSettings",
          .sensor = {2, 37, Baud19200, Odd},
-         .current = {Baud19200, Odd, 37},
+         .current = {37, Baud19200, Odd},
          .found = {"Address 37, 19200 baud, Odd parity, profile 2: " + Profile2Values},
-         .firstGuesses = {{Baud19200, Odd, 37}}},
+         .firstGuesses = {{37, Baud19200, Odd}}},
         {.name = "Address1At2400Odd",
          .sensor = {1, 1, Baud2400, Odd},
          .found = {"Address 1, 2400 baud, Odd parity, profile 1: " + Profile1Values},
          .probes = 30},
         {.name = "Address247At38400None",
          .sensor = {2, 247, Baud38400, None},
-         .current = {Baud2400, Odd, 1},
+         .current = {1, Baud2400, Odd},
          .found = {"Address 247, 38400 baud, None parity, profile 2: " + Profile2Values},
-         .firstGuesses = {{Baud2400, Odd, 1}, {Baud9600, Even, 247}, {Baud9600, Even, 1}}},
+         .firstGuesses = {{1, Baud2400, Odd}, {247, Baud9600, Even}, {1, Baud9600, Even}}},
         // At 1200 baud alone: the current settings lie outside, so 247 and 1 at each parity
         // come first, then every other address at Even, then at None up to 200.
         {.name = "Address200At1200NoneDeepInTheSweep",
          .sensor = {1, 200, Baud1200, None},
          .space = {.baudIndexes = {Baud1200}},
          .found = {"Address 200, 1200 baud, None parity, profile 1: " + Profile1Values},
-         .firstGuesses = {{Baud1200, Even, 247}, {Baud1200, Even, 1}, {Baud1200, None, 247}},
+         .firstGuesses = {{247, Baud1200, Even}, {1, Baud1200, Even}, {247, Baud1200, None}},
          .probes = 6 + 245 + 199},
         // A sensor at 1200 baud answers about 48 ms after the request's last byte: a wire's
         // 67 ms of request and 48 ms of silence are more than the answer time from Write's
@@ -121,7 +121,7 @@ std::vector<SearchCase> Cases()
          .space = {.baudIndexes = {Baud1200}, .parityIndexes = {None}, .addresses = {1}},
          .answerMilliseconds = 100,
          .found = {"Address 1, 1200 baud, None parity, profile 1: " + Profile1Values},
-         .firstGuesses = {{Baud1200, None, 1}},
+         .firstGuesses = {{1, Baud1200, None}},
          .probes = 1},
         {.name = "Profile2SilentOnUnknownRegistersTakesTheSecondSweep",
          .sensor = {2, 247, Baud9600, Even},
@@ -163,7 +163,7 @@ std::vector<SearchCase> Cases()
          .space = {.baudIndexes = {Baud9600}, .parityIndexes = {Even}, .addresses = {3, 1, 2}},
          .end = SearchEnd::NothingFound,
          .endText = "No sensor answered. Tried addresses 1 to 3 at 9600 baud with Even parity,",
-         .firstGuesses = {{Baud9600, Even, 1}, {Baud9600, Even, 2}, {Baud9600, Even, 3}},
+         .firstGuesses = {{1, Baud9600, Even}, {2, Baud9600, Even}, {3, Baud9600, Even}},
          .probes = 2 * 3},
         // One reply and then silence (a stray frame, a late reply) is no device: the
         // confirming probe hears nothing, and the search goes on to the end.
@@ -173,7 +173,7 @@ std::vector<SearchCase> Cases()
          .space = {.baudIndexes = {Baud9600}, .parityIndexes = {Even}, .addresses = {247, 1, 2}},
          .end = SearchEnd::NothingFound,
          .endText = "No sensor answered.",
-         .firstGuesses = {{Baud9600, Even, 247}, {Baud9600, Even, 1}, {Baud9600, Even, 2}},
+         .firstGuesses = {{247, Baud9600, Even}, {1, Baud9600, Even}, {2, Baud9600, Even}},
          .probes = 2 * 3},
         {.name = "KeepSearchingListsEveryDeviceAndCollisions",
          .sensor = atDefaults,
@@ -203,7 +203,7 @@ std::vector<SearchCase> Cases()
          .found = {"Address 30, 9600 baud, Even parity, profile 1: " + Profile1Values,
                    "Address 5, 9600 baud, None parity, profile 2: " + Profile2Values,
                    "9600 baud, Odd parity: several devices answer at address 37"},
-         .firstGuesses = {{Baud9600, Even, 1}},
+         .firstGuesses = {{1, Baud9600, Even}},
          .probes = 3 * 5},
     };
 }
@@ -223,6 +223,7 @@ protected:
     }
 
     MyPort port;
+
     MyRs232Port master{port, 1024, 1024};
     std::mutex mutex;
     std::vector<SensorRequest> heard;  // every request on the line, at any settings
@@ -258,11 +259,7 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
         ASSERT_TRUE(holder.Open(path.c_str()));
     }
 
-    SearchSettings settings{path,
-                            c.current.baudIndex,
-                            c.current.parityIndex,
-                            c.current.address,
-                            c.answerMilliseconds,
+    SearchSettings settings{path, c.current, c.answerMilliseconds,
                             c.keepSearching,
                             c.space};
     std::atomic<bool> stop{false};
@@ -319,7 +316,7 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
 
     ASSERT_LE(c.firstGuesses.size(), progress.size());
     for (size_t i = 0; i < c.firstGuesses.size(); ++i) {
-        const LineGuess tried{progress[i].baudIndex, progress[i].parityIndex, progress[i].address};
+        const SensorSettings tried{progress[i].address, progress[i].baudIndex, progress[i].parityIndex};
         EXPECT_EQ(c.firstGuesses[i], tried) << "guess " << i;
         EXPECT_EQ(static_cast<long>(i), progress[i].done);
     }
@@ -362,7 +359,7 @@ TEST(SearchInterruptTest, EndsAtOnceAndListsNothingHalfRead)
         interrupt.Raise();
     });
     const SearchEnd end =
-        SensorSearch(port, master).Run({sensor.DevicePath(), Baud9600, Even, 247, 20, false}, stop, {},
+        SensorSearch(port, master).Run({sensor.DevicePath(), {247, Baud9600, Even}, 20, false}, stop, {},
                                [&](const FoundDevice& device) { found.push_back(device); });
     const auto took = std::chrono::steady_clock::now() - start;
     closer.join();
@@ -385,7 +382,7 @@ TEST(SearchScopeTest, AReportThatThrowsLeavesThePortClosed)
     std::atomic<bool> stop{false};
     const auto throwing = [](const SearchProgress&) { throw std::runtime_error("drawn badly"); };
 
-    EXPECT_THROW(SensorSearch(port, master).Run({sensor.DevicePath(), Baud9600, Even, 247, 20, false},
+    EXPECT_THROW(SensorSearch(port, master).Run({sensor.DevicePath(), {247, Baud9600, Even}, 20, false},
                                         stop, throwing, {}),
                  std::runtime_error);
     EXPECT_FALSE(port.IsOpen());

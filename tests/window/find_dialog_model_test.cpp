@@ -130,7 +130,7 @@ struct Fixture {
 
     Fixture()
     {
-        model.emplace(view, SearchSettings{"/dev/ttyS0", 3, 1, 247},
+        model.emplace(view, SearchSettings{"/dev/ttyS0", {247, 3, 1}},
                       std::make_unique<RecordingLine>(line));
         model->Start();
     }
@@ -310,7 +310,7 @@ TEST(FindDialogModel, SearchAgainClearsTheListAndTakesTheDialogsPresentSettings)
     ASSERT_EQ(f.line.starts.size(), 2u);
     EXPECT_EQ(f.line.starts[1].answerMilliseconds, 20u);
     EXPECT_TRUE(f.line.starts[1].keepSearching);
-    EXPECT_EQ(f.line.starts[1].baudIndex, 3);
+    EXPECT_EQ(f.line.starts[1].first.baudIndex, 3);
     EXPECT_TRUE(f.view.rows.empty());
     EXPECT_EQ(f.view.buttons, Searching);
     EXPECT_EQ(f.view.status, "");

@@ -82,7 +82,7 @@ TEST(FindSearchJob, AReplyHeardOnceIsNotListedAndTheSearchGoesOn)
     Line line;
     RecordingReports reports;
     FindSearchJob job(line.worker, line.calls, line.port, line.master);
-    SearchSettings settings{sensor.DevicePath(), 3, 1, 247, 20};
+    SearchSettings settings{sensor.DevicePath(), {247, 3, 1}, 20};
     settings.space = {.baudIndexes = {3}, .parityIndexes = {1}, .addresses = {247, 1}};
     job.Start(settings, reports);
     ASSERT_TRUE(line.calls.RunUntil([&] { return reports.ended; }, std::chrono::seconds(5)));
@@ -117,7 +117,7 @@ TEST(FindSearchJob, CancelEndsTheProbeUnderWayAtOnce)
     Line line;
     RecordingReports reports;
     FindSearchJob job(line.worker, line.calls, line.port, line.master);
-    SearchSettings settings{sensor.DevicePath(), 3, 1, 247};
+    SearchSettings settings{sensor.DevicePath(), {247, 3, 1}};
     settings.answerMilliseconds = 1000;
     job.Start(settings, reports);
     ASSERT_TRUE(line.calls.RunUntil([&] { return !reports.progress.empty(); },

@@ -10,13 +10,13 @@
 
 namespace {
 
-bool Inside(const LayoutControl& child, int width, int height)
+bool Inside(const LayoutRow<MainId>& child, int width, int height)
 {
     return child.left >= 0 && child.top >= 0 && child.left + child.width <= width &&
            child.top + child.height <= height;
 }
 
-bool Overlap(const LayoutControl& a, const LayoutControl& b)
+bool Overlap(const LayoutRow<MainId>& a, const LayoutRow<MainId>& b)
 {
     return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
            b.top < a.top + a.height;
@@ -25,15 +25,14 @@ bool Overlap(const LayoutControl& a, const LayoutControl& b)
 TEST(MainLayout, EveryControlLiesInsideItsParent)
 {
     std::set<std::string> names;
-    for (const LayoutControl& control : MainLayout()) {
+    for (const LayoutRow<MainId>& control : MainLayout()) {
         SCOPED_TRACE(control.name);
         EXPECT_TRUE(names.insert(control.name).second) << "named twice";
-        if (*control.parent == '\0') {
+        if (!control.group) {
             EXPECT_TRUE(Inside(control, MainClientWidth, MainClientHeight));
             continue;
         }
-        const LayoutControl* parent = MainControl(control.parent);
-        ASSERT_NE(parent, nullptr);
+        const LayoutRow<MainId>* parent = &MainControl(*control.group);
         EXPECT_EQ(parent->kind, ControlKind::GroupBox);
         EXPECT_TRUE(Inside(control, parent->width, parent->height));
     }
@@ -44,13 +43,13 @@ TEST(MainLayout, NoTwoControlsShareASpotButTheMeasurementOnItsFrame)
     const auto layout = MainLayout();
     for (std::size_t i = 0; i < layout.size(); ++i)
         for (std::size_t j = i + 1; j < layout.size(); ++j) {
-            const LayoutControl& a = layout[i];
-            const LayoutControl& b = layout[j];
-            if (std::string(a.parent) != b.parent || !Overlap(a, b))
+            const LayoutRow<MainId>& a = layout[i];
+            const LayoutRow<MainId>& b = layout[j];
+            if (a.group != b.group || !Overlap(a, b))
                 continue;
             // The text is drawn in front of its frame, so it must come after it.
-            EXPECT_TRUE(std::string(a.name) == "sEditMeasurement" &&
-                        std::string(b.name) == "StaticTextMeasurement")
+            EXPECT_TRUE(std::string(a.name) == "measurementFrame" &&
+                        std::string(b.name) == "measurementText")
                 << a.name << " overlaps " << b.name;
         }
 }
@@ -59,15 +58,15 @@ TEST(MainLayout, TheKeyboardStartsInThePortListAndVisitsEveryInputOnce)
 {
     const auto chain = MainTabChain();
     ASSERT_FALSE(chain.empty());
-    EXPECT_STREQ(chain.front()->name, "sComboBoxPortName");
+    EXPECT_STREQ(chain.front()->name, "portList");
     // The classic controls first, as laid out; the rows beneath them, Record... and the
     // direction, last.
-    EXPECT_STREQ(chain[chain.size() - 3]->name, "sButtonSet");
-    EXPECT_STREQ(chain[chain.size() - 2]->name, "sButtonRecord");
-    EXPECT_STREQ(chain.back()->name, "sComboBoxDirection");
+    EXPECT_STREQ(chain[chain.size() - 3]->name, "setButton");
+    EXPECT_STREQ(chain[chain.size() - 2]->name, "recordButton");
+    EXPECT_STREQ(chain.back()->name, "directionList");
     for (std::size_t i = 0; i < chain.size(); ++i)
         EXPECT_EQ(chain[i]->tabPosition, static_cast<int>(i)) << chain[i]->name;
-    for (const LayoutControl& control : MainLayout()) {
+    for (const LayoutRow<MainId>& control : MainLayout()) {
         const bool takesInput = control.kind == ControlKind::PortList ||
                                 control.kind == ControlKind::ChoiceList ||
                                 control.kind == ControlKind::AddressField;
@@ -80,24 +79,23 @@ TEST(MainLayout, TheKeyboardStartsInThePortListAndVisitsEveryInputOnce)
 TEST(MainLayout, ChoiceListsHoldTheirItemsWithTheDefaultSelected)
 {
     struct Case {
-        const char* name;
+        MainId id;
         std::vector<std::string> items;
         const char* selected;
     };
     const std::vector<std::string> bauds{"1200", "2400", "4800", "9600", "19200", "38400"};
     const std::vector<std::string> parities{"None", "Even", "Odd"};
     const Case cases[]{
-        {"sComboBoxBaudrate", bauds, "9600"},
-        {"sComboBoxBaudrate_new", bauds, "9600"},
-        {"sComboBoxParity", parities, "Even"},
-        {"sComboBoxParity_new", parities, "Even"},
+        {MainId::BaudList, bauds, "9600"},
+        {MainId::NewBaudList, bauds, "9600"},
+        {MainId::ParityList, parities, "Even"},
+        {MainId::NewParityList, parities, "Even"},
         // The adapter's own direction unless the technician chooses otherwise.
-        {"sComboBoxDirection", {"Automatic", "RTS"}, "Automatic"},
+        {MainId::DirectionList, {"Automatic", "RTS"}, "Automatic"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const LayoutControl* control = MainControl(c.name);
-        ASSERT_NE(control, nullptr);
+        const LayoutRow<MainId>* control = &MainControl(c.id);
+        SCOPED_TRACE(control->name);
         const std::vector<std::string> items = ListItems(control->items);
         EXPECT_EQ(items, c.items);
         ASSERT_GE(control->selected, 0);
@@ -108,7 +106,7 @@ TEST(MainLayout, ChoiceListsHoldTheirItemsWithTheDefaultSelected)
 
 TEST(MainLayout, ScalesInProportionToTheResolution)
 {
-    const LayoutControl& set = *MainControl("sButtonSet");  // 208, 80, 89 x 25
+    const LayoutRow<MainId>& set = MainControl(MainId::SetButton);  // 208, 80, 89 x 25
     struct Case {
         int dpi;
         LayoutRect expected;

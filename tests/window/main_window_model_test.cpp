@@ -3,6 +3,7 @@
 // the takeover of a found device, the boxes' line breaks, and an exception in a tick
 // reaching the technician.
 #include "main_window_model.h"
+#include "port_path.h"
 #include "virtual_sensor.h"
 
 #include "record_file.h"
@@ -193,13 +194,11 @@ TEST_F(MainModel, BoxesGetLineBreaksAndSettingsTheCycleChangedGoToTheMailbox)
               std::vector<std::string>{
                   "Parameters updated: Success.\nPlease power off and power on the sensor."});
 
-    model.SetAddressValue(10);
-    model.SelectBaudrateIndex(4);
-    model.SelectParityIndex(2);
+    model.Held(ParameterSetting::Address, 10);
+    model.Held(ParameterSetting::Baudrate, 4);
+    model.Held(ParameterSetting::Parity, 2);
     EXPECT_EQ(view.events, (std::vector<std::string>{"address 0=10", "list 0=4", "list 2=2"}));
-    EXPECT_EQ(model.AddressValue(), 10);
-    EXPECT_EQ(model.BaudrateIndex(), 4);
-    EXPECT_EQ(model.ParityIndex(), 2);
+    EXPECT_EQ(model.Selections().present, (SensorSettings{10, 4, 2}));
 }
 
 TEST_F(MainModel, FindPausesTheTicksFromTheCurrentGroupAndAFoundDeviceTakesBothGroups)
@@ -212,10 +211,8 @@ TEST_F(MainModel, FindPausesTheTicksFromTheCurrentGroupAndAFoundDeviceTakesBothG
     const std::optional<SearchSettings> settings = model.FindOpening();
     ASSERT_TRUE(settings);
     EXPECT_FALSE(view.ticking);
-    EXPECT_EQ(settings->baudIndex, 4);
-    EXPECT_EQ(settings->parityIndex, 1);
-    EXPECT_EQ(settings->address, 12);
-    EXPECT_EQ(settings->path, TickCycle::PortPath("ttyNONE9"));
+    EXPECT_EQ(settings->first, (SensorSettings{12, 4, 1}));
+    EXPECT_EQ(settings->path, PortPath("ttyNONE9"));
     EXPECT_FALSE(model.FindOpening()) << "one dialog at a time";
 
     view.events.clear();
@@ -227,7 +224,7 @@ TEST_F(MainModel, FindPausesTheTicksFromTheCurrentGroupAndAFoundDeviceTakesBothG
                                                       "list 3=2", "address 0=17", "address 1=17",
                                                       "ticks on"}));
     EXPECT_TRUE(calls.RunUntil([&] { return model.Cycle().sensorProfile == 2; }));
-    EXPECT_EQ(model.Cycle().presenceCount, TickCycle::PresenceAfterGoodPoll);
+    EXPECT_EQ(model.Cycle().presenceCount, CycleSchedule::PresenceAfterGoodPoll);
 }
 
 TEST_F(MainModel, TheTicksComeBackAfterFindWhateverTheTakeoverMeets)
@@ -341,7 +338,7 @@ TEST_F(MainModel, ATickRunsOnTheLineWithTheSelectionsOfItsStart)
     model.TickNow();
     EXPECT_TRUE(calls.RunUntil([&] { return model.Cycle().tickCount >= 1; }));
     model.SetClicked();
-    EXPECT_EQ(model.Cycle().commandFlags, TickCycle::SetRequested);
+    EXPECT_EQ(model.Cycle().commandFlags, CycleSchedule::SetRequested);
     // The Set runs at a tick: the port is missing, so the box says it cannot be opened.
     model.TickNow();
     EXPECT_TRUE(calls.RunUntil([&] { return !view.boxes.empty(); }));

@@ -5,6 +5,7 @@
 #include "recording_window.h"
 #include "search_order.h"
 #include "sensor_search.h"
+#include "port_path.h"
 #include "tick_cycle.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +43,13 @@ TEST(Win32Cycle, TheTenthTickPollsTheSensorAndShowsItGreen)
     RecordingWindow window;
     window.portName = sensor.Port();
     window.parityIndex = None;
-    TickCycle cycle(window);
+    TickCycle cycle;
     for (int tick = 0; tick < 10; ++tick)
-        cycle.TimerComandTimer();
+        TickWith(cycle, window);
     ASSERT_FALSE(window.measurements.empty());
     EXPECT_EQ((ShownMeasurement{"21.500    1.000    -2.000  ", MeasurementGreen}),
               window.measurements.back());
-    EXPECT_EQ(1, cycle.sensorProfile);
+    EXPECT_EQ(1, cycle.schedule.sensorProfile);
 }
 
 namespace {
@@ -79,11 +80,11 @@ TEST(Win32Cycle, ThePauseAfterABroadcastRunsFromItsEndOnTheWire)
     window.parityIndex = window.parityNewIndex = None;
     window.addressNew = 10;
     Clock::time_point paused{};
-    TickCycle cycle(window, [&paused](unsigned) { paused = Clock::now(); });
+    TickCycle cycle([&paused](unsigned) { paused = Clock::now(); });
     WriteTap tap;
-    cycle.master.SetTap(&tap);
-    cycle.RequestSet();
-    cycle.TimerComandTimer();
+    cycle.line.master.SetTap(&tap);
+    cycle.schedule.RequestSet();
+    TickWith(cycle, window);
     ASSERT_NE(tap.written, Clock::time_point{});
     EXPECT_GE(paused - tap.written, std::chrono::milliseconds(85));
 }
@@ -95,7 +96,7 @@ TEST_F(LentSearch, FindsASensorAtOtherSettingsAndNamesThem)
     Lend("--address 1 --baud 19200");
     std::vector<FoundDevice> found;
     const SearchEnd end =
-        search.Run({sensor->Path(), Baud9600, None, 5, 50, false}, stop,
+        search.Run({sensor->Path(), {5, Baud9600, None}, 50, false}, stop,
                    [](const SearchProgress&) {}, [&](const FoundDevice& d) { found.push_back(d); });
     EXPECT_EQ(SearchEnd::Found, end);
     ASSERT_EQ(1u, found.size());
@@ -119,7 +120,7 @@ TEST_F(LentSearch, SilentProbesTakeLittleMoreThanTheirBound)
     // SetCommState on, and a guess whose settings the port refuses ends without a probe.
     SearchSpace noParity;
     noParity.parityIndexes = {None};
-    search.Run({sensor->Path(), Baud9600, None, 247, answer, false, noParity}, stop,
+    search.Run({sensor->Path(), {247, Baud9600, None}, answer, false, noParity}, stop,
                [&](const SearchProgress& p) {
                    if (p.done == 1)
                        first = Clock::now();
@@ -130,7 +131,7 @@ TEST_F(LentSearch, SilentProbesTakeLittleMoreThanTheirBound)
                },
                [](const FoundDevice&) {});
     ASSERT_NE(last, Clock::time_point{});
-    const LineGuess guess{Baud9600, None, 2};
+    const SensorSettings guess{2, Baud9600, None};
     const double measured = std::chrono::duration<double>(last - first).count();
     const double bound = probes * ProbeSeconds(guess, answer);
     const double ratio = measured / bound;
@@ -153,5 +154,5 @@ TEST(Win32PortPath, ANameOpensInTheDeviceNamespaceAndAPathAsTyped)
         {"\\\\?\\GLOBALROOT\\Device\\Serial0", "\\\\?\\GLOBALROOT\\Device\\Serial0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.opened, TickCycle::PortPath(c.typed)) << c.typed;
+        EXPECT_EQ(c.opened, PortPath(c.typed)) << c.typed;
 }

@@ -2,6 +2,7 @@
 // text's box whole at 96, 144 and 192 dpi, visibly bold at each, and a short one keeps the
 // full size. Wine's own Tahoma Bold draws as its regular face from 144 dpi up, so the bold
 // is judged by the ink the text leaves, not by the weight the font was asked for.
+#include "fit_size.h"
 #include "fitted_font.h"
 #include "main_layout.h"
 
@@ -16,6 +17,19 @@ struct Drawn {
     SIZE extent;
     LONG height;
 };
+
+// The font the window's model settles on for text on one line in room, by the shrinking rule
+// both windows follow.
+HFONT FittedFont(const LOGFONTW& font, UINT dpi, const std::wstring& text, SIZE room)
+{
+    const double fitted = PointsToFit(FontPoints(font, dpi), [&](double tried) {
+        const HFONT sized = SizedFont(font, dpi, tried);
+        const bool fits = TextFitsRoom(sized, text, room, false);
+        DeleteObject(sized);
+        return fits;
+    });
+    return SizedFont(font, dpi, fitted);
+}
 
 // What font makes of text, and the font itself, which it deletes.
 Drawn DrawAndDelete(HFONT font, const std::wstring& text)
@@ -40,7 +54,7 @@ TEST(MeasurementFont, TheLongestLinesFitWholeAndBoldAtEveryResolution)
     const std::string longest[] = {"21.500    1.000    -2.000  ", "655.35  655.35  655.35",
                                    "-20.125    100.000    -0.500  "};
     for (UINT dpi : {96u, 144u, 192u}) {
-        const LayoutRect box = ScaledRect(*MainControl("StaticTextMeasurement"), dpi);
+        const LayoutRect box = ScaledRect(MainControl(MainId::MeasurementText), dpi);
         const SIZE room{box.width, box.height};
         const LOGFONTW full = MeasurementFont(dpi);
         for (const std::string& line : longest) {

@@ -59,10 +59,10 @@ stop_window() {
 }
 trap stop_window EXIT
 
-# start_window PROGRAM: runs it, and waits until its window named "Tarnwell" is there and
-# has the keyboard; the X window in $window.
+# start_window PROGRAM [ARGUMENTS...]: runs it, and waits until its window named "Tarnwell"
+# is there and has the keyboard; the X window in $window.
 start_window() {
-  "$(dirname "${BASH_SOURCE[0]}")/wine-run" "$1" >"$window_output" 2>&1 &
+  "$(dirname "${BASH_SOURCE[0]}")/wine-run" "$@" >"$window_output" 2>&1 &
   window_pid=$!
   # Shown, not only created: reading the ports present at start leaves the window a while
   # unmapped, and an unmapped window takes no keyboard.

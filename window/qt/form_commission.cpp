@@ -21,7 +21,7 @@
 
 namespace {
 
-QRect Placed(double scale, const CommissionControl& c)
+QRect Placed(double scale, const LayoutRow<CommissionId>& c)
 {
     return Scaled(scale, c.left, c.top, c.width, c.height);
 }
@@ -63,25 +63,28 @@ void FormCommission::CreateControls(double scale)
         setFont(parentWidget()->font());
     setFixedSize(Scaled(scale, 0, 0, CommissionClientWidth, CommissionClientHeight).size());
 
-    for (const CommissionControl& laidOut : CommissionLayout()) {
+    // By id, in the table's order.
+    std::vector<QWidget*> made;
+    for (const LayoutRow<CommissionId>& laidOut : CommissionLayout()) {
         QWidget* control = nullptr;
         switch (laidOut.kind) {
-        case CommissionControlKind::Label:
-        case CommissionControlKind::LabelCaption:
+        case ControlKind::Label:
+        case ControlKind::LabelCaption:
+        default:  // the other windows' kinds, which this table does not use
             control = new QLabel(laidOut.text, this);
             break;
-        case CommissionControlKind::StepText: {
+        case ControlKind::StepText: {
             auto* label = new QLabel(this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(true);
             control = label;
             break;
         }
-        case CommissionControlKind::NumberField:
-        case CommissionControlKind::TextField:
+        case ControlKind::NumberField:
+        case ControlKind::TextField:
             control = new QLineEdit(laidOut.text, this);
             break;
-        case CommissionControlKind::ChoiceList: {
+        case ControlKind::ChoiceList: {
             auto* list = new QComboBox(this);
             for (const std::string& item : ListItems(laidOut.items))
                 list->addItem(Text(item));
@@ -89,10 +92,10 @@ void FormCommission::CreateControls(double scale)
             control = list;
             break;
         }
-        case CommissionControlKind::CheckBox:
+        case ControlKind::CheckBox:
             control = new QCheckBox(laidOut.text, this);
             break;
-        case CommissionControlKind::DoneTable: {
+        case ControlKind::DoneTable: {
             auto* table = new QTableWidget(0, static_cast<int>(CommissionColumns().size()), this);
             QStringList headers;
             int column = 0;
@@ -109,7 +112,7 @@ void FormCommission::CreateControls(double scale)
             control = table;
             break;
         }
-        case CommissionControlKind::Button: {
+        case ControlKind::Button: {
             auto* button = new QPushButton(laidOut.text, this);
             // Enter is Start's alone, whichever button has the focus; space presses that one.
             button->setAutoDefault(false);
@@ -119,51 +122,53 @@ void FormCommission::CreateControls(double scale)
         }
         control->setObjectName(laidOut.name);
         control->setGeometry(Placed(scale, laidOut));
+        made.push_back(control);
     }
 
-    const auto find = [this]<class W>(W*& into, const char* name) {
-        into = findChild<W*>(name);
+    const auto find = [&made]<class W>(W*& into, CommissionId id) {
+        into = static_cast<W*>(made[static_cast<std::size_t>(id)]);
     };
-    find(sEditCommissionAddress, "sEditCommissionAddress");
-    find(sComboBoxCommissionBaudrate, "sComboBoxCommissionBaudrate");
-    find(sComboBoxCommissionParity, "sComboBoxCommissionParity");
-    find(sCheckBoxCommissionSearch, "sCheckBoxCommissionSearch");
-    find(sEditCommissionFirst, "sEditCommissionFirst");
-    find(sEditCommissionStep, "sEditCommissionStep");
-    find(sEditCommissionCount, "sEditCommissionCount");
-    find(sEditCommissionList, "sEditCommissionList");
-    find(sComboBoxCommissionBaudrate_new, "sComboBoxCommissionBaudrate_new");
-    find(sComboBoxCommissionParity_new, "sComboBoxCommissionParity_new");
-    find(sEditCommissionRecord, "sEditCommissionRecord");
-    find(sButtonCommissionBrowse, "sButtonCommissionBrowse");
-    find(sLabelCommissionLabel, "sLabelCommissionLabel");
-    find(sEditCommissionLabel, "sEditCommissionLabel");
-    find(sLabelCommissionStatus, "sLabelCommissionStatus");
-    find(sListViewCommissionDone, "sListViewCommissionDone");
-    find(sButtonCommissionStart, "sButtonCommissionStart");
-    find(sButtonCommissionSkip, "sButtonCommissionSkip");
-    find(sButtonCommissionStop, "sButtonCommissionStop");
-    find(sButtonCommissionClose, "sButtonCommissionClose");
-    for (const CommissionControl& laidOut : CommissionLayout())
+    find(commissionArrivalAddressField, CommissionId::ArrivalAddressField);
+    find(commissionArrivalBaudList, CommissionId::ArrivalBaudList);
+    find(commissionArrivalParityList, CommissionId::ArrivalParityList);
+    find(commissionSearchEachBox, CommissionId::SearchEachBox);
+    find(commissionFirstAddressField, CommissionId::FirstAddressField);
+    find(commissionStepField, CommissionId::StepField);
+    find(commissionCountField, CommissionId::CountField);
+    find(commissionAddressListField, CommissionId::AddressListField);
+    find(commissionNewBaudList, CommissionId::NewBaudList);
+    find(commissionNewParityList, CommissionId::NewParityList);
+    find(commissionRecordField, CommissionId::RecordField);
+    find(commissionBrowseButton, CommissionId::BrowseButton);
+    find(commissionLabelCaption, CommissionId::LabelCaption);
+    find(commissionLabelField, CommissionId::LabelField);
+    find(commissionStepText, CommissionId::StepText);
+    find(commissionDoneTable, CommissionId::DoneTable);
+    find(commissionStartButton, CommissionId::StartButton);
+    find(commissionSkipButton, CommissionId::SkipButton);
+    find(commissionStopButton, CommissionId::StopButton);
+    find(commissionCloseButton, CommissionId::CloseButton);
+    for (const LayoutRow<CommissionId>& laidOut : CommissionLayout())
         if (CommissionPlanControl(laidOut))
-            plan.push_back(findChild<QWidget*>(laidOut.name));
+            plan.push_back(made[static_cast<std::size_t>(laidOut.id)]);
 
-    sButtonCommissionStart->setDefault(true);
-    connect(sButtonCommissionStart, &QPushButton::clicked, this, [this] { model.Continue(); });
-    connect(sButtonCommissionSkip, &QPushButton::clicked, this, [this] { model.Skip(); });
-    connect(sButtonCommissionStop, &QPushButton::clicked, this, [this] { model.Stop(); });
-    connect(sButtonCommissionClose, &QPushButton::clicked, this, &FormCommission::reject);
-    connect(sButtonCommissionBrowse, &QPushButton::clicked, this, [this] { model.BrowseRecord(); });
-    connect(sEditCommissionLabel, &QLineEdit::textChanged, this, [this] { model.LabelChanged(); });
+    commissionStartButton->setDefault(true);
+    connect(commissionStartButton, &QPushButton::clicked, this, [this] { model.Continue(); });
+    connect(commissionSkipButton, &QPushButton::clicked, this, [this] { model.Skip(); });
+    connect(commissionStopButton, &QPushButton::clicked, this, [this] { model.Stop(); });
+    connect(commissionCloseButton, &QPushButton::clicked, this, &FormCommission::reject);
+    connect(commissionBrowseButton, &QPushButton::clicked, this, [this] { model.BrowseRecord(); });
+    connect(commissionLabelField, &QLineEdit::textChanged, this, [this] { model.LabelChanged(); });
 
     pause = new QTimer(this);
     pause->setSingleShot(true);
     connect(pause, &QTimer::timeout, this, [this] { model.TimerFired(); });
 
-    const std::vector<const CommissionControl*> chain = CommissionTabChain();
+    const std::vector<const LayoutRow<CommissionId>*> chain = CommissionTabChain();
     for (std::size_t i = 1; i < chain.size(); ++i)
-        setTabOrder(findChild<QWidget*>(chain[i - 1]->name), findChild<QWidget*>(chain[i]->name));
-    sEditCommissionAddress->setFocus();
+        setTabOrder(made[static_cast<std::size_t>(chain[i - 1]->id)],
+                    made[static_cast<std::size_t>(chain[i]->id)]);
+    commissionArrivalAddressField->setFocus();
 }
 
 void FormCommission::reject()
@@ -174,74 +179,74 @@ void FormCommission::reject()
 CommissionFields FormCommission::Fields()
 {
     CommissionFields fields;
-    fields.arrivalAddress = Typed(sEditCommissionAddress);
-    fields.arrivalBaudIndex = sComboBoxCommissionBaudrate->currentIndex();
-    fields.arrivalParityIndex = sComboBoxCommissionParity->currentIndex();
-    fields.searchEach = sCheckBoxCommissionSearch->isChecked();
-    fields.firstAddress = Typed(sEditCommissionFirst);
-    fields.step = Typed(sEditCommissionStep);
-    fields.count = Typed(sEditCommissionCount);
-    fields.addresses = Typed(sEditCommissionList);
-    fields.newBaudIndex = sComboBoxCommissionBaudrate_new->currentIndex();
-    fields.newParityIndex = sComboBoxCommissionParity_new->currentIndex();
-    fields.recordPath = Typed(sEditCommissionRecord);
+    fields.arrivalAddress = Typed(commissionArrivalAddressField);
+    fields.arrivalBaudIndex = commissionArrivalBaudList->currentIndex();
+    fields.arrivalParityIndex = commissionArrivalParityList->currentIndex();
+    fields.searchEach = commissionSearchEachBox->isChecked();
+    fields.firstAddress = Typed(commissionFirstAddressField);
+    fields.step = Typed(commissionStepField);
+    fields.count = Typed(commissionCountField);
+    fields.addresses = Typed(commissionAddressListField);
+    fields.newBaudIndex = commissionNewBaudList->currentIndex();
+    fields.newParityIndex = commissionNewParityList->currentIndex();
+    fields.recordPath = Typed(commissionRecordField);
     return fields;
 }
 
 void FormCommission::ShowFields(const CommissionFields& fields)
 {
-    sEditCommissionAddress->setText(Text(fields.arrivalAddress));
-    sComboBoxCommissionBaudrate->setCurrentIndex(fields.arrivalBaudIndex);
-    sComboBoxCommissionParity->setCurrentIndex(fields.arrivalParityIndex);
-    sCheckBoxCommissionSearch->setChecked(fields.searchEach);
-    sEditCommissionFirst->setText(Text(fields.firstAddress));
-    sEditCommissionStep->setText(Text(fields.step));
-    sEditCommissionCount->setText(Text(fields.count));
-    sEditCommissionList->setText(Text(fields.addresses));
-    sComboBoxCommissionBaudrate_new->setCurrentIndex(fields.newBaudIndex);
-    sComboBoxCommissionParity_new->setCurrentIndex(fields.newParityIndex);
-    sEditCommissionRecord->setText(Text(fields.recordPath));
+    commissionArrivalAddressField->setText(Text(fields.arrivalAddress));
+    commissionArrivalBaudList->setCurrentIndex(fields.arrivalBaudIndex);
+    commissionArrivalParityList->setCurrentIndex(fields.arrivalParityIndex);
+    commissionSearchEachBox->setChecked(fields.searchEach);
+    commissionFirstAddressField->setText(Text(fields.firstAddress));
+    commissionStepField->setText(Text(fields.step));
+    commissionCountField->setText(Text(fields.count));
+    commissionAddressListField->setText(Text(fields.addresses));
+    commissionNewBaudList->setCurrentIndex(fields.newBaudIndex);
+    commissionNewParityList->setCurrentIndex(fields.newParityIndex);
+    commissionRecordField->setText(Text(fields.recordPath));
 }
 
 std::string FormCommission::LabelText()
 {
-    return Typed(sEditCommissionLabel);
+    return Typed(commissionLabelField);
 }
 
 void FormCommission::SetLabelText(const std::string& text)
 {
-    sEditCommissionLabel->setText(Text(text));
+    commissionLabelField->setText(Text(text));
 }
 
 void FormCommission::ShowLabelCaption(const std::string& text)
 {
-    sLabelCommissionLabel->setText(Text(text));
+    commissionLabelCaption->setText(Text(text));
 }
 
 void FormCommission::ShowButtons(const CommissionButtons& buttons)
 {
     for (QWidget* control : plan)
         control->setEnabled(buttons.planEnabled);
-    sButtonCommissionStart->setText(Text(buttons.continueText));
-    sButtonCommissionStart->setEnabled(buttons.continueEnabled);
-    sButtonCommissionSkip->setEnabled(buttons.skipEnabled);
-    sButtonCommissionStop->setEnabled(buttons.stopEnabled);
-    sButtonCommissionClose->setEnabled(buttons.closeEnabled);
+    commissionStartButton->setText(Text(buttons.continueText));
+    commissionStartButton->setEnabled(buttons.continueEnabled);
+    commissionSkipButton->setEnabled(buttons.skipEnabled);
+    commissionStopButton->setEnabled(buttons.stopEnabled);
+    commissionCloseButton->setEnabled(buttons.closeEnabled);
 }
 
 void FormCommission::ShowStep(const std::string& text)
 {
-    sLabelCommissionStatus->setText(Text(text));
+    commissionStepText->setText(Text(text));
 }
 
 void FormCommission::AddDone(const std::array<std::string, 7>& columns)
 {
-    const int row = sListViewCommissionDone->rowCount();
-    sListViewCommissionDone->insertRow(row);
+    const int row = commissionDoneTable->rowCount();
+    commissionDoneTable->insertRow(row);
     for (std::size_t column = 0; column < columns.size(); ++column)
-        sListViewCommissionDone->setItem(row, static_cast<int>(column),
+        commissionDoneTable->setItem(row, static_cast<int>(column),
                                          new QTableWidgetItem(Text(columns[column])));
-    sListViewCommissionDone->scrollToBottom();
+    commissionDoneTable->scrollToBottom();
 }
 
 std::string FormCommission::ChooseRecordFile(const std::string& path)

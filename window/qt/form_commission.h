@@ -49,26 +49,26 @@ private:
     void StopTimer() override;
     void Finish() override;
 
-    QLineEdit* sEditCommissionAddress = nullptr;
-    QComboBox* sComboBoxCommissionBaudrate = nullptr;
-    QComboBox* sComboBoxCommissionParity = nullptr;
-    QCheckBox* sCheckBoxCommissionSearch = nullptr;
-    QLineEdit* sEditCommissionFirst = nullptr;
-    QLineEdit* sEditCommissionStep = nullptr;
-    QLineEdit* sEditCommissionCount = nullptr;
-    QLineEdit* sEditCommissionList = nullptr;
-    QComboBox* sComboBoxCommissionBaudrate_new = nullptr;
-    QComboBox* sComboBoxCommissionParity_new = nullptr;
-    QLineEdit* sEditCommissionRecord = nullptr;
-    QPushButton* sButtonCommissionBrowse = nullptr;
-    QLabel* sLabelCommissionLabel = nullptr;
-    QLineEdit* sEditCommissionLabel = nullptr;
-    QLabel* sLabelCommissionStatus = nullptr;
-    QTableWidget* sListViewCommissionDone = nullptr;
-    QPushButton* sButtonCommissionStart = nullptr;
-    QPushButton* sButtonCommissionSkip = nullptr;
-    QPushButton* sButtonCommissionStop = nullptr;
-    QPushButton* sButtonCommissionClose = nullptr;
+    QLineEdit* commissionArrivalAddressField = nullptr;
+    QComboBox* commissionArrivalBaudList = nullptr;
+    QComboBox* commissionArrivalParityList = nullptr;
+    QCheckBox* commissionSearchEachBox = nullptr;
+    QLineEdit* commissionFirstAddressField = nullptr;
+    QLineEdit* commissionStepField = nullptr;
+    QLineEdit* commissionCountField = nullptr;
+    QLineEdit* commissionAddressListField = nullptr;
+    QComboBox* commissionNewBaudList = nullptr;
+    QComboBox* commissionNewParityList = nullptr;
+    QLineEdit* commissionRecordField = nullptr;
+    QPushButton* commissionBrowseButton = nullptr;
+    QLabel* commissionLabelCaption = nullptr;
+    QLineEdit* commissionLabelField = nullptr;
+    QLabel* commissionStepText = nullptr;
+    QTableWidget* commissionDoneTable = nullptr;
+    QPushButton* commissionStartButton = nullptr;
+    QPushButton* commissionSkipButton = nullptr;
+    QPushButton* commissionStopButton = nullptr;
+    QPushButton* commissionCloseButton = nullptr;
     // The plan's controls, which take input before the run only.
     std::vector<QWidget*> plan;
     // The pause before the next line action, one shot at a time.

@@ -15,15 +15,14 @@
 
 namespace {
 
-QRect Placed(double scale, const FindControl& c)
+QRect Placed(double scale, const LayoutRow<FindId>& c)
 {
     return Scaled(scale, c.left, c.top, c.width, c.height);
 }
 
-// Each control's name and text from the table, by name, so a missing row fails loudly.
-const FindControl& LaidOut(const char* name)
+const LayoutRow<FindId>& LaidOut(FindId id)
 {
-    return *FindDialogControl(name);
+    return FindDialogControl(id);
 }
 
 }  // namespace
@@ -43,7 +42,7 @@ FormFind::FormFind(QWidget* parent, double scale, const SearchSettings& settings
 
 FormFind::~FormFind() = default;
 
-QPushButton* FormFind::AddButton(const FindControl& laidOut, double scale)
+QPushButton* FormFind::AddButton(const LayoutRow<FindId>& laidOut, double scale)
 {
     auto* button = new QPushButton(laidOut.text, this);
     button->setObjectName(laidOut.name);
@@ -61,55 +60,55 @@ void FormFind::CreateControls(double scale)
         setFont(parentWidget()->font());
     setFixedSize(Scaled(scale, 0, 0, FindClientWidth, FindClientHeight).size());
 
-    const FindControl& wait = LaidOut("sLabelFindWait");
+    const LayoutRow<FindId>& wait = LaidOut(FindId::AnswerTimeLabel);
     auto* waitLabel = new QLabel(wait.text, this);
     waitLabel->setObjectName(wait.name);
     const QRect waitGeometry = Placed(scale, wait);
     waitLabel->setGeometry(
         waitGeometry.united(QRect(waitGeometry.topLeft(), waitLabel->sizeHint())));
-    sSpinEditFindWait = new QSpinBox(this);
-    sSpinEditFindWait->setObjectName("sSpinEditFindWait");
-    sSpinEditFindWait->setGeometry(Placed(scale, LaidOut("sSpinEditFindWait")));
-    sSpinEditFindWait->setRange(ShortestAnswerMs, LongestAnswerMs);
-    sSpinEditFindWait->setValue(DefaultAnswerMs);
-    sSpinEditFindWait->setSuffix(QString(" ") + AnswerTimeUnit);
-    sSpinEditFindWait->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    sSpinEditFindWait->setLocale(QLocale::c());  // Latin digits, as everywhere in the tool
-    waitLabel->setBuddy(sSpinEditFindWait);
+    findAnswerTimeField = new QSpinBox(this);
+    findAnswerTimeField->setObjectName(LaidOut(FindId::AnswerTimeField).name);
+    findAnswerTimeField->setGeometry(Placed(scale, LaidOut(FindId::AnswerTimeField)));
+    findAnswerTimeField->setRange(ShortestAnswerMs, LongestAnswerMs);
+    findAnswerTimeField->setValue(DefaultAnswerMs);
+    findAnswerTimeField->setSuffix(QString(" ") + AnswerTimeUnit);
+    findAnswerTimeField->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    findAnswerTimeField->setLocale(QLocale::c());  // Latin digits, as everywhere in the tool
+    waitLabel->setBuddy(findAnswerTimeField);
 
-    const FindControl& all = LaidOut("sCheckBoxFindAll");
-    sCheckBoxFindAll = new QCheckBox(all.text, this);
-    sCheckBoxFindAll->setObjectName(all.name);
-    sCheckBoxFindAll->setGeometry(Placed(scale, all));
+    const LayoutRow<FindId>& all = LaidOut(FindId::KeepSearchingBox);
+    findKeepSearchingBox = new QCheckBox(all.text, this);
+    findKeepSearchingBox->setObjectName(all.name);
+    findKeepSearchingBox->setGeometry(Placed(scale, all));
 
-    ProgressBarFind = new QProgressBar(this);
-    ProgressBarFind->setObjectName("ProgressBarFind");
-    ProgressBarFind->setGeometry(Placed(scale, LaidOut("ProgressBarFind")));
-    ProgressBarFind->setTextVisible(false);
+    findProgress = new QProgressBar(this);
+    findProgress->setObjectName(LaidOut(FindId::Progress).name);
+    findProgress->setGeometry(Placed(scale, LaidOut(FindId::Progress)));
+    findProgress->setTextVisible(false);
 
-    sLabelFindStatus = new QLabel(this);
-    sLabelFindStatus->setObjectName("sLabelFindStatus");
-    sLabelFindStatus->setGeometry(Placed(scale, LaidOut("sLabelFindStatus")));
-    sLabelFindStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    sLabelFindStatus->setWordWrap(true);
+    findStatusText = new QLabel(this);
+    findStatusText->setObjectName(LaidOut(FindId::StatusText).name);
+    findStatusText->setGeometry(Placed(scale, LaidOut(FindId::StatusText)));
+    findStatusText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    findStatusText->setWordWrap(true);
 
-    sListBoxFound = new QListWidget(this);
-    sListBoxFound->setObjectName("sListBoxFound");
-    sListBoxFound->setGeometry(Placed(scale, LaidOut("sListBoxFound")));
-    connect(sListBoxFound, &QListWidget::currentRowChanged, this,
+    findFoundList = new QListWidget(this);
+    findFoundList->setObjectName(LaidOut(FindId::FoundList).name);
+    findFoundList->setGeometry(Placed(scale, LaidOut(FindId::FoundList)));
+    connect(findFoundList, &QListWidget::currentRowChanged, this,
             [this](int row) { model.SelectionChanged(row); });
-    connect(sListBoxFound, &QListWidget::itemDoubleClicked, this,
-            [this] { model.Use(sListBoxFound->currentRow()); });
+    connect(findFoundList, &QListWidget::itemDoubleClicked, this,
+            [this] { model.Use(findFoundList->currentRow()); });
 
-    sButtonFindStop = AddButton(LaidOut("sButtonFindStop"), scale);
-    sButtonFindUse = AddButton(LaidOut("sButtonFindUse"), scale);
-    sButtonFindClose = AddButton(LaidOut("sButtonFindClose"), scale);
-    connect(sButtonFindStop, &QPushButton::clicked, this, [this] { model.StopOrSearchAgain(); });
-    connect(sButtonFindUse, &QPushButton::clicked, this,
-            [this] { model.Use(sListBoxFound->currentRow()); });
-    connect(sButtonFindClose, &QPushButton::clicked, this, &FormFind::reject);
+    findStopButton = AddButton(LaidOut(FindId::StopButton), scale);
+    findUseButton = AddButton(LaidOut(FindId::UseButton), scale);
+    findCloseButton = AddButton(LaidOut(FindId::CloseButton), scale);
+    connect(findStopButton, &QPushButton::clicked, this, [this] { model.StopOrSearchAgain(); });
+    connect(findUseButton, &QPushButton::clicked, this,
+            [this] { model.Use(findFoundList->currentRow()); });
+    connect(findCloseButton, &QPushButton::clicked, this, &FormFind::reject);
 
-    const std::vector<const FindControl*> chain = FindTabChain();
+    const std::vector<const LayoutRow<FindId>*> chain = FindTabChain();
     for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(findChild<QWidget*>(chain[i - 1]->name), findChild<QWidget*>(chain[i]->name));
 }
@@ -121,46 +120,46 @@ void FormFind::reject()
 
 int FormFind::AnswerMilliseconds()
 {
-    return sSpinEditFindWait->value();
+    return findAnswerTimeField->value();
 }
 
 bool FormFind::KeepSearching()
 {
-    return sCheckBoxFindAll->isChecked();
+    return findKeepSearchingBox->isChecked();
 }
 
 void FormFind::ShowButtons(const FindButtons& buttons)
 {
-    sButtonFindStop->setText(QString::fromStdString(buttons.stopText));
-    sButtonFindStop->setEnabled(buttons.stopEnabled);
-    sButtonFindUse->setEnabled(buttons.useEnabled);
-    sButtonFindClose->setEnabled(buttons.closeEnabled);
+    findStopButton->setText(QString::fromStdString(buttons.stopText));
+    findStopButton->setEnabled(buttons.stopEnabled);
+    findUseButton->setEnabled(buttons.useEnabled);
+    findCloseButton->setEnabled(buttons.closeEnabled);
 }
 
 void FormFind::ShowStatus(const std::string& text)
 {
-    sLabelFindStatus->setText(QString::fromStdString(text));
+    findStatusText->setText(QString::fromStdString(text));
 }
 
 void FormFind::ShowProgress(int maximum, int value)
 {
-    ProgressBarFind->setRange(0, maximum);
-    ProgressBarFind->setValue(value);
+    findProgress->setRange(0, maximum);
+    findProgress->setValue(value);
 }
 
 void FormFind::ClearFound()
 {
-    sListBoxFound->clear();
+    findFoundList->clear();
 }
 
 void FormFind::AddFound(const std::string& text)
 {
-    sListBoxFound->addItem(QString::fromStdString(text));
+    findFoundList->addItem(QString::fromStdString(text));
 }
 
 void FormFind::SelectFound(int row)
 {
-    sListBoxFound->setCurrentRow(row);
+    findFoundList->setCurrentRow(row);
 }
 
 void FormFind::Finish(bool used)

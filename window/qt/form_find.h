@@ -2,6 +2,7 @@
 // the shared model, and what the model says shown on the controls.
 #pragma once
 
+#include "find_dialog_layout.h"
 #include "find_dialog_model.h"
 #include "line_worker.h"
 #include "window_thread_calls.h"
@@ -16,7 +17,6 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QLabel;
-struct FindControl;
 
 class FormFind : public QDialog, private FindDialogView {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
 
 private:
     void CreateControls(double scale);
-    QPushButton* AddButton(const FindControl& laidOut, double scale);
+    QPushButton* AddButton(const LayoutRow<FindId>& laidOut, double scale);
 
     int AnswerMilliseconds() override;
     bool KeepSearching() override;
@@ -50,14 +50,14 @@ private:
     void SelectFound(int row) override;
     void Finish(bool used) override;
 
-    QSpinBox* sSpinEditFindWait = nullptr;
-    QCheckBox* sCheckBoxFindAll = nullptr;
-    QProgressBar* ProgressBarFind = nullptr;
-    QLabel* sLabelFindStatus = nullptr;
-    QListWidget* sListBoxFound = nullptr;
-    QPushButton* sButtonFindStop = nullptr;
-    QPushButton* sButtonFindUse = nullptr;
-    QPushButton* sButtonFindClose = nullptr;
+    QSpinBox* findAnswerTimeField = nullptr;
+    QCheckBox* findKeepSearchingBox = nullptr;
+    QProgressBar* findProgress = nullptr;
+    QLabel* findStatusText = nullptr;
+    QListWidget* findFoundList = nullptr;
+    QPushButton* findStopButton = nullptr;
+    QPushButton* findUseButton = nullptr;
+    QPushButton* findCloseButton = nullptr;
 
     FindDialogModel model;
 };

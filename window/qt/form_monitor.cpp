@@ -55,11 +55,11 @@ void FormMonitor::CreateControls(double scale)
         buttons->addWidget(button);
         return button;
     };
-    sButtonMonitorPause =
-        addButton("sButtonMonitorPause", rows.PauseButtonText(), &FormMonitor::PauseClick);
-    addButton("sButtonMonitorClear", MonitorClearText, &FormMonitor::ClearClick);
-    addButton("sButtonMonitorCopy", MonitorCopyText, &FormMonitor::CopyClick);
-    addButton("sButtonMonitorSave", MonitorSaveText, &FormMonitor::SaveClick);
+    monitorPauseButton =
+        addButton("monitorPauseButton", rows.PauseButtonText(), &FormMonitor::PauseClick);
+    addButton("monitorClearButton", MonitorClearText, &FormMonitor::ClearClick);
+    addButton("monitorCopyButton", MonitorCopyText, &FormMonitor::CopyClick);
+    addButton("monitorSaveButton", MonitorSaveText, &FormMonitor::SaveClick);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -108,7 +108,7 @@ bool FormMonitor::SaveTo(const QString& path) const
 void FormMonitor::PauseClick()
 {
     rows.SetPaused(!rows.Paused());
-    sButtonMonitorPause->setText(rows.PauseButtonText());
+    monitorPauseButton->setText(rows.PauseButtonText());
     if (rows.Paused()) {
         TimerMonitor->stop();
     } else {

@@ -38,6 +38,6 @@ private:
     MonitorRows rows;
 
     QTreeWidget* ListMonitorFrames = nullptr;
-    QPushButton* sButtonMonitorPause = nullptr;
+    QPushButton* monitorPauseButton = nullptr;
     QTimer* TimerMonitor = nullptr;
 };

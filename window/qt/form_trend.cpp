@@ -32,17 +32,17 @@ void FormTrend::CreateControls(double scale)
     resize(Scaled(scale, 0, 0, TrendClientWidth, TrendClientHeight).size());
 
     auto* controls = new QHBoxLayout;
-    sComboBoxTrendSpan = new QComboBox(this);
-    sComboBoxTrendSpan->setObjectName("sComboBoxTrendSpan");
+    trendSpanList = new QComboBox(this);
+    trendSpanList->setObjectName("trendSpanList");
     for (const char* text : TrendSpanTexts)
-        sComboBoxTrendSpan->addItem(text);
-    sComboBoxTrendSpan->setCurrentIndex(model.SpanIndex());
-    connect(sComboBoxTrendSpan, &QComboBox::currentIndexChanged, this, [this](int index) {
+        trendSpanList->addItem(text);
+    trendSpanList->setCurrentIndex(model.SpanIndex());
+    connect(trendSpanList, &QComboBox::currentIndexChanged, this, [this](int index) {
         model.SetSpan(index);
         Pull();
         canvas->update();
     });
-    controls->addWidget(sComboBoxTrendSpan);
+    controls->addWidget(trendSpanList);
     const auto addButton = [&](const char* name, const char* text, auto click) {
         auto* button = new QPushButton(text, this);
         button->setObjectName(name);
@@ -51,13 +51,13 @@ void FormTrend::CreateControls(double scale)
         controls->addWidget(button);
         return button;
     };
-    sButtonTrendResume = addButton("sButtonTrendResume", TrendResumeText, [this] {
+    trendResumeButton = addButton("trendResumeButton", TrendResumeText, [this] {
         model.Resume();
         Pull();
         canvas->update();
     });
-    addButton("sButtonTrendSavePicture", TrendSavePictureText, &FormTrend::SavePictureClick);
-    addButton("sButtonTrendSaveData", TrendSaveDataText, &FormTrend::SaveDataClick);
+    addButton("trendSavePictureButton", TrendSavePictureText, &FormTrend::SavePictureClick);
+    addButton("trendSaveDataButton", TrendSaveDataText, &FormTrend::SaveDataClick);
     controls->addStretch();
 
     canvas = new TrendCanvas(this, model, scale);
@@ -75,7 +75,7 @@ void FormTrend::CreateControls(double scale)
 
 void FormTrend::Pull()
 {
-    sButtonTrendResume->setEnabled(model.Paused());
+    trendResumeButton->setEnabled(model.Paused());
     const int64_t newest = samples.Empty() ? 0 : samples.Back().ms;
     if (samples.Count() == shownCount && newest == shownNewest)
         return;

@@ -36,8 +36,8 @@ private:
     std::size_t shownCount = 0;
     int64_t shownNewest = 0;
 
-    QComboBox* sComboBoxTrendSpan = nullptr;
-    QPushButton* sButtonTrendResume = nullptr;
+    QComboBox* trendSpanList = nullptr;
+    QPushButton* trendResumeButton = nullptr;
     TrendCanvas* canvas = nullptr;
     QTimer* TimerTrend = nullptr;
 };

@@ -1,12 +1,14 @@
 // Start-up: the application, the one window, the message loop.
 #include "application.h"
 #include "quit_on_signals.h"
-#include "uFormMain.h"
+#include "main_window.h"
 
 #include <QIcon>
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,8 +19,10 @@ void Run(int argc, char** argv)
     // Without it a signal still ends the program, only without the windows' own ending.
     QuitOnTerminationSignals(application);
     try {
-        TFormMain FormMain;
-        FormMain.show();
+        // Qt has taken its own options out of argv by now.
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        MainWindow window(arguments);
+        window.show();
         application.exec();
     } catch (const std::exception& e) {
         TApplication::ShowException(QString::fromLocal8Bit(e.what()));

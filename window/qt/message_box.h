@@ -2,7 +2,7 @@
 // OK only, the text exactly as the cycle gives it.
 #pragma once
 
-#include "cycle_window.h"
+#include "tick_message.h"
 
 #include <string>
 

@@ -5,6 +5,7 @@
 
 #include "commission_dialog_layout.h"
 #include "commission_job.h"
+#include "control_table.h"
 #include "dialog_frame.h"
 #include "dpi_calls.h"
 #include "dpi_scale.h"
@@ -23,62 +24,27 @@
 namespace {
 
 constexpr wchar_t ClassName[] = L"TarnwellCommission";
-constexpr int FirstControlId = 100;
 // Enter presses it wherever the keyboard is, but on another push button.
-constexpr char DefaultButton[] = "sButtonCommissionStart";
+constexpr CommissionId DefaultButton = CommissionId::StartButton;
 // Typed for the sensor under way, so open during the run as well.
-constexpr char LabelField[] = "sEditCommissionLabel";
-
-using K = CommissionControlKind;
+constexpr CommissionId LabelField = CommissionId::LabelField;
 
 // The plan's fields and where each lives; the same for reading and showing them.
-constexpr std::pair<const char*, std::string CommissionFields::*> TextFields[] = {
-    {"sEditCommissionAddress", &CommissionFields::arrivalAddress},
-    {"sEditCommissionFirst", &CommissionFields::firstAddress},
-    {"sEditCommissionStep", &CommissionFields::step},
-    {"sEditCommissionCount", &CommissionFields::count},
-    {"sEditCommissionList", &CommissionFields::addresses},
-    {"sEditCommissionRecord", &CommissionFields::recordPath},
+constexpr std::pair<CommissionId, std::string CommissionFields::*> TextFields[] = {
+    {CommissionId::ArrivalAddressField, &CommissionFields::arrivalAddress},
+    {CommissionId::FirstAddressField, &CommissionFields::firstAddress},
+    {CommissionId::StepField, &CommissionFields::step},
+    {CommissionId::CountField, &CommissionFields::count},
+    {CommissionId::AddressListField, &CommissionFields::addresses},
+    {CommissionId::RecordField, &CommissionFields::recordPath},
 };
-constexpr std::pair<const char*, int CommissionFields::*> ListFields[] = {
-    {"sComboBoxCommissionBaudrate", &CommissionFields::arrivalBaudIndex},
-    {"sComboBoxCommissionParity", &CommissionFields::arrivalParityIndex},
-    {"sComboBoxCommissionBaudrate_new", &CommissionFields::newBaudIndex},
-    {"sComboBoxCommissionParity_new", &CommissionFields::newParityIndex},
+constexpr std::pair<CommissionId, int CommissionFields::*> ListFields[] = {
+    {CommissionId::ArrivalBaudList, &CommissionFields::arrivalBaudIndex},
+    {CommissionId::ArrivalParityList, &CommissionFields::arrivalParityIndex},
+    {CommissionId::NewBaudList, &CommissionFields::newBaudIndex},
+    {CommissionId::NewParityList, &CommissionFields::newParityIndex},
 };
-constexpr char SearchBox[] = "sCheckBoxCommissionSearch";
-
-ControlClass ClassOf(const CommissionControl& control)
-{
-    switch (control.kind) {
-    case K::Label:
-    case K::LabelCaption:
-        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
-    case K::NumberField:
-    case K::TextField:
-        // Not ES_NUMBER: the model names a wrong number in words instead of the field
-        // swallowing keys silently.
-        return {WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
-    case K::ChoiceList:
-        // Not editable: the plan takes their index unchecked, so they always keep one.
-        return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
-    case K::CheckBox:
-        return {WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, 0};
-    case K::StepText:
-        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
-    case K::DoneTable:
-        return {WC_LISTVIEWW,
-                LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_TABSTOP,
-                WS_EX_CLIENTEDGE};
-    case K::Button: {
-        const bool isDefault = std::string_view(control.name) == DefaultButton;
-        return {WC_BUTTONW, static_cast<DWORD>(isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
-                                WS_TABSTOP,
-                0};
-    }
-    }
-    return {WC_STATICW, 0, 0};
-}
+constexpr CommissionId SearchBox = CommissionId::SearchEachBox;
 
 std::string Now()
 {
@@ -104,7 +70,7 @@ CommissionDialog::CommissionDialog(HWND owner, UINT finishedMessage,
     LayOut(WindowDpi(owner));
     model.Open();
     ShowOver(window, owner);
-    SetFocus(Control(CommissionTabChain().front()->name));
+    SetFocus(Control(CommissionTabChain().front()->id));
 }
 
 CommissionDialog::~CommissionDialog()
@@ -150,18 +116,16 @@ LRESULT CommissionDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CommissionDialog::CreateControls()
 {
-    const auto layout = CommissionLayout();
-    for (const CommissionControl* laidOut : CreationOrder(layout, CommissionTabChain()))
-        controls[laidOut->name] = CreateChild(window, ClassOf(*laidOut), laidOut->text,
-                                              FirstControlId + (laidOut - layout.data()));
+    controls.Create(window, CommissionLayout(),
+                    CreationOrder(CommissionLayout(), CommissionTabChain()), DefaultButton);
 }
 
 void CommissionDialog::FillLists()
 {
-    for (const CommissionControl& laidOut : CommissionLayout()) {
+    for (const LayoutRow<CommissionId>& laidOut : CommissionLayout()) {
         if (laidOut.items == ListContent::None)
             continue;
-        const HWND list = Control(laidOut.name);
+        const HWND list = Control(laidOut.id);
         for (const std::string& item : ListItems(laidOut.items))
             SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
         SendMessageW(list, CB_SETCURSEL, laidOut.selected, 0);
@@ -170,7 +134,7 @@ void CommissionDialog::FillLists()
 
 void CommissionDialog::AddColumns()
 {
-    const HWND table = Control("sListViewCommissionDone");
+    const HWND table = Control(CommissionId::DoneTable);
     SendMessageW(table, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                  LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     int index = 0;
@@ -191,25 +155,10 @@ void CommissionDialog::LayOut(UINT dpi)
     const LOGFONTW message = MessageFont(dpi);
     const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&message));
 
-    for (const CommissionControl& laidOut : CommissionLayout()) {
-        const HWND control = Control(laidOut.name);
-        const LayoutRect at = ScaledRect(laidOut, static_cast<int>(dpi));
-        int width = at.width;
-        int height = at.height;
-        // The table's sizes are Tahoma's; a wider message font widens the label instead of
-        // cutting its text, and the layout leaves room to its right.
-        if (laidOut.kind == K::Label)
-            width = std::max(width, TextWidth(control, font));
-        // A drop-down list's height is that of its open list.
-        if (laidOut.kind == K::ChoiceList)
-            height += Scale(ListRowHeight, dpi) * ListRowsShown + 2;
-        SetWindowPos(control, nullptr, at.left, at.top, width, height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        if (laidOut.kind == K::ChoiceList)
-            SendMessageW(control, CB_SETMINVISIBLE, ListRowsShown, 0);
-    }
-    const HWND table = Control("sListViewCommissionDone");
+    for (const LayoutRow<CommissionId>& laidOut : CommissionLayout())
+        PlaceControl(Control(laidOut.id), laidOut.kind,
+                     {laidOut.left, laidOut.top, laidOut.width, laidOut.height}, dpi, font);
+    const HWND table = Control(CommissionId::DoneTable);
     int index = 0;
     for (const CommissionColumn& laidOut : CommissionColumns())
         SendMessageW(table, LVM_SETCOLUMNWIDTH, index++, Scale(laidOut.width, dpi));
@@ -223,25 +172,24 @@ void CommissionDialog::Command(int id, int notification)
         model.Close();
         return;
     }
-    const std::string_view name = RowNameOfId(CommissionLayout(), id, FirstControlId);
-    if (notification == BN_CLICKED && name == "sButtonCommissionStart")
+    const std::optional<CommissionId> control = controls.IdOf(id);
+    if (notification == BN_CLICKED && control == CommissionId::StartButton)
         model.Continue();
-    if (notification == BN_CLICKED && name == "sButtonCommissionSkip")
+    if (notification == BN_CLICKED && control == CommissionId::SkipButton)
         model.Skip();
-    if (notification == BN_CLICKED && name == "sButtonCommissionStop")
+    if (notification == BN_CLICKED && control == CommissionId::StopButton)
         model.Stop();
-    if (notification == BN_CLICKED && name == "sButtonCommissionClose")
+    if (notification == BN_CLICKED && control == CommissionId::CloseButton)
         model.Close();
-    if (notification == BN_CLICKED && name == "sButtonCommissionBrowse")
+    if (notification == BN_CLICKED && control == CommissionId::BrowseButton)
         model.BrowseRecord();
-    if (notification == EN_CHANGE && name == LabelField)
+    if (notification == EN_CHANGE && control == LabelField)
         model.LabelChanged();
 }
 
-HWND CommissionDialog::Control(const char* name) const
+HWND CommissionDialog::Control(CommissionId id) const
 {
-    const auto found = controls.find(name);
-    return found == controls.end() ? nullptr : found->second;
+    return controls[id];
 }
 
 CommissionFields CommissionDialog::Fields()
@@ -277,31 +225,31 @@ void CommissionDialog::SetLabelText(const std::string& text)
 
 void CommissionDialog::ShowLabelCaption(const std::string& text)
 {
-    SetWindowTextW(Control("sLabelCommissionLabel"), Wide(text).c_str());
+    SetWindowTextW(Control(CommissionId::LabelCaption), Wide(text).c_str());
 }
 
 void CommissionDialog::ShowButtons(const CommissionButtons& buttons)
 {
     SetWindowTextW(Control(DefaultButton), Wide(buttons.continueText).c_str());
     const HWND focus = GetFocus();
-    for (const CommissionControl& laidOut : CommissionLayout())
+    for (const LayoutRow<CommissionId>& laidOut : CommissionLayout())
         if (CommissionPlanControl(laidOut))
-            EnableWindow(Control(laidOut.name), buttons.planEnabled);
+            EnableWindow(Control(laidOut.id), buttons.planEnabled);
     EnableWindow(Control(DefaultButton), buttons.continueEnabled);
-    EnableWindow(Control("sButtonCommissionSkip"), buttons.skipEnabled);
-    EnableWindow(Control("sButtonCommissionStop"), buttons.stopEnabled);
-    EnableWindow(Control("sButtonCommissionClose"), buttons.closeEnabled);
+    EnableWindow(Control(CommissionId::SkipButton), buttons.skipEnabled);
+    EnableWindow(Control(CommissionId::StopButton), buttons.stopEnabled);
+    EnableWindow(Control(CommissionId::CloseButton), buttons.closeEnabled);
     KeepKeysIn(window, focus);
 }
 
 void CommissionDialog::ShowStep(const std::string& text)
 {
-    SetWindowTextW(Control("sLabelCommissionStatus"), Wide(text).c_str());
+    SetWindowTextW(Control(CommissionId::StepText), Wide(text).c_str());
 }
 
 void CommissionDialog::AddDone(const std::array<std::string, 7>& columns)
 {
-    const HWND table = Control("sListViewCommissionDone");
+    const HWND table = Control(CommissionId::DoneTable);
     const int row = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
     for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
         std::wstring text = Wide(columns[column]);

@@ -4,7 +4,9 @@
 // so the line's results and the model's timer come through the main loop while it is open.
 #pragma once
 
+#include "commission_dialog_layout.h"
 #include "commission_dialog_model.h"
+#include "control_table.h"
 #include "line_tap.h"
 #include "line_worker.h"
 #include "single_shot_timer.h"
@@ -12,7 +14,6 @@
 
 #include <windows.h>
 
-#include <map>
 #include <string>
 
 class CommissionDialog : private CommissionDialogView {
@@ -40,7 +41,7 @@ private:
     void AddColumns();
     void LayOut(UINT dpi);
     void Command(int id, int notification);
-    HWND Control(const char* name) const;
+    HWND Control(CommissionId id) const;
 
     CommissionFields Fields() override;
     void ShowFields(const CommissionFields& fields) override;
@@ -58,7 +59,7 @@ private:
     HWND owner;
     UINT finishedMessage;
     HWND window = nullptr;
-    std::map<std::string, HWND> controls;
+    ControlTable<CommissionId> controls;
     HFONT font = nullptr;
     SingleShotTimer timer;
     bool finished = false;

@@ -6,10 +6,7 @@
 
 #include <windows.h>
 
-#include <span>
 #include <string>
-#include <string_view>
-#include <vector>
 
 struct ControlClass {
     const wchar_t* className;
@@ -19,26 +16,6 @@ struct ControlClass {
 
 // A visible child control of parent with text, its id id, placed later.
 HWND CreateChild(HWND parent, const ControlClass& c, const std::string& text, INT_PTR id);
-
-// The keyboard's stops first, in their order, so the z-order Tab follows is the table's.
-template <class Row>
-std::vector<const Row*> CreationOrder(std::span<const Row> rows, std::vector<const Row*> chain)
-{
-    for (const Row& row : rows)
-        if (row.tabPosition < 0)
-            chain.push_back(&row);
-    return chain;
-}
-
-// The name of the row whose control took id, the ids counting from firstId in the table's
-// order; empty for an id of no row (the dialog keys' IDOK and IDCANCEL among them).
-template <class Row>
-std::string_view RowNameOfId(std::span<const Row> rows, int id, int firstId)
-{
-    const int index = id - firstId;
-    return index < 0 || index >= static_cast<int>(rows.size()) ? std::string_view()
-                                                              : rows[index].name;
-}
 
 // The dialog's frame of a registered class, owned by owner; object goes with WM_NCCREATE.
 HWND CreateDialogFrame(const wchar_t* className, const std::string& caption, HWND owner,

@@ -4,6 +4,7 @@
 #include "find_dialog.h"
 
 #include "find_dialog_layout.h"
+#include "control_table.h"
 #include "dialog_frame.h"
 #include "dpi_calls.h"
 #include "dpi_scale.h"
@@ -21,36 +22,10 @@
 namespace {
 
 constexpr wchar_t ClassName[] = L"TarnwellFind";
-constexpr int FirstControlId = 100;
-constexpr char ArrowsSuffix[] = "#arrows";
-constexpr char UnitSuffix[] = "#unit";
 // The answer time's slot holds the number with its arrows and, to their right, the unit that
 // Qt's spin field shows inside as a suffix (a Win32 number field cannot).
 constexpr int UnitWidth = 20;
 constexpr int UnitGap = 4;
-
-ControlClass ClassOf(FindControlKind kind)
-{
-    switch (kind) {
-    case FindControlKind::Label:
-        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
-    case FindControlKind::AnswerTime:
-        // Latin digits only, as everywhere in the tool.
-        return {WC_EDITW, ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
-    case FindControlKind::CheckBox:
-        return {WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, 0};
-    case FindControlKind::ProgressBar:
-        return {PROGRESS_CLASSW, 0, 0};
-    case FindControlKind::StatusText:
-        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
-    case FindControlKind::FoundList:
-        return {WC_LISTBOXW, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
-                WS_EX_CLIENTEDGE};
-    case FindControlKind::Button:
-        return {WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0};
-    }
-    return {WC_STATICW, 0, 0};
-}
 
 }  // namespace
 
@@ -67,7 +42,7 @@ FindDialog::FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& s
     CreateControls();
     LayOut(WindowDpi(owner));
     ShowOver(window, owner);
-    SetFocus(Control(FindTabChain().front()->name));
+    SetFocus(Control(FindTabChain().front()->id));
     model.Start();
 }
 
@@ -102,22 +77,12 @@ LRESULT FindDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 void FindDialog::CreateControls()
 {
-    const auto layout = FindLayout();
-    for (const FindControl* laidOut : CreationOrder(layout, FindTabChain())) {
-        const HWND control = CreateChild(window, ClassOf(laidOut->kind), laidOut->text,
-                                         FirstControlId + (laidOut - layout.data()));
-        controls[laidOut->name] = control;
-        if (laidOut->kind != FindControlKind::AnswerTime)
-            continue;
-        controls[laidOut->name + std::string(ArrowsSuffix)] =
-            CreateNumberArrows(window, ShortestAnswerMs, LongestAnswerMs);
-        const HWND unit = CreateWindowExW(0, WC_STATICW, Wide(AnswerTimeUnit).c_str(),
-                                          WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0,
-                                          0, 0, window, nullptr, GetModuleHandleW(nullptr),
-                                          nullptr);
-        controls[laidOut->name + std::string(UnitSuffix)] = unit;
-        SetWindowTextW(control, std::to_wstring(DefaultAnswerMs).c_str());
-    }
+    controls.Create(window, FindLayout(), CreationOrder(FindLayout(), FindTabChain()));
+    arrows = CreateNumberArrows(window, ShortestAnswerMs, LongestAnswerMs);
+    unit = CreateWindowExW(0, WC_STATICW, Wide(AnswerTimeUnit).c_str(),
+                           WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowTextW(Control(FindId::AnswerTimeField), std::to_wstring(DefaultAnswerMs).c_str());
 }
 
 void FindDialog::LayOut(UINT dpi)
@@ -127,34 +92,20 @@ void FindDialog::LayOut(UINT dpi)
     const LOGFONTW message = MessageFont(dpi);
     const HFONT oldFont = std::exchange(font, CreateFontIndirectW(&message));
 
-    const auto place = [this, dpi](HWND control, int left, int top, int width, int height) {
-        SetWindowPos(control, nullptr, Scale(left, dpi), Scale(top, dpi), Scale(width, dpi),
-                     Scale(height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    };
-    for (const FindControl& laidOut : FindLayout()) {
-        const HWND control = Control(laidOut.name);
-        if (laidOut.kind != FindControlKind::AnswerTime) {
-            place(control, laidOut.left, laidOut.top, laidOut.width, laidOut.height);
-        } else {
-            place(control, laidOut.left, laidOut.top, laidOut.width - UnitWidth - UnitGap,
-                  laidOut.height);
-            // The arrows take their room from the field, again at each new size.
-            SendMessageW(Control((laidOut.name + std::string(ArrowsSuffix)).c_str()),
-                         UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);
-            // On the line of the label beside the field.
-            const FindControl& label = *FindDialogControl("sLabelFindWait");
-            place(Control((laidOut.name + std::string(UnitSuffix)).c_str()),
-                  laidOut.left + laidOut.width - UnitWidth, label.top, UnitWidth, label.height);
-        }
-        // The table's sizes are Tahoma's; a wider message font widens the label instead of
-        // cutting its text, and the layout leaves room to its right.
-        if (laidOut.kind == FindControlKind::Label) {
-            const LayoutRect at = ScaledRect(laidOut, static_cast<int>(dpi));
-            SetWindowPos(control, nullptr, 0, 0, std::max(at.width, TextWidth(control, font)),
-                         at.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+    for (const LayoutRow<FindId>& laidOut : FindLayout()) {
+        LayoutRect at{laidOut.left, laidOut.top, laidOut.width, laidOut.height};
+        if (laidOut.kind == ControlKind::AnswerTime)
+            at.width -= UnitWidth + UnitGap;
+        PlaceControl(Control(laidOut.id), laidOut.kind, at, dpi, font);
     }
+    const LayoutRow<FindId>& field = FindDialogControl(FindId::AnswerTimeField);
+    // The arrows take their room from the field, again at each new size.
+    SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Control(field.id)), 0);
+    // On the line of the label beside the field.
+    const LayoutRow<FindId>& label = FindDialogControl(FindId::AnswerTimeLabel);
+    PlaceControl(unit, ControlKind::StatusText,
+                 {field.left + field.width - UnitWidth, label.top, UnitWidth, label.height}, dpi,
+                 font);
     if (oldFont)
         DeleteObject(oldFont);
 }
@@ -165,35 +116,34 @@ void FindDialog::Command(int id, int notification)
         model.Close();
         return;
     }
-    const std::string_view name = RowNameOfId(FindLayout(), id, FirstControlId);
-    if (notification == BN_CLICKED && name == "sButtonFindStop")
+    const std::optional<FindId> control = controls.IdOf(id);
+    if (notification == BN_CLICKED && control == FindId::StopButton)
         model.StopOrSearchAgain();
-    if (notification == BN_CLICKED && name == "sButtonFindUse")
+    if (notification == BN_CLICKED && control == FindId::UseButton)
         model.Use(SelectedRow());
-    if (notification == BN_CLICKED && name == "sButtonFindClose")
+    if (notification == BN_CLICKED && control == FindId::CloseButton)
         model.Close();
-    if (notification == LBN_SELCHANGE && name == "sListBoxFound")
+    if (notification == LBN_SELCHANGE && control == FindId::FoundList)
         model.SelectionChanged(SelectedRow());
-    if (notification == LBN_DBLCLK && name == "sListBoxFound")
+    if (notification == LBN_DBLCLK && control == FindId::FoundList)
         model.Use(SelectedRow());
-    if (notification == EN_KILLFOCUS && name == "sSpinEditFindWait")
+    if (notification == EN_KILLFOCUS && control == FindId::AnswerTimeField)
         AnswerMilliseconds();  // settles what was typed, as a spin field does on leaving
 }
 
-HWND FindDialog::Control(const char* name) const
+HWND FindDialog::Control(FindId id) const
 {
-    const auto found = controls.find(name);
-    return found == controls.end() ? nullptr : found->second;
+    return controls[id];
 }
 
 int FindDialog::SelectedRow() const
 {
-    return static_cast<int>(SendMessageW(Control("sListBoxFound"), LB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageW(Control(FindId::FoundList), LB_GETCURSEL, 0, 0));
 }
 
 int FindDialog::AnswerMilliseconds()
 {
-    const HWND field = Control("sSpinEditFindWait");
+    const HWND field = Control(FindId::AnswerTimeField);
     const std::string typed = WindowText(field);
     answerMs = AnswerTimeTyped(typed, answerMs);
     if (typed != std::to_string(answerMs))
@@ -203,48 +153,48 @@ int FindDialog::AnswerMilliseconds()
 
 bool FindDialog::KeepSearching()
 {
-    return SendMessageW(Control("sCheckBoxFindAll"), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(Control(FindId::KeepSearchingBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void FindDialog::ShowButtons(const FindButtons& buttons)
 {
-    const HWND stop = Control("sButtonFindStop");
+    const HWND stop = Control(FindId::StopButton);
     SetWindowTextW(stop, Wide(buttons.stopText).c_str());
     // A button that loses its use while it has the keyboard hands it to the dialog, so
     // Escape still reaches it.
     const HWND focus = GetFocus();
     EnableWindow(stop, buttons.stopEnabled);
-    EnableWindow(Control("sButtonFindUse"), buttons.useEnabled);
-    EnableWindow(Control("sButtonFindClose"), buttons.closeEnabled);
+    EnableWindow(Control(FindId::UseButton), buttons.useEnabled);
+    EnableWindow(Control(FindId::CloseButton), buttons.closeEnabled);
     KeepKeysIn(window, focus);
 }
 
 void FindDialog::ShowStatus(const std::string& text)
 {
-    SetWindowTextW(Control("sLabelFindStatus"), Wide(text).c_str());
+    SetWindowTextW(Control(FindId::StatusText), Wide(text).c_str());
 }
 
 void FindDialog::ShowProgress(int maximum, int value)
 {
-    const HWND bar = Control("ProgressBarFind");
+    const HWND bar = Control(FindId::Progress);
     SendMessageW(bar, PBM_SETRANGE32, 0, maximum);
     SendMessageW(bar, PBM_SETPOS, value, 0);
 }
 
 void FindDialog::ClearFound()
 {
-    SendMessageW(Control("sListBoxFound"), LB_RESETCONTENT, 0, 0);
+    SendMessageW(Control(FindId::FoundList), LB_RESETCONTENT, 0, 0);
 }
 
 void FindDialog::AddFound(const std::string& text)
 {
-    SendMessageW(Control("sListBoxFound"), LB_ADDSTRING, 0,
+    SendMessageW(Control(FindId::FoundList), LB_ADDSTRING, 0,
                  reinterpret_cast<LPARAM>(Wide(text).c_str()));
 }
 
 void FindDialog::SelectFound(int row)
 {
-    SendMessageW(Control("sListBoxFound"), LB_SETCURSEL, row, 0);
+    SendMessageW(Control(FindId::FoundList), LB_SETCURSEL, row, 0);
 }
 
 void FindDialog::Finish(bool usedDevice)

@@ -4,13 +4,14 @@
 // loop while it is open.
 #pragma once
 
+#include "control_table.h"
+#include "find_dialog_layout.h"
 #include "find_dialog_model.h"
 #include "line_worker.h"
 #include "thread_calls.h"
 
 #include <windows.h>
 
-#include <map>
 #include <string>
 
 class FindDialog : private FindDialogView {
@@ -37,7 +38,7 @@ private:
     void CreateControls();
     void LayOut(UINT dpi);
     void Command(int id, int notification);
-    HWND Control(const char* name) const;
+    HWND Control(FindId id) const;
     int SelectedRow() const;
 
     int AnswerMilliseconds() override;
@@ -53,7 +54,9 @@ private:
     HWND owner;
     UINT finishedMessage;
     HWND window = nullptr;
-    std::map<std::string, HWND> controls;
+    ControlTable<FindId> controls;
+    HWND arrows = nullptr;  // the answer time's
+    HWND unit = nullptr;    // beside the answer time, its "ms"
     HFONT font = nullptr;
     int answerMs = DefaultAnswerMs;  // the last answer time the field held whole
     bool finished = false;

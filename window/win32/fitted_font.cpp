@@ -3,7 +3,6 @@
 #include "fitted_font.h"
 
 #include "dpi_scale.h"
-#include "fit_size.h"
 
 #include <cmath>
 #include <cstdint>
@@ -117,15 +116,4 @@ LOGFONTW MeasurementFont(UINT dpi)
             return standIn;
     }
     return bold;
-}
-
-HFONT FittedFont(const LOGFONTW& font, UINT dpi, const std::wstring& text, SIZE room)
-{
-    const double fitted = PointsToFit(FontPoints(font, dpi), [&](double tried) {
-        const HFONT sized = SizedFont(font, dpi, tried);
-        const bool fits = TextFitsRoom(sized, text, room, false);
-        DeleteObject(sized);
-        return fits;
-    });
-    return SizedFont(font, dpi, fitted);
 }

@@ -22,7 +22,3 @@ HFONT SizedFont(const LOGFONTW& font, UINT dpi, double points);
 // Whether text in font fits room: on one line, or wrapped at its words within room's width as
 // a static control with SS_LEFT wraps it.
 bool TextFitsRoom(HFONT font, const std::wstring& text, SIZE room, bool wrapped);
-
-// A font like font, at the first size by PointsToFit at which text fits room on one line;
-// the caller deletes it.
-HFONT FittedFont(const LOGFONTW& font, UINT dpi, const std::wstring& text, SIZE room);

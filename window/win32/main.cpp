@@ -3,7 +3,29 @@
 #include "main_window.h"
 #include "message_box.h"
 
+#include "system_text.h"
+
 #include <commctrl.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The program's arguments after its name, in UTF-8, split as the C runtime splits them.
+std::vector<std::string> Arguments()
+{
+    int count = 0;
+    LPWSTR* split = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; split && i < count; ++i)
+        arguments.push_back(Narrow(split[i]));
+    LocalFree(split);
+    return arguments;
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
 {
@@ -11,7 +33,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
                                                      ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&classes);
     try {
-        MainWindow FormMain;
+        MainWindow FormMain(Arguments());
         FormMain.Show(showCommand);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {

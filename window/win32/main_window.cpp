@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "address_text.h"
+#include "control_table.h"
 #include "dialog_frame.h"
 #include "dpi_calls.h"
 #include "dpi_scale.h"
@@ -30,53 +31,30 @@ namespace {
 constexpr wchar_t ClassName[] = L"TarnwellMain";
 // Without WS_CLIPCHILDREN: a group box leaves its inside to the window to paint.
 constexpr DWORD FrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-constexpr int FirstControlId = 100;
-// Drawn over its frame: the text is raised to the top when it is created.
-constexpr char MeasurementFrameName[] = "sEditMeasurement";
-constexpr char SpinSuffix[] = "#spin";
 // Posted to itself: a list's text is its new selection's only once its notification is over.
 constexpr UINT PublishMessage = WM_APP + 2;
 // Posted by the Find dialog when it is done, so it is deleted outside its own procedure.
 constexpr UINT FindClosedMessage = WM_APP + 3;
 // Posted by the Commission dialog when it is done, for the same reason.
 constexpr UINT CommissionClosedMessage = WM_APP + 4;
+// Posted to itself at start: the box about a refused command line, over the shown window.
+constexpr UINT StartProblemMessage = WM_APP + 5;
 
-ControlClass ClassOf(ControlKind kind)
+// One window of its kind at a time: opened again, the open one comes to the front.
+template <class Window, class... Arguments>
+void OpenOrRaise(std::unique_ptr<Window>& opened, Arguments&... arguments)
 {
-    switch (kind) {
-    case ControlKind::Label:
-        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
-    case ControlKind::GroupBox:
-        return {WC_BUTTONW, BS_GROUPBOX, 0};
-    case ControlKind::PortList:
-        return {WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
-    case ControlKind::ChoiceList:
-        // Not editable: the cycle uses their index unchecked, so they always keep one.
-        return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
-    case ControlKind::AddressField:
-        return {WC_EDITW, ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
-    case ControlKind::Button:
-        return {WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0};
-    case ControlKind::MeasurementFrame:
-        // Disabled, so it takes no input; WM_CTLCOLORSTATIC draws it as an enabled one.
-        return {WC_EDITW, ES_READONLY | WS_DISABLED | WS_CLIPSIBLINGS, WS_EX_CLIENTEDGE};
-    case ControlKind::MeasurementText:
-        return {WC_STATICW, SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX, 0};
-    case ControlKind::DiagnosisText:
-        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
-    case ControlKind::InfoText:
-        return {WC_STATICW, SS_CENTER | SS_NOPREFIX, 0};
-    case ControlKind::RecordText:
-        // Broken into lines at spaces, as a path has them.
-        return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
-    }
-    return {WC_STATICW, 0, 0};
+    if (opened && opened->IsOpen())
+        opened->Raise();
+    else
+        opened = std::make_unique<Window>(arguments...);
 }
 
 }  // namespace
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(const std::vector<std::string>& arguments)
 {
+    const StartOptions options = ReadStartOptions(arguments, startProblem);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterObjectClass<MainWindow>(ClassName, LoadIconW(instance, MAKEINTRESOURCEW(1)));
 
@@ -88,6 +66,11 @@ MainWindow::MainWindow()
     CreateControls();
     LayOut(WindowDpi(window));
     FillLists();
+    if (options.port)
+        SetWindowTextW(Control(MainId::PortList), Wide(*options.port).c_str());
+    ShowStartOptions(options, *this);
+    if (!startProblem.empty())
+        PostMessageW(window, StartProblemMessage, 0, 0);
 
     model.Start();
 }
@@ -110,7 +93,7 @@ void MainWindow::Show(int showCommand)
     ShowWindow(window, showCommand);
     UpdateWindow(window);
     // First in the tab order: the technician types the COM port at once.
-    SetFocus(Control("sComboBoxPortName"));
+    SetFocus(Control(MainId::PortList));
 }
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -128,6 +111,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case CommissionClosedMessage:
         CommissionClosed();
         return 0;
+    case StartProblemMessage:
+        ShowMessage(startProblem, StartProblemCaption, MessageIcon::Error, "");
+        return 0;
     case WM_COMMAND:
         Command(LOWORD(wParam), HIWORD(wParam));
         return 0;
@@ -141,7 +127,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         // Back from the monitor or another program, the keyboard is where the technician
         // left it; the port list when the window first opens.
-        focus.Activated(window, wParam, Control("sComboBoxPortName"));
+        focus.Activated(window, wParam, Control(MainId::PortList));
         return 0;
     case WM_ENDSESSION:
         // Once every program has returned from this with the session ending, Windows may end
@@ -161,25 +147,19 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 void MainWindow::CreateControls()
 {
-    const auto layout = MainLayout();
-    for (std::size_t i = 0; i < layout.size(); ++i) {
-        const LayoutControl& laidOut = layout[i];
-        const ControlClass c = ClassOf(laidOut.kind);
-        // Out of the table's tab order, as the monitor's button: its accelerator reaches it.
-        const DWORD tabStop = laidOut.tabPosition < 0 ? WS_TABSTOP : 0;
-        const HWND control = CreateChild(window, {c.className, c.style & ~tabStop, c.exStyle},
-                                         laidOut.text, FirstControlId + i);
-        controls[laidOut.name] = control;
+    // Out of the table's tab order, as the monitor's button: its accelerator reaches it.
+    controls.Create(window, MainLayout(), TableOrder(MainLayout()));
+    for (const LayoutRow<MainId>& laidOut : MainLayout()) {
         if (laidOut.kind == ControlKind::AddressField)
-            controls[laidOut.name + std::string(SpinSuffix)] =
-                CreateNumberArrows(window, FirstAddress, LastAddress);
+            arrows[laidOut.id] = CreateNumberArrows(window, FirstAddress, LastAddress);
+        // Drawn over its frame: the text is raised to the top.
         if (laidOut.kind == ControlKind::MeasurementText)
-            SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SetWindowPos(controls[laidOut.id], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
     std::wstring info;
     for (const std::string& line : InfoLines())
         info += (info.empty() ? L"" : L"\r\n") + Wide(line);
-    SetWindowTextW(Control("sLabelInfo"), info.c_str());
+    SetWindowTextW(Control(MainId::InfoText), info.c_str());
 }
 
 void MainWindow::LayOut(UINT dpi)
@@ -194,36 +174,20 @@ void MainWindow::LayOut(UINT dpi)
     layoutDpi = dpi;
     measurementFace = MeasurementFont(dpi);
 
-    for (const LayoutControl& laidOut : MainLayout()) {
+    for (const LayoutRow<MainId>& laidOut : MainLayout()) {
         // Group boxes only frame their controls: the layout's group-relative places become
         // places in the window.
-        int left = laidOut.left;
-        int top = laidOut.top;
-        if (*laidOut.parent) {
-            left += MainControl(laidOut.parent)->left;
-            top += MainControl(laidOut.parent)->top;
+        LayoutRect at{laidOut.left, laidOut.top, laidOut.width, laidOut.height};
+        if (laidOut.group) {
+            at.left += MainControl(*laidOut.group).left;
+            at.top += MainControl(*laidOut.group).top;
         }
-        int height = Scale(laidOut.height, dpi);
-        // A drop-down list's height is that of its open list.
-        if (laidOut.kind == ControlKind::PortList || laidOut.kind == ControlKind::ChoiceList)
-            height += Scale(ListRowHeight, dpi) * ListRowsShown + 2;
-        const HWND control = Control(laidOut.name);
-        int width = Scale(laidOut.width, dpi);
-        // The table's sizes are Tahoma's; a wider message font widens the label instead of
-        // cutting its text, and the layout leaves room to the right of every label.
-        if (laidOut.kind == ControlKind::Label)
-            width = std::max(width, TextWidth(control, font));
-        SetWindowPos(control, nullptr, Scale(left, dpi), Scale(top, dpi), width, height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        if (laidOut.kind != ControlKind::MeasurementText &&
-            laidOut.kind != ControlKind::DiagnosisText)
-            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        if (laidOut.kind == ControlKind::PortList || laidOut.kind == ControlKind::ChoiceList)
-            SendMessageW(control, CB_SETMINVISIBLE, ListRowsShown, 0);
+        const HWND control = controls[laidOut.id];
+        PlaceControl(control, laidOut.kind, at, dpi, font);
         // The arrows take their room from the field, again at each new size.
         if (laidOut.kind == ControlKind::AddressField)
-            SendMessageW(Control((laidOut.name + std::string(SpinSuffix)).c_str()), UDM_SETBUDDY,
-                         reinterpret_cast<WPARAM>(control), 0);
+            SendMessageW(arrows.at(laidOut.id), UDM_SETBUDDY, reinterpret_cast<WPARAM>(control),
+                         0);
     }
     model.Refit();
     if (oldFont)
@@ -232,13 +196,13 @@ void MainWindow::LayOut(UINT dpi)
 
 void MainWindow::FillLists()
 {
-    portChoices = FillPortList(Control("sComboBoxPortName"), true);
-    for (const LayoutControl& laidOut : MainLayout()) {
+    portChoices = FillPortList(Control(MainId::PortList), true);
+    for (const LayoutRow<MainId>& laidOut : MainLayout()) {
         if (laidOut.kind == ControlKind::AddressField)
-            SetWindowTextW(Control(laidOut.name), Wide(laidOut.text).c_str());
+            SetWindowTextW(Control(laidOut.id), Wide(laidOut.text).c_str());
         if (laidOut.items == ListContent::None)
             continue;
-        const HWND list = Control(laidOut.name);
+        const HWND list = Control(laidOut.id);
         for (const std::string& item : ListItems(laidOut.items))
             SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
         SendMessageW(list, CB_SETCURSEL, laidOut.selected, 0);
@@ -252,36 +216,24 @@ void MainWindow::Command(int id, int notification)
             PostMessageW(window, WM_CLOSE, 0, 0);
         return;
     }
-    const auto layout = MainLayout();
-    const int index = id - FirstControlId;
-    if (index < 0 || index >= static_cast<int>(layout.size()))
+    const std::optional<MainId> control = controls.IdOf(id);
+    if (!control)
         return;
-    const LayoutControl& laidOut = layout[index];
-    switch (laidOut.kind) {
+    switch (MainControl(*control).kind) {
     case ControlKind::Button:
-        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonSet")
-            sButtonSetClick();
-        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonMonitor")
-            sButtonMonitorClick();
-        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonTrend")
-            sButtonTrendClick();
-        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonRecord")
-            model.RecordClicked();
-        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonFind")
-            sButtonFindClick();
-        if (notification == BN_CLICKED && std::string(laidOut.name) == "sButtonCommission")
-            sButtonCommissionClick();
+        if (notification == BN_CLICKED)
+            Clicked(*control);
         break;
     case ControlKind::PortList:
     case ControlKind::ChoiceList:
-        if (notification == CBN_DROPDOWN && laidOut.kind == ControlKind::PortList)
-            portChoices = FillPortList(Control(laidOut.name), false);
+        if (notification == CBN_DROPDOWN && *control == MainId::PortList)
+            portChoices = FillPortList(Control(MainId::PortList), false);
         if (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE)
             PostMessageW(window, PublishMessage, 0, 0);
         break;
     case ControlKind::AddressField:
         if (notification == EN_KILLFOCUS)
-            SettleAddress(laidOut.name);
+            SettleAddress(*control);
         if (notification == EN_CHANGE)
             model.SelectionsChanged();
         break;
@@ -290,10 +242,36 @@ void MainWindow::Command(int id, int notification)
     }
 }
 
+void MainWindow::Clicked(MainId button)
+{
+    switch (button) {
+    case MainId::SetButton:
+        RequestSet();
+        break;
+    case MainId::MonitorButton:
+        OpenMonitor();
+        break;
+    case MainId::TrendButton:
+        OpenTrend();
+        break;
+    case MainId::RecordButton:
+        model.RecordClicked();
+        break;
+    case MainId::FindButton:
+        OpenFind();
+        break;
+    case MainId::CommissionButton:
+        OpenCommission();
+        break;
+    default:
+        break;
+    }
+}
+
 HBRUSH MainWindow::StaticColours(HWND control, HDC dc)
 {
-    const bool text = control == Control("StaticTextMeasurement");
-    const bool field = text || control == Control(MeasurementFrameName);
+    const bool text = control == Control(MainId::MeasurementText);
+    const bool field = text || control == Control(MainId::MeasurementFrame);
     // Labels and group boxes on the window's button face: left to the system, Wine fills a
     // group box's inside in black.
     const int background = field ? COLOR_WINDOW : COLOR_BTNFACE;
@@ -302,37 +280,36 @@ HBRUSH MainWindow::StaticColours(HWND control, HDC dc)
     return GetSysColorBrush(background);
 }
 
-HWND MainWindow::Control(const char* name) const
+HWND MainWindow::Control(MainId id) const
 {
-    const auto found = controls.find(name);
-    return found == controls.end() ? nullptr : found->second;
+    return controls[id];
 }
 
-const char* MainWindow::ListName(MainList list)
+MainId MainWindow::ListId(MainList list)
 {
     switch (list) {
     case MainList::Baudrate:
-        return "sComboBoxBaudrate";
+        return MainId::BaudList;
     case MainList::BaudrateNew:
-        return "sComboBoxBaudrate_new";
+        return MainId::NewBaudList;
     case MainList::Parity:
-        return "sComboBoxParity";
+        return MainId::ParityList;
     case MainList::ParityNew:
-        return "sComboBoxParity_new";
+        return MainId::NewParityList;
     case MainList::Direction:
         break;
     }
-    return "sComboBoxDirection";
+    return MainId::DirectionList;
 }
 
-const char* MainWindow::FieldName(MainAddress field)
+MainId MainWindow::FieldId(MainAddress field)
 {
-    return field == MainAddress::Current ? "sSpinEditAddress" : "sSpinEditAddress_new";
+    return field == MainAddress::Current ? MainId::AddressField : MainId::NewAddressField;
 }
 
-const char* MainWindow::TextName(MainText box)
+MainId MainWindow::TextId(MainText box)
 {
-    return box == MainText::Measurement ? "StaticTextMeasurement" : "sLabelDiagnosis";
+    return box == MainText::Measurement ? MainId::MeasurementText : MainId::DiagnosisText;
 }
 
 const LOGFONTW& MainWindow::Face(MainText box) const
@@ -340,39 +317,31 @@ const LOGFONTW& MainWindow::Face(MainText box) const
     return box == MainText::Measurement ? measurementFace : messageFace;
 }
 
-void MainWindow::SettleAddress(const char* name)
+void MainWindow::SettleAddress(MainId field)
 {
-    if (const std::optional<int> settled = AddressSettled(WindowText(Control(name))))
-        if (WindowText(Control(name)) != std::to_string(*settled))
-            SetWindowTextW(Control(name), std::to_wstring(*settled).c_str());
+    if (const std::optional<int> settled = AddressSettled(WindowText(Control(field))))
+        if (WindowText(Control(field)) != std::to_string(*settled))
+            SetWindowTextW(Control(field), std::to_wstring(*settled).c_str());
 }
 
-void MainWindow::sButtonSetClick()
+void MainWindow::RequestSet()
 {
     // Leaving an address field settles what was typed into it before the request counts.
-    SetFocus(Control("sButtonSet"));
+    SetFocus(Control(MainId::SetButton));
     model.SetClicked();
 }
 
-void MainWindow::sButtonMonitorClick()
+void MainWindow::OpenMonitor()
 {
-    // One monitor at a time: a second click brings the open one to the front.
-    if (monitor && monitor->IsOpen())
-        monitor->Raise();
-    else
-        monitor = std::make_unique<MonitorWindow>(window, model.Frames());
+    OpenOrRaise(monitor, window, model.Frames());
 }
 
-void MainWindow::sButtonTrendClick()
+void MainWindow::OpenTrend()
 {
-    // One trend at a time, as the monitor.
-    if (trend && trend->IsOpen())
-        trend->Raise();
-    else
-        trend = std::make_unique<TrendWindow>(window, model.Trend());
+    OpenOrRaise(trend, window, model.Trend());
 }
 
-void MainWindow::sButtonFindClick()
+void MainWindow::OpenFind()
 {
     const std::optional<SearchSettings> settings = model.FindOpening();
     if (!settings)
@@ -387,11 +356,11 @@ void MainWindow::FindClosed()
     const std::unique_ptr<FindDialog> dialog = std::move(findDialog);
     if (!dialog)
         return;
-    SetFocus(Control("sButtonFind"));
+    SetFocus(Control(MainId::FindButton));
     model.FindClosed(dialog->Used() ? &dialog->Chosen() : nullptr);
 }
 
-void MainWindow::sButtonCommissionClick()
+void MainWindow::OpenCommission()
 {
     const std::optional<CommissionPlan> defaults = model.CommissionOpening();
     if (!defaults)
@@ -405,7 +374,7 @@ void MainWindow::CommissionClosed()
     const std::unique_ptr<CommissionDialog> dialog = std::move(commissionDialog);
     if (!dialog)
         return;
-    SetFocus(Control("sButtonCommission"));
+    SetFocus(Control(MainId::CommissionButton));
     model.CommissionClosed();
 }
 
@@ -427,28 +396,28 @@ void MainWindow::Destroy()
 
 std::string MainWindow::PortNameText()
 {
-    return ChosenPort(WindowText(Control("sComboBoxPortName")), portChoices);
+    return ChosenPort(WindowText(Control(MainId::PortList)), portChoices);
 }
 
 int MainWindow::ListIndex(MainList list)
 {
-    return static_cast<int>(SendMessageW(Control(ListName(list)), CB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageW(Control(ListId(list)), CB_GETCURSEL, 0, 0));
 }
 
 int MainWindow::AddressValue(MainAddress field)
 {
-    return AddressRead(WindowText(Control(FieldName(field))));
+    return AddressRead(WindowText(Control(FieldId(field))));
 }
 
 void MainWindow::SelectListIndex(MainList list, int index)
 {
-    SendMessageW(Control(ListName(list)), CB_SETCURSEL, index, 0);
+    SendMessageW(Control(ListId(list)), CB_SETCURSEL, index, 0);
 }
 
 void MainWindow::SetAddressValue(MainAddress field, int address)
 {
     const int settled = AddressSettled(std::to_string(address)).value_or(FirstAddress);
-    SetWindowTextW(Control(FieldName(field)), std::to_wstring(settled).c_str());
+    SetWindowTextW(Control(FieldId(field)), std::to_wstring(settled).c_str());
 }
 
 double MainWindow::LaidOutPoints(MainText box)
@@ -459,7 +428,7 @@ double MainWindow::LaidOutPoints(MainText box)
 bool MainWindow::TextFits(MainText box, const std::string& text, double points)
 {
     RECT room;
-    GetClientRect(Control(TextName(box)), &room);
+    GetClientRect(Control(TextId(box)), &room);
     const HFONT sized = SizedFont(Face(box), layoutDpi, points);
     const bool fits = TextFitsRoom(sized, Wide(text), {room.right, room.bottom},
                                    box == MainText::Diagnosis);
@@ -470,7 +439,7 @@ bool MainWindow::TextFits(MainText box, const std::string& text, double points)
 void MainWindow::ShowText(MainText box, const std::string& text, TextColour colour,
                           double points)
 {
-    const HWND control = Control(TextName(box));
+    const HWND control = Control(TextId(box));
     if (box == MainText::Measurement)
         measurementColour = RGB(colour.red, colour.green, colour.blue);
     HFONT& fitted = fittedFonts[static_cast<int>(box)];
@@ -490,7 +459,7 @@ void MainWindow::ShowMessage(const std::string& text, const std::string& caption
 
 void MainWindow::ShowDirectionStatus(const std::string& words)
 {
-    const HWND label = Control("sLabelDirectionInUse");
+    const HWND label = Control(MainId::DirectionInUseText);
     SetWindowTextW(label, Wide(words).c_str());
     InvalidateRect(label, nullptr, TRUE);
 }
@@ -508,6 +477,6 @@ std::string MainWindow::ChooseRecordFile(const std::string& offered)
 
 void MainWindow::ShowRecord(const std::string& buttonText, const std::string& words)
 {
-    SetWindowTextW(Control("sButtonRecord"), Wide(buttonText).c_str());
-    SetWindowTextW(Control("sLabelRecord"), Wide(words).c_str());
+    SetWindowTextW(Control(MainId::RecordButton), Wide(buttonText).c_str());
+    SetWindowTextW(Control(MainId::RecordText), Wide(words).c_str());
 }

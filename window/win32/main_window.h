@@ -4,13 +4,16 @@
 #pragma once
 
 #include "commission_dialog.h"
+#include "control_table.h"
 #include "find_dialog.h"
 #include "focus_memory.h"
+#include "main_layout.h"
 #include "main_window_model.h"
 #include "message_queue_calls.h"
 #include "monitor_window.h"
 #include "trend_window.h"
 #include "port_choices.h"
+#include "start_options.h"
 
 #include <windows.h>
 
@@ -21,8 +24,10 @@
 
 class MainWindow : public MainWindowView {
 public:
-    // Creates the window centred on the screen, and the line's thread with its ticks.
-    MainWindow();
+    // Creates the window centred on the screen, and the line's thread with its ticks, at the
+    // settings arguments give (the program's, after its name); a value refused is named in
+    // a box once the window's loop runs.
+    explicit MainWindow(const std::vector<std::string>& arguments = {});
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -62,34 +67,38 @@ private:
     void Command(int id, int notification);
     // The brush and colours of a static control, the measurement's green or red among them.
     HBRUSH StaticColours(HWND control, HDC dc);
-    HWND Control(const char* name) const;
-    static const char* ListName(MainList list);
-    static const char* FieldName(MainAddress field);
-    static const char* TextName(MainText box);
+    // A button's click, by the button.
+    void Clicked(MainId button);
+    HWND Control(MainId id) const;
+    static MainId ListId(MainList list);
+    static MainId FieldId(MainAddress field);
+    static MainId TextId(MainText box);
     const LOGFONTW& Face(MainText box) const;
-    void SettleAddress(const char* name);
-    void sButtonSetClick();
-    void sButtonMonitorClick();
-    void sButtonTrendClick();
+    void SettleAddress(MainId field);
+    void RequestSet();
+    void OpenMonitor();
+    void OpenTrend();
     // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
     // the line.
-    void sButtonFindClick();
+    void OpenFind();
     void FindClosed();
     // Opens the "Commission sensors" dialog; the ticks wait until it closes, as its run
     // holds the line.
-    void sButtonCommissionClick();
+    void OpenCommission();
     void CommissionClosed();
     void Destroy();
 
     HWND window = nullptr;
     FocusMemory focus;
-    std::map<std::string, HWND> controls;
+    ControlTable<MainId> controls;
+    std::map<MainId, HWND> arrows;  // of each address field
     std::vector<PortChoice> portChoices;  // as the port list last showed them
     HFONT font = nullptr;
     HFONT fittedFonts[2] = {};  // the measurement's and the diagnosis's, fitted to their texts
     LOGFONTW measurementFace{};  // the measurement's font at full size
     LOGFONTW messageFace{};      // the diagnosis's, the window's font
     UINT layoutDpi = 96;
+    std::string startProblem;  // a command line's value refused, for the box at start
     COLORREF measurementColour;
 
     std::unique_ptr<MonitorWindow> monitor;  // since the monitor was first opened

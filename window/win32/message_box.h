@@ -1,7 +1,7 @@
 // Modal message boxes for the cycle's outcomes on Windows.
 #pragma once
 
-#include "cycle_window.h"
+#include "tick_message.h"
 
 #include <windows.h>
 

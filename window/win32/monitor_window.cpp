@@ -102,10 +102,7 @@ MonitorWindow::~MonitorWindow()
 
 void MonitorWindow::Raise()
 {
-    if (IsIconic(window))
-        ShowWindow(window, SW_RESTORE);
-    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(window);
+    BringForward(window);
 }
 
 LRESULT MonitorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -132,11 +129,9 @@ LRESULT MonitorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         // The buttons side by side and a few rows above them.
         const int buttonsWidth =
             ButtonCount * Scale(ButtonWidth, dpi) + (ButtonCount - 1) * Scale(Spacing, dpi);
-        RECT least{0, 0, buttonsWidth + 2 * Scale(Margin, dpi),
-                   Scale(LeastListHeight + ButtonHeight + 2 * Margin + Spacing, dpi)};
-        AdjustFrameAt(least, FrameStyle, 0, dpi);
-        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        limits->ptMinTrackSize = {least.right - least.left, least.bottom - least.top};
+        KeepFrameAtLeast(lParam, buttonsWidth + 2 * Scale(Margin, dpi),
+                         Scale(LeastListHeight + ButtonHeight + 2 * Margin + Spacing, dpi),
+                         FrameStyle, dpi);
         return 0;
     }
     case WM_DPICHANGED: {

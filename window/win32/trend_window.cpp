@@ -74,10 +74,7 @@ TrendWindow::~TrendWindow()
 
 void TrendWindow::Raise()
 {
-    if (IsIconic(window))
-        ShowWindow(window, SW_RESTORE);
-    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(window);
+    BringForward(window);
 }
 
 LRESULT TrendWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -96,11 +93,9 @@ LRESULT TrendWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETMINMAXINFO: {
         const int rowWidth = Scale(SpanListWidth, dpi) + ButtonCount * Scale(ButtonWidth, dpi) +
             ButtonCount * Scale(Spacing, dpi);
-        RECT least{0, 0, rowWidth + 2 * Scale(Margin, dpi),
-                   Scale(LeastCanvasHeight + ButtonHeight + 2 * Margin + Spacing, dpi)};
-        AdjustFrameAt(least, FrameStyle, 0, dpi);
-        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        limits->ptMinTrackSize = {least.right - least.left, least.bottom - least.top};
+        KeepFrameAtLeast(lParam, rowWidth + 2 * Scale(Margin, dpi),
+                         Scale(LeastCanvasHeight + ButtonHeight + 2 * Margin + Spacing, dpi),
+                         FrameStyle, dpi);
         return 0;
     }
     case WM_DPICHANGED:

@@ -3,7 +3,7 @@
 // give it a new address with "Set".
 #include "form_monitor.h"
 #include "message_box_closer.h"
-#include "uFormMain.h"
+#include "main_window.h"
 #include "virtual_sensor.h"
 
 #include <QComboBox>
@@ -39,22 +39,22 @@ bool ShowsGreen(QLabel* text, const QString& expected)
 
 // What both address fields show: Latin digits, as the sensor's documentation and the
 // measurements use, whatever digits the locale has.
-QStringList AddressFieldTexts(const TFormMain& window)
+QStringList AddressFieldTexts(const MainWindow& window)
 {
     QStringList texts;
-    for (const char* name : {"sSpinEditAddress", "sSpinEditAddress_new"})
+    for (const char* name : {"addressField", "newAddressField"})
         texts << window.findChild<QSpinBox*>(name)->text();
     return texts;
 }
 
 // Shows the window and types path into its port list, as a technician picks the port.
-bool ShowAndTypePort(TFormMain& window, const QString& path)
+bool ShowAndTypePort(MainWindow& window, const QString& path)
 {
     window.show();
     QApplication::setActiveWindow(&window);
     if (!QTest::qWaitForWindowActive(&window))
         return false;
-    QLineEdit* port = window.findChild<QComboBox*>("sComboBoxPortName")->lineEdit();
+    QLineEdit* port = window.findChild<QComboBox*>("portList")->lineEdit();
     port->setFocus();
     port->selectAll();
     QTest::keyClicks(port, path);
@@ -86,21 +86,21 @@ private slots:
 
         QElapsedTimer sinceStart;
         sinceStart.start();
-        TFormMain window;
+        MainWindow window;
         QVERIFY(ShowAndTypePort(window, QString::fromStdString(sensor.DevicePath())));
 
-        auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
+        auto* text = window.findChild<QLabel*>("measurementText");
         const QString measured = MeasuredText();
         QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, measured), FirstMeasurementMs);
         qInfo("first measurement %lld ms after the window was created", sinceStart.elapsed());
         QCOMPARE(AddressFieldTexts(window), QStringList({"247", "247"}));
 
-        QSpinBox* newAddress = window.findChild<QSpinBox*>("sSpinEditAddress_new");
+        QSpinBox* newAddress = window.findChild<QSpinBox*>("newAddressField");
         newAddress->setFocus();
         newAddress->selectAll();
         QTest::keyClicks(newAddress, "10");
         MessageBoxCloser closer;
-        QTest::mouseClick(window.findChild<QPushButton*>("sButtonSet"), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QPushButton*>("setButton"), Qt::LeftButton);
 
         QTRY_COMPARE_WITH_TIMEOUT(closer.shown.size(), 1, 3000);
         QCOMPARE(closer.shown[0].caption, QString("Parameters updated"));
@@ -112,7 +112,7 @@ private slots:
         QVERIFY(Logged(sensor, {0, 16, 0, 1, {10}}));
         QVERIFY(Logged(sensor, {10, 3, 0, 1, {}}));
         QCOMPARE(sensor.Address(), uint8_t(10));
-        QCOMPARE(window.findChild<QSpinBox*>("sSpinEditAddress")->value(), 10);
+        QCOMPARE(window.findChild<QSpinBox*>("addressField")->value(), 10);
         QCOMPARE(AddressFieldTexts(window), QStringList({"10", "10"}));
 
         // The polls that follow address the sensor where it now answers.
@@ -130,13 +130,13 @@ private slots:
     {
         VirtualSensor sensor(SensorOptions{});
         QVERIFY(sensor.Start());
-        TFormMain window;
+        MainWindow window;
         window.show();
-        window.findChild<QComboBox*>("sComboBoxPortName")
+        window.findChild<QComboBox*>("portList")
             ->setEditText(QString::fromStdString(sensor.DevicePath()));
-        auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
-        auto* words = window.findChild<QLabel*>("sLabelDiagnosis");
-        QTest::mouseClick(window.findChild<QPushButton*>("sButtonMonitor"), Qt::LeftButton);
+        auto* text = window.findChild<QLabel*>("measurementText");
+        auto* words = window.findChild<QLabel*>("diagnosisText");
+        QTest::mouseClick(window.findChild<QPushButton*>("monitorButton"), Qt::LeftButton);
         auto* monitor = window.findChild<FormMonitor*>("FormMonitor");
         QVERIFY(monitor != nullptr);
         auto* rows = monitor->findChild<QTreeWidget*>("ListMonitorFrames");
@@ -209,7 +209,7 @@ private slots:
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), monitor->AllText());
-        monitor->findChild<QPushButton*>("sButtonMonitorClear")->click();
+        monitor->findChild<QPushButton*>("monitorClearButton")->click();
         QCOMPARE(rows->topLevelItemCount(), 0);
         QCOMPARE(monitor->AllText(), QString());
     }
@@ -225,11 +225,54 @@ private slots:
         const QString byId = dir.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
         QVERIFY(QFile::link(QString::fromStdString(sensor.DevicePath()), byId));
 
-        TFormMain window;
+        MainWindow window;
         QVERIFY(ShowAndTypePort(window, byId));
-        auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
+        auto* text = window.findChild<QLabel*>("measurementText");
         QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, MeasuredText()), FirstMeasurementMs);
         QVERIFY(Logged(sensor, {247, 4, 100, 2, {}}));
+    }
+
+    // Started as scripts/demo starts it: the sensor named on the command line is polled at
+    // the settings given there, with nothing typed.
+    void measuresTheSensorItsCommandLineNames()
+    {
+        SensorOptions options;
+        options.address = 17;
+        options.baud = 19200;
+        options.parity = 2;
+        VirtualSensor sensor(options);
+        QVERIFY(sensor.Start());
+
+        MainWindow window({"--port", sensor.DevicePath(), "--address", "17", "--baud=19200",
+                          "--parity", "odd"});
+        window.show();
+        auto* text = window.findChild<QLabel*>("measurementText");
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, MeasuredText()), FirstMeasurementMs);
+        QVERIFY(Logged(sensor, {17, 4, 100, 2, {}}));
+        QCOMPARE(window.findChild<QComboBox*>("baudList")->currentText(), "19200");
+        QCOMPARE(window.findChild<QComboBox*>("parityList")->currentText(), "Odd");
+        // The new settings keep the layout's.
+        QCOMPARE(window.findChild<QSpinBox*>("newAddressField")->value(), 247);
+        QCOMPARE(window.findChild<QComboBox*>("newBaudList")->currentText(), "9600");
+    }
+
+    // A value the window does not take is named in a box over the window, which then polls
+    // with the rest of its command line.
+    void namesARefusedCommandLineValueAndUsesTheRest()
+    {
+        VirtualSensor sensor(SensorOptions{});
+        QVERIFY(sensor.Start());
+        MessageBoxCloser closer;
+        MainWindow window({"--port", sensor.DevicePath(), "--baud", "9601"});
+        window.show();
+        QTRY_COMPARE(closer.shown.size(), 1);
+        QCOMPARE(closer.shown[0].caption, QString("Command line"));
+        QVERIFY2(closer.shown[0].text.startsWith("--baud \"9601\" is not one the window takes."),
+                 qPrintable(closer.shown[0].text));
+        QCOMPARE(closer.shown[0].icon, QMessageBox::Critical);
+        auto* text = window.findChild<QLabel*>("measurementText");
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsGreen(text, MeasuredText()), FirstMeasurementMs);
+        QCOMPARE(window.findChild<QComboBox*>("baudList")->currentText(), "9600");
     }
 };
 

@@ -7,7 +7,7 @@
 #include "form_commission.h"
 #include "named_control.h"
 #include "quit_on_signals.h"
-#include "uFormMain.h"
+#include "main_window.h"
 #include "virtual_sensor.h"
 
 #include <QApplication>
@@ -71,7 +71,7 @@ enum class RecordBy { Typing, Browsing };
 // the path typed into it and Enter.
 void BrowseTo(const QString& offered, const QString& path)
 {
-    QVERIFY(TabTo("sButtonCommissionBrowse"));
+    QVERIFY(TabTo("commissionBrowseButton"));
     QString offeredSeen;
     const FileDialogAnswer answer([&](QFileDialog& files) {
         offeredSeen = files.selectedFiles().value(0);
@@ -81,7 +81,7 @@ void BrowseTo(const QString& offered, const QString& path)
     Key(Qt::Key_Space);
     QCOMPARE(QFileInfo(offeredSeen).fileName(), offered);
     QApplication::setActiveWindow(QApplication::activeModalWidget());  // as above
-    QTRY_COMPARE(FocusedName(), QString("sButtonCommissionBrowse"));
+    QTRY_COMPARE(FocusedName(), QString("commissionBrowseButton"));
 }
 
 // From "First address" on: the first address, the line's new settings (19200, None), the
@@ -89,25 +89,25 @@ void BrowseTo(const QString& offered, const QString& path)
 void TypePlanAndStart(const QString& first, const fs::path& record, const QString& label,
                       RecordBy recordBy = RecordBy::Typing)
 {
-    QVERIFY(TabTo("sEditCommissionFirst"));
+    QVERIFY(TabTo("commissionFirstAddressField"));
     Type(first);
-    QVERIFY(TabTo("sComboBoxCommissionBaudrate_new"));
+    QVERIFY(TabTo("commissionNewBaudList"));
     Key(Qt::Key_Down);  // 9600 -> 19200
-    QVERIFY(TabTo("sComboBoxCommissionParity_new"));
+    QVERIFY(TabTo("commissionNewParityList"));
     Key(Qt::Key_Up);  // Even -> None
     const QString path = QString::fromStdString(record.string());
     if (recordBy == RecordBy::Typing) {
-        QVERIFY(TabTo("sEditCommissionRecord"));
+        QVERIFY(TabTo("commissionRecordField"));
         Type(path);
     } else {
         BrowseTo(QDate::currentDate().toString("'commissioning 'yyyy-MM-dd'.csv'"), path);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(Find<QLineEdit>(*QApplication::activeModalWidget(), "sEditCommissionRecord")
+        QCOMPARE(Find<QLineEdit>(*QApplication::activeModalWidget(), "commissionRecordField")
                      ->text(),
                  path);
     }
-    QVERIFY(TabTo("sEditCommissionLabel"));
+    QVERIFY(TabTo("commissionLabelField"));
     Type(label);
     Key(Qt::Key_Return);
 }
@@ -137,43 +137,43 @@ private slots:
             ("form_commission_" + std::to_string(::getpid()) + ".csv");
         fs::remove(record);
 
-        TFormMain window;
+        MainWindow window;
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* ticks = Find<QTimer>(window, "TimerComand");
 
         // The port typed into the port list, where the keyboard starts; the main window polls.
-        Find<QComboBox>(window, "sComboBoxPortName")->setFocus();
+        Find<QComboBox>(window, "portList")->setFocus();
         Type(QString::fromStdString(sensor.DevicePath()));
         QTRY_VERIFY_WITH_TIMEOUT(onLine > 0, 3000);
 
         // "Commission..." is the stop after "Find sensor...".
         Key(Qt::Key_Tab);
         Key(Qt::Key_Tab);
-        QCOMPARE(FocusedName(), QString("sButtonCommission"));
+        QCOMPARE(FocusedName(), QString("commissionButton"));
         Key(Qt::Key_Space);
         auto* dialog = window.findChild<FormCommission*>();
         QVERIFY(dialog);
         QVERIFY(dialog->isModal());
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QVERIFY(!ticks->isActive());
-        QTRY_COMPARE(FocusedName(), QString("sEditCommissionAddress"));
-        QCOMPARE(Find<QLineEdit>(*dialog, "sEditCommissionAddress")->text(), QString("247"));
+        QTRY_COMPARE(FocusedName(), QString("commissionArrivalAddressField"));
+        QCOMPARE(Find<QLineEdit>(*dialog, "commissionArrivalAddressField")->text(), QString("247"));
 
         // The record chosen in the system's file dialog.
         TypePlanAndStart("5", record, "Tank 3, top", RecordBy::Browsing);
         if (QTest::currentTestFailed())
             return;
 
-        auto* step = Find<QLabel>(*dialog, "sLabelCommissionStatus");
+        auto* step = Find<QLabel>(*dialog, "commissionStepText");
         QTRY_VERIFY2_WITH_TIMEOUT(step->text().contains("Please power off and power on the sensor."),
                                   qPrintable(step->text()), 5000);
-        QVERIFY(!Find<QLineEdit>(*dialog, "sEditCommissionRecord")->isEnabled());
+        QVERIFY(!Find<QLineEdit>(*dialog, "commissionRecordField")->isEnabled());
         // The technician's hands.
         QVERIFY(sensor.Restart());
 
-        auto* done = Find<QTableWidget>(*dialog, "sListViewCommissionDone");
+        auto* done = Find<QTableWidget>(*dialog, "commissionDoneTable");
         QTRY_COMPARE_WITH_TIMEOUT(done->rowCount(), 1, 5000);
         const QStringList row{"5", "Tank 3, top", "1", "verified", "21.500", "1.000", "-2.000"};
         for (int column = 0; column < row.size(); ++column)
@@ -183,10 +183,10 @@ private slots:
                      std::string::npos,
                  onDisk.c_str());
         // The next sensor is awaited with an empty label.
-        QCOMPARE(Find<QLineEdit>(*dialog, "sEditCommissionLabel")->text(), QString());
+        QCOMPARE(Find<QLineEdit>(*dialog, "commissionLabelField")->text(), QString());
         QVERIFY(!ticks->isActive());
 
-        QVERIFY(TabTo("sButtonCommissionStop"));
+        QVERIFY(TabTo("commissionStopButton"));
         Key(Qt::Key_Space);
         QTRY_COMPARE(step->text(), QString("Commissioning ends: 1 verified, 0 not done."));
 
@@ -211,11 +211,11 @@ private slots:
         fs::remove(record);
         QVERIFY(QuitOnTerminationSignals(*QCoreApplication::instance()));
 
-        auto window = std::make_unique<TFormMain>();
+        auto window = std::make_unique<MainWindow>();
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        Find<QComboBox>(*window, "sComboBoxPortName")->setFocus();
+        Find<QComboBox>(*window, "portList")->setFocus();
         Type(QString::fromStdString(sensor.DevicePath()));
         Key(Qt::Key_Tab);
         Key(Qt::Key_Tab);
@@ -223,11 +223,11 @@ private slots:
         auto* dialog = window->findChild<FormCommission*>();
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
-        QTRY_COMPARE(FocusedName(), QString("sEditCommissionAddress"));
+        QTRY_COMPARE(FocusedName(), QString("commissionArrivalAddressField"));
         TypePlanAndStart("6", record, "");
         if (QTest::currentTestFailed())
             return;
-        auto* step = Find<QLabel>(*dialog, "sLabelCommissionStatus");
+        auto* step = Find<QLabel>(*dialog, "commissionStepText");
         QTRY_VERIFY2_WITH_TIMEOUT(step->text().contains("Please power off and power on the sensor."),
                                   qPrintable(step->text()), 5000);
 

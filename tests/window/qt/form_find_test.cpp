@@ -8,7 +8,7 @@
 #include "port.h"
 #include "named_control.h"
 #include "port_failure.h"
-#include "uFormMain.h"
+#include "main_window.h"
 #include "virtual_sensor.h"
 
 #include <QCheckBox>
@@ -35,17 +35,17 @@
 
 namespace {
 
-void TypePort(TFormMain& window, const std::string& path)
+void TypePort(MainWindow& window, const std::string& path)
 {
-    QLineEdit* port = Find<QComboBox>(window, "sComboBoxPortName")->lineEdit();
+    QLineEdit* port = Find<QComboBox>(window, "portList")->lineEdit();
     port->setFocus();
     port->selectAll();
     QTest::keyClicks(port, QString::fromStdString(path));
 }
 
-FormFind* OpenFind(TFormMain& window)
+FormFind* OpenFind(MainWindow& window)
 {
-    QTest::mouseClick(Find<QPushButton>(window, "sButtonFind"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window, "findButton"), Qt::LeftButton);
     return window.findChild<FormFind*>();
 }
 
@@ -144,7 +144,7 @@ class FormFindTest : public QObject {
     Q_OBJECT
 
 private:
-    void Show(TFormMain& window)
+    void Show(MainWindow& window)
     {
         window.show();
         QApplication::setActiveWindow(&window);
@@ -154,8 +154,8 @@ private:
 private slots:
     void buttonSitsBesideThePortList()
     {
-        TFormMain window;
-        auto* button = Find<QPushButton>(window, "sButtonFind");
+        MainWindow window;
+        auto* button = Find<QPushButton>(window, "findButton");
         QCOMPARE(button->text(), QString("Find sensor..."));
         for (QWidget* other : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (other != button && !other->isWindow())
@@ -167,7 +167,7 @@ private slots:
 
     void controlsAndDefaults()
     {
-        TFormMain window;
+        MainWindow window;
         Show(window);
         TypePort(window, MissingPort);
         FormFind* dialog = OpenFind(window);
@@ -175,22 +175,22 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QString("Find sensor"));
         QVERIFY(dialog->isModal());
 
-        auto* wait = Find<QSpinBox>(*dialog, "sSpinEditFindWait");
+        auto* wait = Find<QSpinBox>(*dialog, "findAnswerTimeField");
         QCOMPARE(wait->value(), 100);
         QCOMPARE(wait->minimum(), 20);
         QCOMPARE(wait->maximum(), 1000);
-        auto* all = Find<QCheckBox>(*dialog, "sCheckBoxFindAll");
+        auto* all = Find<QCheckBox>(*dialog, "findKeepSearchingBox");
         QCOMPARE(all->text(), QString("Keep searching after the first"));
         QVERIFY(!all->isChecked());
-        QCOMPARE(Find<QPushButton>(*dialog, "sButtonFindUse")->text(), QString("Use"));
-        QVERIFY(!Find<QPushButton>(*dialog, "sButtonFindUse")->isEnabled());
-        QCOMPARE(Find<QPushButton>(*dialog, "sButtonFindClose")->text(), QString("Close"));
-        Find<QProgressBar>(*dialog, "ProgressBarFind");
-        Find<QListWidget>(*dialog, "sListBoxFound");
+        QCOMPARE(Find<QPushButton>(*dialog, "findUseButton")->text(), QString("Use"));
+        QVERIFY(!Find<QPushButton>(*dialog, "findUseButton")->isEnabled());
+        QCOMPARE(Find<QPushButton>(*dialog, "findCloseButton")->text(), QString("Close"));
+        Find<QProgressBar>(*dialog, "findProgress");
+        Find<QListWidget>(*dialog, "findFoundList");
 
         // Every control inside the dialog, none over another, every text whole.
         const QList<QWidget*> controls = dialog->findChildren<QWidget*>(
-            QRegularExpression("^(s|Progress)"), Qt::FindDirectChildrenOnly);
+            QRegularExpression("^find"), Qt::FindDirectChildrenOnly);
         QCOMPARE(controls.size(), 9);
         for (QWidget* control : controls) {
             QVERIFY2(dialog->rect().contains(control->geometry()),
@@ -203,16 +203,16 @@ private slots:
         }
         QVERIFY(all->sizeHint().width() <= all->width());
         // The longest status, whole, in whatever font stands in for Tahoma.
-        auto* status = Find<QLabel>(*dialog, "sLabelFindStatus");
+        auto* status = Find<QLabel>(*dialog, "findStatusText");
         const QString nothing = QString::fromStdString(
             SearchEndText(SearchEnd::NothingFound, {MissingPort, 3, 1, 247, 1000}, 0));
         const QRect needed = QFontMetrics(status->font())
                                  .boundingRect(status->contentsRect(), Qt::TextWordWrap, nothing);
         QVERIFY2(needed.height() <= status->contentsRect().height(),
                  qPrintable(QString("%1 of %2").arg(needed.height()).arg(status->height())));
-        QTRY_COMPARE(Find<QPushButton>(*dialog, "sButtonFindStop")->text(),
+        QTRY_COMPARE(Find<QPushButton>(*dialog, "findStopButton")->text(),
                      QString("Search again"));
-        QTest::mouseClick(Find<QPushButton>(*dialog, "sButtonFindClose"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(*dialog, "findCloseButton"), Qt::LeftButton);
     }
 
     void openFailureSaysWhy_data()
@@ -236,20 +236,20 @@ private slots:
             path = sensor.DevicePath();
             QVERIFY(holder.Open(path.c_str()));
         }
-        TFormMain window;
+        MainWindow window;
         Show(window);
         TypePort(window, path);
         FormFind* dialog = OpenFind(window);
 
-        auto* status = Find<QLabel>(*dialog, "sLabelFindStatus");
-        QTRY_COMPARE(Find<QPushButton>(*dialog, "sButtonFindStop")->text(),
+        auto* status = Find<QLabel>(*dialog, "findStatusText");
+        QTRY_COMPARE(Find<QPushButton>(*dialog, "findStopButton")->text(),
                      QString("Search again"));
         QVERIFY2(status->text().startsWith(
                      QString("Can not open serial port \"%1\". ").arg(path.c_str())),
                  qPrintable(status->text()));
         QVERIFY2(status->text().endsWith(reason), qPrintable(status->text()));
-        QCOMPARE(Find<QListWidget>(*dialog, "sListBoxFound")->count(), 0);
-        QVERIFY(!Find<QPushButton>(*dialog, "sButtonFindUse")->isEnabled());
+        QCOMPARE(Find<QListWidget>(*dialog, "findFoundList")->count(), 0);
+        QVERIFY(!Find<QPushButton>(*dialog, "findUseButton")->isEnabled());
         QCOMPARE(log.Count(), size_t(0));
         QTest::keyClick(dialog, Qt::Key_Escape);
     }
@@ -266,12 +266,12 @@ private slots:
         VirtualSensor sensor(Logged(options, log));
         QVERIFY(sensor.Start());
 
-        TFormMain window;
+        MainWindow window;
         Show(window);
-        Find<QComboBox>(window, "sComboBoxParity")->setCurrentIndex(0);
-        Find<QComboBox>(window, "sComboBoxBaudrate_new")->setCurrentIndex(0);
-        Find<QComboBox>(window, "sComboBoxParity_new")->setCurrentIndex(2);
-        Find<QSpinBox>(window, "sSpinEditAddress_new")->setValue(5);
+        Find<QComboBox>(window, "parityList")->setCurrentIndex(0);
+        Find<QComboBox>(window, "newBaudList")->setCurrentIndex(0);
+        Find<QComboBox>(window, "newParityList")->setCurrentIndex(2);
+        Find<QSpinBox>(window, "newAddressField")->setValue(5);
         TypePort(window, sensor.DevicePath());
         // The first poll at 9600 baud goes unanswered and turns the detector to profile 2,
         // so only taking the profile found over brings the green measurements at once.
@@ -279,15 +279,15 @@ private slots:
 
         const size_t beforeSearch = log.Count();
         FormFind* dialog = OpenFind(window);
-        auto* list = Find<QListWidget>(*dialog, "sListBoxFound");
+        auto* list = Find<QListWidget>(*dialog, "findFoundList");
         QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 5000);
         QCOMPARE(list->item(0)->text(),
                  QString("Address 1, 19200 baud, Even parity, profile 1: 21.500 1.000 -2.000"));
         QCOMPARE(list->currentRow(), 0);
-        QVERIFY(Find<QPushButton>(*dialog, "sButtonFindUse")->isEnabled());
-        QTRY_COMPARE(Find<QPushButton>(*dialog, "sButtonFindStop")->text(),
+        QVERIFY(Find<QPushButton>(*dialog, "findUseButton")->isEnabled());
+        QTRY_COMPARE(Find<QPushButton>(*dialog, "findStopButton")->text(),
                      QString("Search again"));
-        QCOMPARE(Find<QLabel>(*dialog, "sLabelFindStatus")->text(),
+        QCOMPARE(Find<QLabel>(*dialog, "findStatusText")->text(),
                  QString("Select a device and press Use."));
 
         // The current settings first, and nothing but reads.
@@ -303,13 +303,13 @@ private slots:
         QCOMPARE(log.Count(), heard.size());
 
         QPointer<FormFind> watched(dialog);
-        QTest::mouseClick(Find<QPushButton>(*dialog, "sButtonFindUse"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(*dialog, "findUseButton"), Qt::LeftButton);
         QTRY_VERIFY(watched.isNull());
-        for (const char* name : {"sComboBoxBaudrate", "sComboBoxBaudrate_new"})
+        for (const char* name : {"baudList", "newBaudList"})
             QCOMPARE(Find<QComboBox>(window, name)->currentText(), QString("19200"));
-        for (const char* name : {"sComboBoxParity", "sComboBoxParity_new"})
+        for (const char* name : {"parityList", "newParityList"})
             QCOMPARE(Find<QComboBox>(window, name)->currentText(), QString("Even"));
-        for (const char* name : {"sSpinEditAddress", "sSpinEditAddress_new"})
+        for (const char* name : {"addressField", "newAddressField"})
             QCOMPARE(Find<QSpinBox>(window, name)->value(), 1);
 
         // The detector as after a good poll with the profile found, so the first poll asks
@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(window.Cycle().presenceCount, 5);
         QTRY_VERIFY_WITH_TIMEOUT(log.Count() > heard.size(), 1500);
         QCOMPARE(log.Heard()[heard.size()], (SensorRequest{1, 4, 100, 2, {}}));
-        auto* text = Find<QLabel>(window, "StaticTextMeasurement");
+        auto* text = Find<QLabel>(window, "measurementText");
         QTRY_COMPARE_WITH_TIMEOUT(text->text(), QString("21.500    1.000    -2.000  "), 1500);
         QCOMPARE(text->palette().color(text->foregroundRole()), QColor(0, 128, 0));
     }
@@ -333,14 +333,14 @@ private slots:
         options.fault = SensorFault::Silent;
         VirtualSensor sensor(Logged(options, log));
         QVERIFY(sensor.Start());
-        TFormMain window;
+        MainWindow window;
         Show(window);
         TypePort(window, sensor.DevicePath());
 
         FormFind* dialog = OpenFind(window);
-        auto* stop = Find<QPushButton>(*dialog, "sButtonFindStop");
-        auto* status = Find<QLabel>(*dialog, "sLabelFindStatus");
-        auto* progress = Find<QProgressBar>(*dialog, "ProgressBarFind");
+        auto* stop = Find<QPushButton>(*dialog, "findStopButton");
+        auto* status = Find<QLabel>(*dialog, "findStatusText");
+        auto* progress = Find<QProgressBar>(*dialog, "findProgress");
         QTRY_VERIFY(progress->value() >= 2);
         QVERIFY2(status->text().startsWith("9600 baud, "), qPrintable(status->text()));
         const int leftAt100Ms = SecondsLeft(status->text());
@@ -352,7 +352,7 @@ private slots:
         QTest::qWait(1300);
         QCOMPARE(log.Count(), afterStop);
 
-        Find<QSpinBox>(*dialog, "sSpinEditFindWait")->setValue(20);
+        Find<QSpinBox>(*dialog, "findAnswerTimeField")->setValue(20);
         QTest::mouseClick(stop, Qt::LeftButton);
         QCOMPARE(stop->text(), QString("Stop"));
         QTRY_VERIFY(log.Count() > afterStop + 2);
@@ -381,17 +381,17 @@ private slots:
         options.fault = SensorFault::Silent;
         VirtualSensor sensor(options);
         QVERIFY(sensor.Start());
-        auto window = std::make_unique<TFormMain>();
+        auto window = std::make_unique<MainWindow>();
         Show(*window);
         TypePort(*window, sensor.DevicePath());
         FormFind* dialog = OpenFind(*window);
-        QTRY_VERIFY(Find<QProgressBar>(*dialog, "ProgressBarFind")->value() >= 2);
+        QTRY_VERIFY(Find<QProgressBar>(*dialog, "findProgress")->value() >= 2);
 
         bool windowWholeThen = false;
         QObject* owner = dialog->parent();
         connect(dialog, &QObject::destroyed, [&windowWholeThen, owner] {
             // Once the window's own destructor has run, only its QWidget part is left.
-            windowWholeThen = qobject_cast<TFormMain*>(owner) != nullptr;
+            windowWholeThen = qobject_cast<MainWindow*>(owner) != nullptr;
         });
         const Clock::time_point closing = Clock::now();
         window.reset();
@@ -426,17 +426,17 @@ private slots:
         VirtualSensor sensor(options);
         QVERIFY(sensor.Start());
         MessageBoxCloser closer;
-        TFormMain window;
+        MainWindow window;
         Show(window);
         TypePort(window, sensor.DevicePath());
-        auto* text = Find<QLabel>(window, "StaticTextMeasurement");
+        auto* text = Find<QLabel>(window, "measurementText");
         QTRY_COMPARE_WITH_TIMEOUT(text->text(), measured, 4000);
 
         const bool tickInFlight = moment == Moment::PollInFlight || moment == Moment::SetInFlight;
         if (moment == Moment::SetInFlight) {
-            Find<QSpinBox>(window, "sSpinEditAddress_new")->setValue(5);
+            Find<QSpinBox>(window, "newAddressField")->setValue(5);
             watch.Arm(1);  // the write, broadcast as profile 1 takes it
-            QTest::mouseClick(Find<QPushButton>(window, "sButtonSet"), Qt::LeftButton);
+            QTest::mouseClick(Find<QPushButton>(window, "setButton"), Qt::LeftButton);
         } else {
             // A poll's three requests, so that the next one heard is that of a poll again,
             // or the search's first probe once the last reply is in.
@@ -459,7 +459,7 @@ private slots:
         if (moment == Moment::MidProbe || moment == Moment::MidIdentification)
             QVERIFY(AwaitMoment(watch, 3000));
         if (moment == Moment::AfterSearch)
-            QTRY_COMPARE_WITH_TIMEOUT(Find<QPushButton>(*dialog, "sButtonFindStop")->text(),
+            QTRY_COMPARE_WITH_TIMEOUT(Find<QPushButton>(*dialog, "findStopButton")->text(),
                                       QString("Search again"), 5000);
         const Clock::time_point closeAt = Clock::now();
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -479,7 +479,7 @@ private slots:
         if (moment == Moment::SetInFlight) {
             QCOMPARE(closer.shown.size(), 1);
             QCOMPARE(closer.shown[0].caption, QString("Parameters updated"));
-            QCOMPARE(Find<QSpinBox>(window, "sSpinEditAddress")->value(), 5);
+            QCOMPARE(Find<QSpinBox>(window, "addressField")->value(), 5);
         } else {
             QCOMPARE(closer.shown.size(), 0);
         }

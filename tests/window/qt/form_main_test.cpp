@@ -7,7 +7,7 @@
 #include "message_box_closer.h"
 #include "named_control.h"
 #include "port_combo_box.h"
-#include "uFormMain.h"
+#include "main_window.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -64,7 +64,7 @@ DroppedDown DropDown(QComboBox* list)
 QString FocusedControl()
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (w->objectName().startsWith('s'))
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_"))
             return w->objectName();
     return {};
 }
@@ -75,7 +75,7 @@ class FormMainTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TFormMain> window;
+    std::unique_ptr<MainWindow> window;
 
     // The timer stays off in tests that run ticks themselves, so none comes on its own.
     void StopTicks() { Find<QTimer>(*window, "TimerComand")->stop(); }
@@ -98,17 +98,17 @@ private:
     double Scale() const { return window->screen()->logicalDotsPerInch() / 96.0; }
 
 private slots:
-    void init() { window = std::make_unique<TFormMain>(); }
+    void init() { window = std::make_unique<MainWindow>(); }
     void cleanup() { window.reset(); }
 
     void startState()
     {
         // Before the loop has run: no tick yet.
         QCOMPARE(window->windowTitle(), QString("Tarnwell"));
-        QCOMPARE(window->objectName(), QString("FormMain"));
+        QCOMPARE(window->objectName(), QString("mainWindow"));
         QCOMPARE(window->Cycle().tickCount, 0);
 
-        auto* port = Find<QComboBox>(*window, "sComboBoxPortName");
+        auto* port = Find<QComboBox>(*window, "portList");
         QVERIFY(port->isEditable());
         QCOMPARE(Items(port), PortComboBox::PortsPresent());
         QCOMPARE(port->currentIndex(), port->count() > 0 ? 0 : -1);
@@ -116,31 +116,31 @@ private slots:
 
         const QStringList bauds{"1200", "2400", "4800", "9600", "19200", "38400"};
         const QStringList parities{"None", "Even", "Odd"};
-        for (const char* name : {"sComboBoxBaudrate", "sComboBoxBaudrate_new"}) {
+        for (const char* name : {"baudList", "newBaudList"}) {
             auto* list = Find<QComboBox>(*window, name);
             QCOMPARE(Items(list), bauds);
             QCOMPARE(list->currentText(), QString("9600"));
             QVERIFY(!list->isEditable());
         }
-        for (const char* name : {"sComboBoxParity", "sComboBoxParity_new"}) {
+        for (const char* name : {"parityList", "newParityList"}) {
             auto* list = Find<QComboBox>(*window, name);
             QCOMPARE(Items(list), parities);
             QCOMPARE(list->currentText(), QString("Even"));
             QVERIFY(!list->isEditable());
         }
-        auto* direction = Find<QComboBox>(*window, "sComboBoxDirection");
+        auto* direction = Find<QComboBox>(*window, "directionList");
         QCOMPARE(Items(direction), QStringList({"Automatic", "RTS"}));
         QCOMPARE(direction->currentIndex(), 0);
         QVERIFY(!direction->isEditable());
-        QCOMPARE(Find<QLabel>(*window, "sLabelDirectionInUse")->text(), QString());
-        for (const char* name : {"sSpinEditAddress", "sSpinEditAddress_new"}) {
+        QCOMPARE(Find<QLabel>(*window, "directionInUseText")->text(), QString());
+        for (const char* name : {"addressField", "newAddressField"}) {
             auto* field = Find<QSpinBox>(*window, name);
             QCOMPARE(field->value(), 247);
             QCOMPARE(field->minimum(), 1);
             QCOMPARE(field->maximum(), 247);
         }
-        QCOMPARE(Find<QLabel>(*window, "StaticTextMeasurement")->text(), QString());
-        QCOMPARE(Find<QLabel>(*window, "sLabelInfo")->text(),
+        QCOMPARE(Find<QLabel>(*window, "measurementText")->text(), QString());
+        QCOMPARE(Find<QLabel>(*window, "infoText")->text(),
                  QString("Modbus RTU\nSetup Tool\ntarnwell.example"));
 
         auto* timer = Find<QTimer>(*window, "TimerComand");
@@ -155,37 +155,37 @@ private slots:
         QTest::addColumn<QRect>("at96dpi");
         // Labels may grow to the right when a wider font stands in for Tahoma.
         QTest::addColumn<bool>("mayGrow");
-        const QString window = "FormMain";
-        const QString current = "sGroupBoxCurrentParameters";
-        const QString update = "sGroupBoxUpdateParameters";
-        QTest::newRow("sLabelSerialPort") << window << QRect(24, 8, 49, 13) << true;
-        QTest::newRow("sComboBoxPortName") << window << QRect(24, 24, 85, 21) << false;
-        QTest::newRow("sButtonFind") << window << QRect(216, 20, 89, 25) << false;
-        QTest::newRow("sButtonCommission") << window << QRect(117, 20, 91, 25) << false;
-        QTest::newRow("sGroupBoxCurrentParameters") << window << QRect(8, 56, 305, 73) << false;
-        QTest::newRow("sLabelBaudrate") << current << QRect(16, 24, 44, 13) << true;
-        QTest::newRow("sLabelParity") << current << QRect(112, 24, 28, 13) << true;
-        QTest::newRow("sLabelAddress") << current << QRect(208, 24, 39, 13) << true;
-        QTest::newRow("sComboBoxBaudrate") << current << QRect(16, 40, 85, 21) << false;
-        QTest::newRow("sComboBoxParity") << current << QRect(112, 40, 85, 21) << false;
-        QTest::newRow("sSpinEditAddress") << current << QRect(208, 40, 86, 21) << false;
-        QTest::newRow("sGroupBoxUpdateParameters") << window << QRect(8, 136, 305, 113) << false;
-        QTest::newRow("sLabelBaudrate_new") << update << QRect(16, 24, 68, 13) << true;
-        QTest::newRow("sLabelParity_new") << update << QRect(112, 24, 52, 13) << true;
-        QTest::newRow("sLabelAddress_new") << update << QRect(208, 24, 63, 13) << true;
-        QTest::newRow("sComboBoxBaudrate_new") << update << QRect(16, 40, 85, 21) << false;
-        QTest::newRow("sComboBoxParity_new") << update << QRect(112, 40, 85, 21) << false;
-        QTest::newRow("sSpinEditAddress_new") << update << QRect(208, 40, 86, 21) << false;
-        QTest::newRow("sButtonSet") << update << QRect(208, 80, 89, 25) << false;
-        QTest::newRow("sLabelMeasurement") << window << QRect(24, 264, 65, 13) << true;
-        QTest::newRow("sEditMeasurement") << window << QRect(16, 280, 161, 21) << false;
-        QTest::newRow("StaticTextMeasurement") << window << QRect(24, 283, 145, 17) << false;
-        QTest::newRow("sLabelInfo") << window << QRect(208, 264, 105, 41) << false;
-        QTest::newRow("sButtonRecord") << window << QRect(16, 384, 89, 25) << false;
-        QTest::newRow("sLabelRecord") << window << QRect(112, 380, 193, 41) << false;
-        QTest::newRow("sLabelDirection") << window << QRect(16, 432, 46, 13) << true;
-        QTest::newRow("sComboBoxDirection") << window << QRect(68, 428, 85, 21) << false;
-        QTest::newRow("sLabelDirectionInUse") << window << QRect(161, 432, 152, 13) << true;
+        const QString window = "mainWindow";
+        const QString current = "currentGroup";
+        const QString update = "updateGroup";
+        QTest::newRow("portLabel") << window << QRect(24, 8, 49, 13) << true;
+        QTest::newRow("portList") << window << QRect(24, 24, 85, 21) << false;
+        QTest::newRow("findButton") << window << QRect(216, 20, 89, 25) << false;
+        QTest::newRow("commissionButton") << window << QRect(117, 20, 91, 25) << false;
+        QTest::newRow("currentGroup") << window << QRect(8, 56, 305, 73) << false;
+        QTest::newRow("baudLabel") << current << QRect(16, 24, 44, 13) << true;
+        QTest::newRow("parityLabel") << current << QRect(112, 24, 28, 13) << true;
+        QTest::newRow("addressLabel") << current << QRect(208, 24, 39, 13) << true;
+        QTest::newRow("baudList") << current << QRect(16, 40, 85, 21) << false;
+        QTest::newRow("parityList") << current << QRect(112, 40, 85, 21) << false;
+        QTest::newRow("addressField") << current << QRect(208, 40, 86, 21) << false;
+        QTest::newRow("updateGroup") << window << QRect(8, 136, 305, 113) << false;
+        QTest::newRow("newBaudLabel") << update << QRect(16, 24, 68, 13) << true;
+        QTest::newRow("newParityLabel") << update << QRect(112, 24, 52, 13) << true;
+        QTest::newRow("newAddressLabel") << update << QRect(208, 24, 63, 13) << true;
+        QTest::newRow("newBaudList") << update << QRect(16, 40, 85, 21) << false;
+        QTest::newRow("newParityList") << update << QRect(112, 40, 85, 21) << false;
+        QTest::newRow("newAddressField") << update << QRect(208, 40, 86, 21) << false;
+        QTest::newRow("setButton") << update << QRect(208, 80, 89, 25) << false;
+        QTest::newRow("measurementLabel") << window << QRect(24, 264, 65, 13) << true;
+        QTest::newRow("measurementFrame") << window << QRect(16, 280, 161, 21) << false;
+        QTest::newRow("measurementText") << window << QRect(24, 283, 145, 17) << false;
+        QTest::newRow("infoText") << window << QRect(208, 264, 105, 41) << false;
+        QTest::newRow("recordButton") << window << QRect(16, 384, 89, 25) << false;
+        QTest::newRow("recordText") << window << QRect(112, 380, 193, 41) << false;
+        QTest::newRow("directionLabel") << window << QRect(16, 432, 46, 13) << true;
+        QTest::newRow("directionList") << window << QRect(68, 428, 85, 21) << false;
+        QTest::newRow("directionInUseText") << window << QRect(161, 432, 152, 13) << true;
     }
 
     void layout()
@@ -264,13 +264,13 @@ private slots:
 
     void measurementFrameLooksEnabled()
     {
-        auto* frame = Find<QLineEdit>(*window, "sEditMeasurement");
+        auto* frame = Find<QLineEdit>(*window, "measurementFrame");
         QVERIFY(!frame->isEnabled());
         for (auto role : {QPalette::Base, QPalette::Text, QPalette::Window, QPalette::Mid})
             QCOMPARE(frame->palette().color(QPalette::Disabled, role),
                      frame->palette().color(QPalette::Active, role));
-        QVERIFY(Find<QLabel>(*window, "StaticTextMeasurement")->font().bold());
-        QVERIFY(Find<QLabel>(*window, "StaticTextMeasurement")
+        QVERIFY(Find<QLabel>(*window, "measurementText")->font().bold());
+        QVERIFY(Find<QLabel>(*window, "measurementText")
                     ->geometry()
                     .intersects(frame->geometry()));
     }
@@ -300,7 +300,7 @@ private slots:
         }
 
         // Measurement texts as wide as those the frame was made for in Tahoma.
-        auto* text = Find<QLabel>(*window, "StaticTextMeasurement");
+        auto* text = Find<QLabel>(*window, "measurementText");
         for (const char* shown : {"21.500    1.000    -2.000  ", "655.35  655.35  655.35",
                                   "-20.125    100.000    -0.500  "}) {
             window->Model().SetMeasurement(shown, MeasurementGreen);
@@ -310,7 +310,7 @@ private slots:
             QCOMPARE(text->text(), QString(shown));
         }
         // Every word the direction's row can show stays within its label.
-        auto* way = Find<QLabel>(*window, "sLabelDirectionInUse");
+        auto* way = Find<QLabel>(*window, "directionInUseText");
         for (DirectionWay inUse : {DirectionWay::DriverRts, DirectionWay::TimedRts,
                                    DirectionWay::RtsMissing}) {
             const QString words =
@@ -326,7 +326,7 @@ private slots:
         QCOMPARE(text->font().pointSizeF(), window->font().pointSizeF());
 
         // The longest words beneath the measurement, wrapped, stay within their label.
-        auto* why = Find<QLabel>(*window, "sLabelDiagnosis");
+        auto* why = Find<QLabel>(*window, "diagnosisText");
         for (const char* words :
              {"The sensor answers with exception 11 (gateway target device failed to respond).",
               "The sensor answers with exception 2 (illegal data address): it does not use "
@@ -343,7 +343,7 @@ private slots:
 
     void measurementColour()
     {
-        auto* text = Find<QLabel>(*window, "StaticTextMeasurement");
+        auto* text = Find<QLabel>(*window, "measurementText");
         window->Model().SetMeasurement("1.25  0.00  655.35", MeasurementGreen);
         QCOMPARE(text->palette().color(text->foregroundRole()), QColor(0, 128, 0));
         window->Model().SetMeasurement("No sensor", MeasurementRed);
@@ -353,14 +353,14 @@ private slots:
     void tabOrder()
     {
         ShowActive();
-        Find<QComboBox>(*window, "sComboBoxPortName")->setFocus();
-        const QStringList expected{"sButtonFind",           "sButtonCommission",
-                                   "sComboBoxBaudrate",     "sComboBoxParity",
-                                   "sSpinEditAddress",      "sComboBoxBaudrate_new",
-                                   "sComboBoxParity_new",   "sSpinEditAddress_new",
-                                   "sButtonSet",            "sButtonRecord",
-                                   "sComboBoxDirection",
-                                   "sComboBoxPortName"};
+        Find<QComboBox>(*window, "portList")->setFocus();
+        const QStringList expected{"findButton",           "commissionButton",
+                                   "baudList",     "parityList",
+                                   "addressField",      "newBaudList",
+                                   "newParityList",   "newAddressField",
+                                   "setButton",            "recordButton",
+                                   "directionList",
+                                   "portList"};
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -375,18 +375,18 @@ private slots:
     {
         StopTicks();
         ShowActive();
-        TypeInto(Find<QComboBox>(*window, "sComboBoxPortName")->lineEdit(), MissingPort);
-        auto* set = Find<QPushButton>(*window, "sButtonSet");
+        TypeInto(Find<QComboBox>(*window, "portList")->lineEdit(), MissingPort);
+        auto* set = Find<QPushButton>(*window, "setButton");
         QTest::mouseClick(set, Qt::LeftButton);
         QTest::mouseClick(set, Qt::LeftButton);
-        QCOMPARE(window->Cycle().commandFlags, uint8_t(TickCycle::SetRequested));
-        QCOMPARE(FocusedControl(), QString("sButtonSet"));
+        QCOMPARE(window->Cycle().commandFlags, uint8_t(CycleSchedule::SetRequested));
+        QCOMPARE(FocusedControl(), QString("setButton"));
 
         MessageBoxCloser closer;
         for (int tick = 0; tick < 10; ++tick)
-            window->TimerComandTimer();
+            window->TickNow();
         // The ticks run on the line's thread; the tenth polled the missing port.
-        auto* text = Find<QLabel>(*window, "StaticTextMeasurement");
+        auto* text = Find<QLabel>(*window, "measurementText");
         QTRY_COMPARE(text->text(), QString("No sensor"));
         QCOMPARE(closer.shown.size(), 1);
         const ShownMessage& box = closer.shown.front();
@@ -437,13 +437,13 @@ private slots:
         StopTicks();
         ShowActive();
 
-        auto* field = Find<QSpinBox>(*window, "sSpinEditAddress");
+        auto* field = Find<QSpinBox>(*window, "addressField");
         TypeInto(field, typed);
-        QCOMPARE(window->Model().AddressValue(), readWhileTyping);
+        QCOMPARE(window->Model().Selections().present.address, readWhileTyping);
 
-        QTest::mouseClick(Find<QPushButton>(*window, "sButtonSet"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(*window, "setButton"), Qt::LeftButton);
         QCOMPARE(field->text(), shownAfterwards);
-        QCOMPARE(window->Model().AddressValue(), shownAfterwards.toInt());
+        QCOMPARE(window->Model().Selections().present.address, shownAfterwards.toInt());
     }
 
     // Dropping the list down reads the ports again without touching what was typed.
@@ -456,8 +456,8 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("Prüfung readings.csv"));
-        TypeInto(Find<QComboBox>(*window, "sComboBoxPortName"), MissingPort);
-        auto* button = Find<QPushButton>(*window, "sButtonRecord");
+        TypeInto(Find<QComboBox>(*window, "portList"), MissingPort);
+        auto* button = Find<QPushButton>(*window, "recordButton");
         button->setFocus();
         QString offered;
         const FileDialogAnswer answer([&](QFileDialog& files) {
@@ -474,7 +474,7 @@ private slots:
         QTest::keyClick(button, Qt::Key_Space);
         QCOMPARE(offered, QDate::currentDate().toString("'readings 'yyyy-MM-dd'.csv'"));
         QCOMPARE(button->text(), QString("Stop recording"));
-        QCOMPARE(Find<QLabel>(*window, "sLabelRecord")->text(),
+        QCOMPARE(Find<QLabel>(*window, "recordText")->text(),
                  "Recording to " + path + ". \"Stop recording\" ends it.");
 
         const auto contents = [&path] {
@@ -488,14 +488,14 @@ private slots:
         button->setFocus();
         QTest::keyClick(button, Qt::Key_Space);
         QCOMPARE(button->text(), QString("Record..."));
-        QCOMPARE(Find<QLabel>(*window, "sLabelRecord")->text(), QString());
+        QCOMPARE(Find<QLabel>(*window, "recordText")->text(), QString());
     }
 
     void portListKeepsTypedName()
     {
         StopTicks();
         ShowActive();
-        auto* port = Find<QComboBox>(*window, "sComboBoxPortName");
+        auto* port = Find<QComboBox>(*window, "portList");
         port->addItem("ttyGONE0");  // a port unplugged since the list was filled
         TypeInto(port->lineEdit(), "ttyTYPED7");
         port->showPopup();

@@ -3,7 +3,7 @@
 // window opens from the main window and saves while the samples keep coming.
 #include "form_trend.h"
 #include "trend_canvas.h"
-#include "uFormMain.h"
+#include "main_window.h"
 
 #include "csv_text.h"
 #include "trend_readings.h"
@@ -132,9 +132,9 @@ private slots:
     // One trend at a time, from the main window's button, beside the monitor's.
     void opensFromTheMainWindow()
     {
-        TFormMain window;
+        MainWindow window;
         window.show();
-        auto* button = window.findChild<QPushButton*>("sButtonTrend");
+        auto* button = window.findChild<QPushButton*>("trendButton");
         QVERIFY(button != nullptr);
         QCOMPARE(button->text(), QString("&Trend..."));
         button->click();

@@ -3,8 +3,8 @@
 // the program's line work at once and gives the port back.
 #include "line_interrupt.h"
 #include "modbus_master.h"
+#include "main_window.h"
 #include "port.h"
-#include "uFormMain.h"
 #include "virtual_sensor.h"
 
 #include <QComboBox>
@@ -28,9 +28,9 @@ namespace {
 constexpr int FirstMeasurementMs = 4000;
 const QString Measured = "21.500    1.000    -2.000  ";
 
-void TypePort(TFormMain& window, const VirtualSensor& sensor)
+void TypePort(MainWindow& window, const VirtualSensor& sensor)
 {
-    QLineEdit* port = window.findChild<QComboBox*>("sComboBoxPortName")->lineEdit();
+    QLineEdit* port = window.findChild<QComboBox*>("portList")->lineEdit();
     port->setFocus();
     port->selectAll();
     QTest::keyClicks(port, QString::fromStdString(sensor.DevicePath()));
@@ -96,11 +96,11 @@ private slots:
         QFETCH(unsigned, replyDelayMs);
         VirtualSensor sensor(SensorOptions{.replyDelayMs = replyDelayMs});
         QVERIFY(sensor.Start());
-        TFormMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         TypePort(window, sensor);
-        auto* text = window.findChild<QLabel*>("StaticTextMeasurement");
+        auto* text = window.findChild<QLabel*>("measurementText");
         QTRY_COMPARE_WITH_TIMEOUT(text->text(), Measured, FirstMeasurementMs);
 
         sensor.ClearRequests();
@@ -133,7 +133,7 @@ private slots:
         };
         VirtualSensor sensor(options);
         QVERIFY(sensor.Start());
-        auto window = std::make_unique<TFormMain>();
+        auto window = std::make_unique<MainWindow>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 

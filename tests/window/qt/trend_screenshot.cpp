@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         std::fputs("the trend did not come up\n", stderr);
         return 1;
     }
-    trend.findChild<QComboBox*>("sComboBoxTrendSpan")->setCurrentIndex(3);
+    trend.findChild<QComboBox*>("trendSpanList")->setCurrentIndex(3);
     trend.Canvas().repaint();
     const LayoutRect plot = trend.Model().Plots()[0].plot;
     trend.Model().PointAt(plot.left + plot.width * 3 / 10);

@@ -5,7 +5,7 @@
 // it opens, for checking their looks at any resolution.
 #include "form_commission.h"
 #include "form_find.h"
-#include "uFormMain.h"
+#include "main_window.h"
 #include "virtual_sensor.h"
 
 #include <QApplication>
@@ -33,20 +33,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    TFormMain FormMain;
-    FormMain.show();
+    MainWindow window;
+    window.show();
     // A bare X server has no window manager to make the window active; shown is enough.
-    if (!QTest::qWaitForWindowExposed(&FormMain)) {
+    if (!QTest::qWaitForWindowExposed(&window)) {
         std::fputs("the window did not come up\n", stderr);
         return 1;
     }
 
-    QLineEdit* port = FormMain.findChild<QComboBox*>("sComboBoxPortName")->lineEdit();
+    QLineEdit* port = window.findChild<QComboBox*>("portList")->lineEdit();
     port->setFocus();
     port->selectAll();
     QTest::keyClicks(port, QString::fromStdString(sensor.DevicePath()));
 
-    auto* text = FormMain.findChild<QLabel*>("StaticTextMeasurement");
+    auto* text = window.findChild<QLabel*>("measurementText");
     QDeadlineTimer deadline(5000);
     while (text->text().isEmpty() && !deadline.hasExpired())
         QTest::qWait(50);
@@ -55,16 +55,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    if (!FormMain.grab().save(QString::fromLocal8Bit(argv[1]))) {
+    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }
     if (argc == 2)
         return 0;
 
-    FormMain.findChild<QPushButton*>("sButtonFind")->click();
-    auto* dialog = FormMain.findChild<FormFind*>();
-    auto* found = dialog->findChild<QListWidget*>("sListBoxFound");
+    window.findChild<QPushButton*>("findButton")->click();
+    auto* dialog = window.findChild<FormFind*>();
+    auto* found = dialog->findChild<QListWidget*>("findFoundList");
     deadline.setRemainingTime(5000);
     while (found->count() == 0 && !deadline.hasExpired())
         QTest::qWait(50);
@@ -79,10 +79,10 @@ int main(int argc, char** argv)
     // The search ends before the dialog goes, and only then may another dialog take the line.
     dialog->reject();
     deadline.setRemainingTime(5000);
-    while (FormMain.findChild<FormFind*>() && !deadline.hasExpired())
+    while (window.findChild<FormFind*>() && !deadline.hasExpired())
         QTest::qWait(50);
-    FormMain.findChild<QPushButton*>("sButtonCommission")->click();
-    auto* commission = FormMain.findChild<FormCommission*>();
+    window.findChild<QPushButton*>("commissionButton")->click();
+    auto* commission = window.findChild<FormCommission*>();
     QTest::qWait(200);
     if (!commission || !commission->grab().save(QString::fromLocal8Bit(argv[3]))) {
         std::fprintf(stderr, "no picture of the dialog in %s\n", argv[3]);

@@ -7,7 +7,9 @@
 #include "form_find.h"
 #include "form_monitor.h"
 #include "form_trend.h"
+#include "main_layout.h"
 #include "main_window_model.h"
+#include "start_options.h"
 #include "window_thread_calls.h"
 
 #include <QFont>
@@ -23,25 +25,27 @@ class QPushButton;
 class QSpinBox;
 class QTimer;
 
-class TFormMain : public QWidget, public MainWindowView {
+class MainWindow : public QWidget, public MainWindowView {
     Q_OBJECT
 
 public:
-    explicit TFormMain(QWidget* parent = nullptr);
-    ~TFormMain() override;
+    // arguments: the program's, after its name and Qt's own; what they set is shown before
+    // the first tick, and a value refused is named in a box once the window's loop runs.
+    explicit MainWindow(const std::vector<std::string>& arguments = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // A tick at once on the line's thread, after whatever job is under way, and the
     // cadence on again from its end.
-    void TimerComandTimer() { model.TickNow(); }
-    void sButtonSetClick();
+    void TickNow() { model.TickNow(); }
+    void RequestSet();
     // Opens the "Find sensor" dialog; the ticks wait until it closes, as the search holds
     // the port for its whole run.
-    void sButtonFindClick();
+    void OpenFind();
     // Opens the "Commission" dialog; the ticks wait until it closes, as its run holds the
     // port between its jobs.
-    void sButtonCommissionClick();
-    void sButtonMonitorClick();
-    void sButtonTrendClick();
+    void OpenCommission();
+    void OpenMonitor();
+    void OpenTrend();
 
     MainWindowModel& Model() { return model; }
     // What the cycle held when its last tick ended, with a Set request the next tick takes.
@@ -67,47 +71,50 @@ public:
 
 private:
     void CreateControls();
-    void FormCreate();
-    void FormDestroy();
+    void FillAndStart();
+    void CloseAndShutDown();
 
     // A control's rectangle of the 96 dpi layout on this screen, and its text there.
-    QRect Placed(const char* name) const;
-    static QString LaidOutText(const char* name);
-    QGroupBox* AddGroup(QWidget* parent, const char* name);
+    QRect Placed(MainId id) const;
+    static QString LaidOutText(MainId id);
+    QGroupBox* AddGroup(QWidget* parent, MainId id);
+    QComboBox* AddList(QWidget* parent, MainId id) const;
+    QSpinBox* AddAddressField(QWidget* parent, MainId id) const;
     void FindClosed(int result);
     void CommissionClosed();
     QComboBox* List(MainList list) const;
     QSpinBox* Field(MainAddress field) const;
     QLabel* TextLabel(MainText box) const;
     QFont TextFont(MainText box, double points) const;
-    void AddLabel(QWidget* parent, const char* name);
+    QLabel* AddLabel(QWidget* parent, MainId id);
 
     double scale = 1.0;
     QFont measurementFont;
+    StartOptions startOptions;
 
-    PortComboBox* sComboBoxPortName = nullptr;
-    QComboBox* sComboBoxBaudrate = nullptr;
-    QComboBox* sComboBoxParity = nullptr;
-    QSpinBox* sSpinEditAddress = nullptr;
-    QComboBox* sComboBoxBaudrate_new = nullptr;
-    QComboBox* sComboBoxParity_new = nullptr;
-    QSpinBox* sSpinEditAddress_new = nullptr;
-    QPushButton* sButtonSet = nullptr;
-    QPushButton* sButtonFind = nullptr;
-    QPushButton* sButtonCommission = nullptr;
-    QPushButton* sButtonMonitor = nullptr;
-    QPushButton* sButtonRecord = nullptr;
-    QLabel* sLabelRecord = nullptr;  // whether readings are recorded and where
+    PortComboBox* portList = nullptr;
+    QComboBox* baudList = nullptr;
+    QComboBox* parityList = nullptr;
+    QSpinBox* addressField = nullptr;
+    QComboBox* newBaudList = nullptr;
+    QComboBox* newParityList = nullptr;
+    QSpinBox* newAddressField = nullptr;
+    QPushButton* setButton = nullptr;
+    QPushButton* findButton = nullptr;
+    QPushButton* commissionButton = nullptr;
+    QPushButton* monitorButton = nullptr;
+    QPushButton* recordButton = nullptr;
+    QLabel* recordText = nullptr;  // whether readings are recorded and where
     QPointer<FormMonitor> formMonitor;  // while the monitor is open
-    QPushButton* sButtonTrend = nullptr;
+    QPushButton* trendButton = nullptr;
     QPointer<FormTrend> formTrend;  // while the trend is open
     FormFind* formFind = nullptr;  // while the dialog is open
     FormCommission* formCommission = nullptr;  // while the dialog is open
-    QLabel* StaticTextMeasurement = nullptr;
-    QLabel* sLabelInfo = nullptr;
-    QLabel* sLabelDiagnosis = nullptr;  // why there is no sensor, beneath the measurement
-    QComboBox* sComboBoxDirection = nullptr;
-    QLabel* sLabelDirectionInUse = nullptr;  // which way the port went
+    QLabel* measurementText = nullptr;
+    QLabel* infoText = nullptr;
+    QLabel* diagnosisText = nullptr;  // why there is no sensor, beneath the measurement
+    QComboBox* directionList = nullptr;
+    QLabel* directionInUseText = nullptr;  // which way the port went
     // Not the clock of the ticks, which the line's thread keeps, but their switch: the
     // cadence runs while it is active, whoever starts or stops it. Its own timeouts go
     // nowhere.

@@ -1,8 +1,8 @@
-// The window of a parameter change on the command line: each step of the tick's result
-// becomes a line, and its closing or port box the outcome the exit status tells.
+// A parameter change on the command line: each step of the change's result becomes a line,
+// and its closing or port box the outcome the exit status tells.
 #pragma once
 
-#include "argument_window.h"
+#include "sensor_settings.h"
 #include "tick_result.h"
 
 #include <nlohmann/json.hpp>
@@ -10,13 +10,12 @@
 #include <optional>
 #include <string>
 
-class SetWindow : public ArgumentWindow {
+class SetReport {
 public:
-    SetWindow(std::string portName, LineChoice present, LineChoice wanted, bool json);
+    SetReport(std::string portName, SensorSettings wanted, bool json);
 
-    // Prints each step of the change's tick; from holds the current settings the tick
-    // started from.
-    void Report(const TickResult& result, LineChoice from);
+    // Prints each step of the change; from holds the current settings it started from.
+    void Report(const TickResult& result, SensorSettings from);
 
     // The closing box of a change in which every step was verified, as one line.
     std::string successText;
@@ -29,5 +28,10 @@ private:
     int Wanted(ParameterSetting setting) const;
     void ReportStep(const ParameterStepResult& step, int from);
 
+    const std::string portName;
+    const SensorSettings wanted;
     const bool json;
 };
+
+// The settings the sensor holds after the change, as far as it verified them.
+SensorSettings HeldAfter(const SensorSettings& before, const TickResult& change);

@@ -1,11 +1,11 @@
 // Words and numbers for the settings, shared by the text and the JSON output.
-#include "line_choice.h"
+#include "setting_words.h"
 
 #include "sensor_profiles.h"
 
 #include <cctype>
 
-unsigned BaudOf(const LineChoice& line)
+unsigned BaudOf(const SensorSettings& line)
 {
     return BaudRates.at(static_cast<std::size_t>(line.baudIndex));
 }

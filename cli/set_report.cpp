@@ -1,11 +1,12 @@
-// Each step of the tick's result becomes a line: a verified step with its read-back, a failed
-// one with the words of the box the window showed for it.
-#include "set_window.h"
+// Each step of the change's result becomes a line: a verified step with its read-back, a
+// failed one with the words of the box the window shows for it.
+#include "set_report.h"
 
 #include "diagnosis_json.h"
 #include "output_lines.h"
+#include "port_path.h"
 #include "sensor_profiles.h"
-#include "tick_cycle.h"
+#include "setting_words.h"
 
 #include <array>
 
@@ -22,13 +23,20 @@ int Index(ParameterSetting setting)
 
 }  // namespace
 
-SetWindow::SetWindow(std::string portName, LineChoice present, LineChoice wanted, bool json)
-    : ArgumentWindow(std::move(portName), present, wanted)
+SetReport::SetReport(std::string portName, SensorSettings wanted, bool json)
+    : portName(std::move(portName))
+    , wanted(wanted)
     , json(json)
 {
 }
 
-void SetWindow::Report(const TickResult& result, LineChoice from)
+SensorSettings HeldAfter(const SensorSettings& before, const TickResult& change)
+{
+    return {change.address.value_or(before.address), change.baudIndex.value_or(before.baudIndex),
+            change.parityIndex.value_or(before.parityIndex)};
+}
+
+void SetReport::Report(const TickResult& result, SensorSettings from)
 {
     for (const ParameterStepResult& step : result.steps) {
         int& before = step.setting == ParameterSetting::Address ? from.address
@@ -49,14 +57,14 @@ void SetWindow::Report(const TickResult& result, LineChoice from)
         portFailure = MessageLine(result.portFailure->text, result.portFailure->details);
 }
 
-int SetWindow::Wanted(ParameterSetting setting) const
+int SetReport::Wanted(ParameterSetting setting) const
 {
     return setting == ParameterSetting::Address ? wanted.address
         : setting == ParameterSetting::Baudrate ? wanted.baudIndex
                                                 : wanted.parityIndex;
 }
 
-nlohmann::ordered_json SetWindow::Shown(ParameterSetting setting, int value) const
+nlohmann::ordered_json SetReport::Shown(ParameterSetting setting, int value) const
 {
     switch (setting) {
     case ParameterSetting::Address:
@@ -69,7 +77,7 @@ nlohmann::ordered_json SetWindow::Shown(ParameterSetting setting, int value) con
     return ParityWord(value);
 }
 
-void SetWindow::ReportStep(const ParameterStepResult& step, int from)
+void SetReport::ReportStep(const ParameterStepResult& step, int from)
 {
     std::string failure = step.failure;
     std::optional<LineDiagnosis> lineFailure = step.lineFailure;
@@ -88,7 +96,7 @@ void SetWindow::ReportStep(const ParameterStepResult& step, int from)
     const uint8_t profile = step.profile;
     if (json) {
         nlohmann::ordered_json line{
-            {"port", TickCycle::PortPath(portName)},
+            {"port", PortPath(portName)},
             {"setting", SettingNames[Index(step.setting)]},
             {"from", Shown(step.setting, from)},
             {"to", Shown(step.setting, to)},

@@ -1,0 +1,20 @@
+// A sensor's settings as the command line writes and reads them: the baud rate as a number,
+// the parity as a word in lower case.
+#pragma once
+
+#include "sensor_settings.h"
+
+#include <map>
+#include <string>
+
+// The baud rate of the settings' index, as a number.
+unsigned BaudOf(const SensorSettings& line);
+
+// The parity as the command line spells it: "none", "even" or "odd".
+std::string ParityWord(int parityIndex);
+
+// ASCII letters in lower case; the command line takes settings in either case.
+std::string LowerCase(std::string text);
+
+// Parity words and letters as the command line takes them (lower case), to list indexes.
+const std::map<std::string, int>& ParityIndexes();

@@ -1,0 +1,10 @@
+// Where a name from the port list leads, by the operating system's own rule.
+#pragma once
+
+#include <string>
+
+// The device path for a name in the port list: "/dev/" + name, or the name itself when it
+// already starts with "/"; on Windows "\\.\" + name, or the name itself when it already
+// starts with "\\". A name too long for the port reaches Open as the device its links lead
+// to (device_path.h).
+std::string PortPath(const std::string& portName);

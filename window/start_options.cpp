@@ -1,0 +1,118 @@
+// Numbers are plain decimal digits, as tarnwell-cli reads them, so 012 is twelve and 0x25 is
+// refused rather than read as something else; parity words take any case.
+#include "start_options.h"
+
+#include "main_layout.h"
+#include "sensor_profiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+constexpr const char* Usage =
+    "The window takes --port NAME, --address 1 to 247, --baud 1200, 2400, 4800, 9600, 19200 "
+    "or 38400, and --parity None, Even or Odd.";
+
+std::optional<int> Decimal(const std::string& text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || !std::ranges::all_of(text, [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    const auto read = std::from_chars(text.data(), end, value);
+    if (read.ec != std::errc{} || read.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> BaudIndexOf(const std::string& text)
+{
+    const std::optional<int> rate = Decimal(text);
+    const auto found = std::ranges::find(BaudRates, static_cast<std::uint32_t>(rate.value_or(0)));
+    if (!rate || found == BaudRates.end())
+        return std::nullopt;
+    return static_cast<int>(found - BaudRates.begin());
+}
+
+std::optional<int> ParityIndexOf(const std::string& text)
+{
+    std::string word;
+    for (const unsigned char c : text)
+        word += static_cast<char>(std::tolower(c));
+    for (int i = 0; i < static_cast<int>(ParityNames.size()); ++i) {
+        std::string name = ParityNames[static_cast<std::size_t>(i)];
+        std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (word == name || word == name.substr(0, 1))
+            return i;
+    }
+    return std::nullopt;
+}
+
+// Takes one option's value into options; false when the value is not one it takes.
+bool Take(const std::string& option, const std::string& value, StartOptions& options)
+{
+    if (option == "--port") {
+        if (value.empty())
+            return false;
+        options.port = value;
+        return true;
+    }
+    if (option == "--address") {
+        const std::optional<int> address = Decimal(value);
+        if (!address || *address < FirstAddress || *address > LastAddress)
+            return false;
+        options.address = address;
+        return true;
+    }
+    const std::optional<int> index = option == "--baud" ? BaudIndexOf(value) : ParityIndexOf(value);
+    if (index)
+        (option == "--baud" ? options.baudIndex : options.parityIndex) = index;
+    return index.has_value();
+}
+
+}  // namespace
+
+StartOptions ReadStartOptions(std::span<const std::string> arguments, std::string& problem)
+{
+    problem.clear();
+    StartOptions options;
+    const auto refuse = [&problem](std::string words) {
+        if (problem.empty())
+            problem = std::move(words) + " " + Usage;
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string option = arguments[i];
+        std::optional<std::string> value;
+        if (const auto equals = option.find('='); option.starts_with("--") && equals != std::string::npos) {
+            value = option.substr(equals + 1);
+            option.resize(equals);
+        }
+        if (option != "--port" && option != "--address" && option != "--baud" &&
+            option != "--parity") {
+            refuse("\"" + arguments[i] + "\" is not an option of the window.");
+            continue;
+        }
+        if (!value) {
+            if (i + 1 == arguments.size() || arguments[i + 1].starts_with("--")) {
+                refuse(option + " lacks its value.");
+                continue;
+            }
+            value = arguments[++i];
+        }
+        if (!Take(option, *value, options))
+            refuse(option + " \"" + *value + "\" is not one the window takes.");
+    }
+    return options;
+}
+
+void ShowStartOptions(const StartOptions& options, MainWindowView& view)
+{
+    if (options.address)
+        view.SetAddressValue(MainAddress::Current, *options.address);
+    if (options.baudIndex)
+        view.SelectListIndex(MainList::Baudrate, *options.baudIndex);
+    if (options.parityIndex)
+        view.SelectListIndex(MainList::Parity, *options.parityIndex);
+}
