@@ -21,7 +21,7 @@
 
 #include "frame_ring.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "virtual_sensor.h"
 
 namespace {
@@ -43,8 +43,8 @@ double SecondsSince(Clock::time_point start)
 // it as well, as the window's ring for the line monitor takes them.
 double OursHeldOpen(const char* device, int count, LineTap* tap)
 {
-    MyPort port;
-    MyRs232Port master(port, 1024, 1024);
+    SerialPort port;
+    ModbusRtuMaster master(port, 1024, 1024);
     master.SetTap(tap);
     if (!port.Open(device) || !port.Configure(baud, evenParityCode))
         return 0;
@@ -70,8 +70,8 @@ double OursHeldOpenIntoRing(const char* device, int count)
 
 double OursReopened(const char* device, int count)
 {
-    MyPort port;
-    MyRs232Port master(port, 1024, 1024);
+    SerialPort port;
+    ModbusRtuMaster master(port, 1024, 1024);
     const auto start = Clock::now();
     bool ok = true;
     for (int i = 0; i < count && ok; ++i) {
@@ -85,7 +85,7 @@ double OursReopened(const char* device, int count)
 // Mean microseconds of open, configure and close alone; negative on failure.
 double OpenConfigureCloseUs(const char* device, int count)
 {
-    MyPort port;
+    SerialPort port;
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i) {
         const bool ok = port.Open(device) && port.Configure(baud, evenParityCode);
@@ -154,8 +154,8 @@ double LibmodbusReopened(const char* device, int count)
 double OneByteTimeoutMs(int count)
 {
     VirtualSensor silent({.fault = SensorFault::Silent});
-    MyPort port;
-    MyRs232Port master(port, 1024, 1024);
+    SerialPort port;
+    ModbusRtuMaster master(port, 1024, 1024);
     if (!silent.Start() || !port.Open(silent.DevicePath().c_str()) ||
         !port.Configure(baud, evenParityCode)) {
         return -1;

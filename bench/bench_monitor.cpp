@@ -24,7 +24,7 @@
 #include "line_worker.h"
 #include "measurement_read.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "sensor_profiles.h"
 #include "virtual_sensor.h"
 
@@ -149,8 +149,8 @@ int main(int argc, char** argv)
         return 1;
     }
     FrameRing ring;
-    MyPort port;
-    MyRs232Port master(port, 1024, 1024);
+    SerialPort port;
+    ModbusRtuMaster master(port, 1024, 1024);
     master.SetTap(&ring);
     if (!port.Open(sensor.DevicePath().c_str()) || !port.Configure(baud, ParityCodes[evenParity])) {
         std::fputs("bench-monitor: cannot open the sensor's line\n", stderr);

@@ -36,8 +36,8 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to)
 }
 
 struct Line {
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
     std::unique_ptr<VirtualSensor> sensor;
 
     bool Start(int address, int baudIndex, int parityIndex, bool answers)

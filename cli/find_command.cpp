@@ -50,8 +50,8 @@ void ReportFailure(const std::string& path, const std::string& error, bool json)
 
 int RunFind(const FindArguments& arguments)
 {
-    MyPort port;
-    MyRs232Port master(port, 1024, 1024);
+    SerialPort port;
+    ModbusRtuMaster master(port, 1024, 1024);
     port.SetInterrupt(&SignalInterrupt());
     port.AllowConsole(arguments.force);
     port.ChooseDirection(arguments.direction);

@@ -3,7 +3,7 @@
 
 #include "frame_text.h"
 #include "output_lines.h"
-#include "port.h"
+#include "serial_port.h"
 
 namespace {
 

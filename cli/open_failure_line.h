@@ -4,5 +4,5 @@
 
 #include <string>
 
-// The box's text and reason in one line, from the error MyPort::OpenError keeps.
+// The box's text and reason in one line, from the error SerialPort::OpenError keeps.
 std::string OpenFailureLine(const std::string& path, int error);

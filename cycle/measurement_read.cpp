@@ -8,7 +8,7 @@ constexpr unsigned PauseBetweenRequests = 200;  // milliseconds
 
 }  // namespace
 
-int ReadMeasurements(MyRs232Port& port, uint8_t slave, const MeasurementMap& map,
+int ReadMeasurements(ModbusRtuMaster& port, uint8_t slave, const MeasurementMap& map,
                      MeasurementSlots& slots, const std::function<void(unsigned)>& pause)
 {
     const uint16_t n = map.registersPerRequest;

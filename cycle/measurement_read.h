@@ -11,5 +11,5 @@
 
 // Reads the map's requests in order into slots, pausing before every request after the
 // first, and stops at the first that fails. Returns how many succeeded.
-int ReadMeasurements(MyRs232Port& port, uint8_t slave, const MeasurementMap& map,
+int ReadMeasurements(ModbusRtuMaster& port, uint8_t slave, const MeasurementMap& map,
                      MeasurementSlots& slots, const std::function<void(unsigned)>& pause);

@@ -7,7 +7,7 @@
 // The text of the "Error" box, naming the device path between double quotes.
 std::string CannotOpenText(const std::string& path);
 
-// The reason of a failed Open, from the errno MyPort::OpenError keeps, or the refusal of the
+// The reason of a failed Open, from the errno SerialPort::OpenError keeps, or the refusal of the
 // system console.
 std::string OpenFailureReason(int error);
 

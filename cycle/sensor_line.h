@@ -6,7 +6,7 @@
 
 #include "line_interrupt.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "sensor_settings.h"
 #include "tick_result.h"
 
@@ -45,8 +45,8 @@ public:
 
     // The serial port each operation opens and closes, and the Modbus master that talks
     // through it.
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
 
 private:
     // The settings in the widths the line uses: a list index outside a byte becomes 255,

@@ -23,7 +23,7 @@ constexpr auto kCrcTable = MakeCrcTable();
 
 }  // namespace
 
-uint16_t MyRs232Port::Crc16(const uint8_t* data, uint8_t length)
+uint16_t ModbusRtuMaster::Crc16(const uint8_t* data, uint8_t length)
 {
     uint16_t crc = 0xFFFF;
     for (int i = 0; i < length; ++i)

@@ -2,16 +2,16 @@
 // what it finds there as it would for a name typed in full.
 #include "device_path.h"
 
-#include "port.h"
+#include "serial_port.h"
 
 #include <filesystem>
 #include <system_error>
 
 std::string OpenablePath(const std::string& path)
 {
-    if (path.size() <= MyPort::MaxPathLength)
+    if (path.size() <= SerialPort::MaxPathLength)
         return path;
     std::error_code error;
     const std::string device = std::filesystem::canonical(path, error).string();
-    return !error && device.size() <= MyPort::MaxPathLength ? device : path;
+    return !error && device.size() <= SerialPort::MaxPathLength ? device : path;
 }

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-bool MyRs232Port::SendRequest(int length, std::chrono::milliseconds firstByteWithin)
+bool ModbusRtuMaster::SendRequest(int length, std::chrono::milliseconds firstByteWithin)
 {
     // What is already waiting answers no part of this request: the rest of an exception reply
     // read only to its function byte, a reply that came too late. Left there, it would stand
@@ -26,7 +26,7 @@ bool MyRs232Port::SendRequest(int length, std::chrono::milliseconds firstByteWit
     return true;
 }
 
-bool MyRs232Port::FetchInput(const PortTimeouts& limits)
+bool ModbusRtuMaster::FetchInput(const PortTimeouts& limits)
 {
     // Full only after a long run of noise: what has been taken makes room.
     if (inputEnd == static_cast<int>(sizeof input)) {
@@ -41,7 +41,7 @@ bool MyRs232Port::FetchInput(const PortTimeouts& limits)
     return got > 0;
 }
 
-bool MyRs232Port::FetchReplyInput()
+bool ModbusRtuMaster::FetchReplyInput()
 {
     PortTimeouts limits = port.Timeouts();
     if (firstReadWaited.count() != 0) {
@@ -53,7 +53,7 @@ bool MyRs232Port::FetchReplyInput()
     return FetchInput(limits);
 }
 
-void MyRs232Port::DropEcho(int length, std::chrono::milliseconds firstByteWithin)
+void ModbusRtuMaster::DropEcho(int length, std::chrono::milliseconds firstByteWithin)
 {
     firstReadWaited = std::chrono::milliseconds{0};
     if (length > kMaxCheckedLength + 2)

@@ -104,7 +104,7 @@ std::string DecodeFrame(FrameDirection direction, const uint8_t* bytes, int coun
     const std::string meaning = Meaning(direction, bytes, count);
     if (meaning.empty())
         return noFrame;
-    const bool crcGood = MyRs232Port::Crc16(bytes, static_cast<uint8_t>(count)) == 0;
+    const bool crcGood = ModbusRtuMaster::Crc16(bytes, static_cast<uint8_t>(count)) == 0;
     const std::string slave = bytes[0] == 0 ? "broadcast" : "slave " + std::to_string(bytes[0]);
     return slave + " " + meaning + (crcGood ? ", CRC good" : ", CRC bad");
 }

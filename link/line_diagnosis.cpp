@@ -41,7 +41,7 @@ const char* LineFaultName(LineFault fault)
     return "none";
 }
 
-bool MyRs232Port::Fail(LineFault fault)
+bool ModbusRtuMaster::Fail(LineFault fault)
 {
     // A read that fails on a device gone away looks like silence from here.
     const bool waited = fault == LineFault::Silence || fault == LineFault::Noise ||
@@ -56,7 +56,7 @@ bool MyRs232Port::Fail(LineFault fault)
     return false;
 }
 
-void MyRs232Port::TakeInputErrors()
+void ModbusRtuMaster::TakeInputErrors()
 {
     uint32_t parityErrors = 0;
     uint32_t framingErrors = 0;
@@ -66,7 +66,7 @@ void MyRs232Port::TakeInputErrors()
     diagnosis.framingErrors = framingErrors;
 }
 
-LineFault MyRs232Port::StrayFault(uint8_t function)
+LineFault ModbusRtuMaster::StrayFault(uint8_t function)
 {
     // A reply to this request from the wrong address: a sensor that answers at its own
     // address whatever it is asked at, or the address field set to another device's.
@@ -89,7 +89,7 @@ LineFault MyRs232Port::StrayFault(uint8_t function)
     return LineFault::Noise;
 }
 
-LineFault MyRs232Port::ExceptionFault()
+LineFault ModbusRtuMaster::ExceptionFault()
 {
     // The master reads no further than the function byte, so the code and the CRC are told
     // only when the port has already handed them over with the bytes before them: always
@@ -110,7 +110,7 @@ LineFault MyRs232Port::ExceptionFault()
     return LineFault::BadCrc;
 }
 
-void MyRs232Port::TapReceived()
+void ModbusRtuMaster::TapReceived()
 {
     if (tap == nullptr)
         return;

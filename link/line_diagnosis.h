@@ -32,7 +32,7 @@ struct LineDiagnosis {
     // Of a reply of the wrong length: its byte count and the registers the request asked for.
     uint8_t replyByteCount = 0;
     uint16_t quantityAsked = 0;
-    // The adapter let a frame go without reporting that it had sent it (MyPort::
+    // The adapter let a frame go without reporting that it had sent it (SerialPort::
     // SentUnreported): not a fault, but worth telling with one.
     bool sentUnreported = false;
     // The request came back whole before any reply: the adapter hears itself send.

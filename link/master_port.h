@@ -1,5 +1,5 @@
 // All the Modbus master asks of the line it talks over, so that the master keeps its frames
-// in buffers of its own and knows nothing of the device: a serial port (MyPort, port.h) is
+// in buffers of its own and knows nothing of the device: a serial port (SerialPort, port.h) is
 // one such line, and a port over the network would be another. The master holds one by
 // reference and calls it a few times a transaction, never once per byte.
 #pragma once

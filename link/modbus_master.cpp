@@ -22,7 +22,7 @@ void PutBigEndian(uint8_t* at, uint16_t value)
 
 }  // namespace
 
-MyRs232Port::MyRs232Port(MasterPort& port, int rxSize, int txSize)
+ModbusRtuMaster::ModbusRtuMaster(MasterPort& port, int rxSize, int txSize)
     : port(port)
     , rxSize(std::max(rxSize, 0))
     , txSize(std::max(txSize, 0))
@@ -31,7 +31,7 @@ MyRs232Port::MyRs232Port(MasterPort& port, int rxSize, int txSize)
 {
 }
 
-bool MyRs232Port::SendFrame(int length)
+bool ModbusRtuMaster::SendFrame(int length)
 {
     if (length < 2 || length > txSize || length - 2 > kMaxCheckedLength)
         return false;
@@ -45,17 +45,18 @@ bool MyRs232Port::SendFrame(int length)
     return true;
 }
 
-bool MyRs232Port::ReadHoldingRegisters(uint8_t slave, uint16_t start, uint16_t quantity)
+bool ModbusRtuMaster::ReadHoldingRegisters(uint8_t slave, uint16_t start, uint16_t quantity)
 {
     return ReadRegisters(kReadHoldingRegisters, slave, start, quantity);
 }
 
-bool MyRs232Port::ReadInputRegisters(uint8_t slave, uint16_t start, uint16_t quantity)
+bool ModbusRtuMaster::ReadInputRegisters(uint8_t slave, uint16_t start, uint16_t quantity)
 {
     return ReadRegisters(kReadInputRegisters, slave, start, quantity);
 }
 
-bool MyRs232Port::ReadRegisters(uint8_t function, uint8_t slave, uint16_t start, uint16_t quantity)
+bool ModbusRtuMaster::ReadRegisters(uint8_t function, uint8_t slave, uint16_t start,
+                                    uint16_t quantity)
 {
     // Registers the reply does not reach then read as 0xFFFF.
     rxFilled = 0;
@@ -68,7 +69,7 @@ bool MyRs232Port::ReadRegisters(uint8_t function, uint8_t slave, uint16_t start,
     return ok;
 }
 
-bool MyRs232Port::ReadReply(uint8_t function, uint8_t slave, uint16_t quantity)
+bool ModbusRtuMaster::ReadReply(uint8_t function, uint8_t slave, uint16_t quantity)
 {
     if (!AwaitReplyStart(slave, function) || !ReadReplyByte(2))
         return false;
@@ -94,13 +95,14 @@ bool MyRs232Port::ReadReply(uint8_t function, uint8_t slave, uint16_t quantity)
     return true;
 }
 
-bool MyRs232Port::WrongByteCount(uint16_t quantity) const
+bool ModbusRtuMaster::WrongByteCount(uint16_t quantity) const
 {
     return rxBuffer[2] != 2 * quantity;
 }
 
-bool MyRs232Port::SendReadRequest(uint8_t function, uint8_t slave, uint16_t start,
-                                  uint16_t quantity, std::chrono::milliseconds firstEchoByteWithin)
+bool ModbusRtuMaster::SendReadRequest(uint8_t function, uint8_t slave, uint16_t start,
+                                      uint16_t quantity,
+                                      std::chrono::milliseconds firstEchoByteWithin)
 {
     txBuffer[0] = slave;
     txBuffer[1] = function;
@@ -109,8 +111,8 @@ bool MyRs232Port::SendReadRequest(uint8_t function, uint8_t slave, uint16_t star
     return SendRequest(kReadRequestLength, firstEchoByteWithin);
 }
 
-bool MyRs232Port::WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t quantity,
-                                         const uint8_t* data)
+bool ModbusRtuMaster::WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t quantity,
+                                             const uint8_t* data)
 {
     const int byteCount = 2 * quantity;
     const int requestLength = byteCount + 9;
@@ -141,7 +143,7 @@ bool MyRs232Port::WriteMultipleRegisters(uint8_t slave, uint16_t start, uint16_t
     return ok;
 }
 
-bool MyRs232Port::AwaitReplyStart(uint8_t slave, uint8_t function)
+bool ModbusRtuMaster::AwaitReplyStart(uint8_t slave, uint8_t function)
 {
     if (rxSize < 2)
         return false;
@@ -170,7 +172,7 @@ bool MyRs232Port::AwaitReplyStart(uint8_t slave, uint8_t function)
                                                             : LineFault::Malformed);
 }
 
-bool MyRs232Port::ReadReplyBytes(int first, int end)
+bool ModbusRtuMaster::ReadReplyBytes(int first, int end)
 {
     // What the port has handed over is taken at once; each time more is needed the port waits
     // within the time-outs of one byte, so each wait bounds the silence after the byte before.
@@ -188,14 +190,14 @@ bool MyRs232Port::ReadReplyBytes(int first, int end)
     return true;
 }
 
-bool MyRs232Port::ShortReply(int at)
+bool ModbusRtuMaster::ShortReply(int at)
 {
     diagnosis.replyBytes = static_cast<uint16_t>(at);
     rxFilled = at;
     return Fail(LineFault::ShortReply);
 }
 
-uint16_t MyRs232Port::GetRegister(uint16_t index) const
+uint16_t ModbusRtuMaster::GetRegister(uint16_t index) const
 {
     const int low = 4 + 2 * index;
     if (low >= rxSize)

@@ -1,5 +1,5 @@
-// The Modbus RTU master (functions 3, 4 and 16): MyRs232Port holds a port (master_port.h;
-// the serial port of port.h, which the caller opens, configures and closes), builds its
+// The Modbus RTU master (functions 3, 4 and 16): ModbusRtuMaster holds a port (master_port.h;
+// the serial port of serial_port.h, which the caller opens, configures and closes), builds its
 // requests in a transmit buffer of its own, reads the replies into its own receive buffer,
 // and tells what a failed transaction saw. The device, the line settings and the time-outs
 // are the port's; nothing here knows the operating system.
@@ -14,16 +14,16 @@
 #include <cstdint>
 #include <memory>
 
-class MyRs232Port {
+class ModbusRtuMaster {
 public:
     using Clock = MasterPort::Clock;
 
     // The master on `port`, which must outlive it. Buffer sizes: the receive buffer's first,
     // the transmit buffer's second; both are allocated here, once, and no transaction
     // allocates.
-    MyRs232Port(MasterPort& port, int rxSize, int txSize);
-    MyRs232Port(const MyRs232Port&) = delete;
-    MyRs232Port& operator=(const MyRs232Port&) = delete;
+    ModbusRtuMaster(MasterPort& port, int rxSize, int txSize);
+    ModbusRtuMaster(const ModbusRtuMaster&) = delete;
+    ModbusRtuMaster& operator=(const ModbusRtuMaster&) = delete;
 
     // Modbus CRC-16 (reflected 0xA001, initial 0xFFFF) over at most 255 bytes.
     static uint16_t Crc16(const uint8_t* data, uint8_t length);

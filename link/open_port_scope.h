@@ -4,11 +4,11 @@
 // opened costs nothing.
 #pragma once
 
-#include "port.h"
+#include "serial_port.h"
 
 class OpenPortScope {
 public:
-    explicit OpenPortScope(MyPort& port)
+    explicit OpenPortScope(SerialPort& port)
         : port(port)
     {
     }
@@ -17,5 +17,5 @@ public:
     OpenPortScope& operator=(const OpenPortScope&) = delete;
 
 private:
-    MyPort& port;
+    SerialPort& port;
 };

@@ -3,11 +3,11 @@
 // exception, so the port never points at a cancellation that is gone.
 #pragma once
 
-#include "port.h"
+#include "serial_port.h"
 
 class PortInterruptScope {
 public:
-    PortInterruptScope(MyPort& port, const LineInterrupt& cancel)
+    PortInterruptScope(SerialPort& port, const LineInterrupt& cancel)
         : port(port)
         , previous(port.Interrupt())
     {
@@ -18,6 +18,6 @@ public:
     PortInterruptScope& operator=(const PortInterruptScope&) = delete;
 
 private:
-    MyPort& port;
+    SerialPort& port;
     const LineInterrupt* previous;
 };

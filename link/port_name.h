@@ -1,4 +1,4 @@
-// The path Open was last given, as MyPort keeps it in portName: the technician's typing is
+// The path Open was last given, as SerialPort keeps it in portName: the technician's typing is
 // never cut silently into the name of another device.
 #pragma once
 

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t start,
-                                                         uint16_t quantity,
-                                                         unsigned answerMilliseconds)
+ModbusRtuMaster::ProbeReply ModbusRtuMaster::ProbeInputRegisters(uint8_t slave, uint16_t start,
+                                                                 uint16_t quantity,
+                                                                 unsigned answerMilliseconds)
 {
     rxFilled = 0;
     diagnosis = {};
@@ -57,7 +57,7 @@ MyRs232Port::ProbeReply MyRs232Port::ProbeInputRegisters(uint8_t slave, uint16_t
     return reply == ProbeReply::Garbled && port.LineGone() ? ProbeReply::LineFailed : reply;
 }
 
-MyRs232Port::ProbeReply MyRs232Port::ProbeReplyRest(uint8_t function, uint16_t quantity)
+ModbusRtuMaster::ProbeReply ModbusRtuMaster::ProbeReplyRest(uint8_t function, uint16_t quantity)
 {
     if (!ReadReplyBytes(1, 2))
         return ProbeReply::Garbled;

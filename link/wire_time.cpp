@@ -6,7 +6,7 @@
 #include "wire_time.h"
 
 #include "line_interrupt.h"
-#include "port.h"
+#include "serial_port.h"
 
 #include <algorithm>
 #include <thread>
@@ -17,7 +17,7 @@ unsigned CharacterMicroseconds(uint32_t baud, uint8_t parityCode)
     return static_cast<unsigned>((bitsPerCharacter * 1'000'000ULL + baud - 1) / baud);
 }
 
-void MyPort::NoteWireTime(Clock::time_point start, int count, bool computedEnd)
+void SerialPort::NoteWireTime(Clock::time_point start, int count, bool computedEnd)
 {
     const auto onWire =
         start + std::chrono::microseconds(static_cast<long long>(count) * characterMicroseconds);
@@ -26,12 +26,12 @@ void MyPort::NoteWireTime(Clock::time_point start, int count, bool computedEnd)
     lineClearAt = computedEnd ? onWire : std::max(writeReturnedAt, onWire);
 }
 
-void MyPort::HeardLineClearAt(Clock::time_point at)
+void SerialPort::HeardLineClearAt(Clock::time_point at)
 {
     lineClearAt = std::max(lineClearAt, at);
 }
 
-void MyPort::AwaitLineClear() const
+void SerialPort::AwaitLineClear() const
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(
         lineClearAt - std::chrono::steady_clock::now());

@@ -17,11 +17,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using ProbeReply = MyRs232Port::ProbeReply;
+using ProbeReply = ModbusRtuMaster::ProbeReply;
 
 enum class Outcome { Nothing, Found, Gone };
 
-bool Interrupted(const MyPort& port)
+bool Interrupted(const SerialPort& port)
 {
     return port.Interrupt() != nullptr && port.Interrupt()->Raised();
 }
@@ -29,7 +29,7 @@ bool Interrupted(const MyPort& port)
 // One run's state; the search object itself keeps only what outlives a run.
 class Sweep {
 public:
-    Sweep(MyPort& port, MyRs232Port& master, const SearchSettings& settings,
+    Sweep(SerialPort& port, ModbusRtuMaster& master, const SearchSettings& settings,
           const SensorSearch::Found& found)
         : port(port)
         , master(master)
@@ -51,8 +51,8 @@ private:
     void Identify(const SensorSettings& guess);
     bool Reported(const SensorSettings& guess) const;
 
-    MyPort& port;
-    MyRs232Port& master;
+    SerialPort& port;
+    ModbusRtuMaster& master;
     const SearchSettings& settings;
     const SensorSearch::Found& found;
     int baudIndex = -1;  // what the port is configured with; -1 before the first guess
@@ -186,7 +186,7 @@ void Sweep::Identify(const SensorSettings& guess)
 
 }  // namespace
 
-SensorSearch::SensorSearch(MyPort& port, MyRs232Port& master)
+SensorSearch::SensorSearch(SerialPort& port, ModbusRtuMaster& master)
     : port(port)
     , master(master)
 {

@@ -6,7 +6,7 @@
 
 #include "measurement_text.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "search_order.h"
 #include "sensor_settings.h"
 
@@ -54,7 +54,7 @@ public:
     using Found = std::function<void(const FoundDevice&)>;
 
     // The search runs on port, opening and closing it, and probes through master, which holds it.
-    SensorSearch(MyPort& port, MyRs232Port& master);
+    SensorSearch(SerialPort& port, ModbusRtuMaster& master);
 
     // Holds the port, open, for the whole run and closes it before returning: when a device
     // is found and keepSearching is off, when every probe is made, when stop is set (checked
@@ -67,8 +67,8 @@ public:
     int OpenError() const { return openError; }
 
 private:
-    MyPort& port;
-    MyRs232Port& master;
+    SerialPort& port;
+    ModbusRtuMaster& master;
     int openError = 0;
 };
 

@@ -4,8 +4,8 @@
 
 #include "port_interrupt_scope.h"
 
-FindSearchJob::FindSearchJob(LineWorker& worker, ThreadCalls& calls, MyPort& port,
-                             MyRs232Port& master)
+FindSearchJob::FindSearchJob(LineWorker& worker, ThreadCalls& calls, SerialPort& port,
+                             ModbusRtuMaster& master)
     : jobs(worker, calls)
     , port(port)
     , master(master)

@@ -6,7 +6,7 @@
 #include "find_dialog_model.h"
 #include "line_job.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "thread_calls.h"
 
 #include <atomic>
@@ -15,7 +15,8 @@
 class FindSearchJob : public FindSearchLine {
 public:
     // port and the master on it are the line's own, used only in jobs on worker.
-    FindSearchJob(LineWorker& worker, ThreadCalls& calls, MyPort& port, MyRs232Port& master);
+    FindSearchJob(LineWorker& worker, ThreadCalls& calls, SerialPort& port,
+                  ModbusRtuMaster& master);
     // Reports still queued then reach nobody; the search under way ends at once.
     ~FindSearchJob() override;
     FindSearchJob(const FindSearchJob&) = delete;
@@ -27,8 +28,8 @@ public:
 
 private:
     LineJobs<FindSearchReports> jobs;
-    MyPort& port;
-    MyRs232Port& master;
+    SerialPort& port;
+    ModbusRtuMaster& master;
     // Shared with the running search, which reads them on the line's thread: stop ends it
     // after the probe under way, cancel at once, and only it.
     std::shared_ptr<std::atomic<bool>> stop;

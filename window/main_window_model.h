@@ -144,8 +144,8 @@ public:
     // What the cycle held when its last tick ended, with a Set request the next tick takes.
     CycleState Cycle() const { return mailbox.State(); }
     LineWorker& Worker() { return *worker; }
-    MyPort& Port() { return cycle->line.port; }
-    MyRs232Port& Master() { return cycle->line.master; }
+    SerialPort& Port() { return cycle->line.port; }
+    ModbusRtuMaster& Master() { return cycle->line.master; }
     FrameRing& Frames() { return frameRing; }
     // Every poll since the window opened, which the trend draws.
     const TrendSamples& Trend() const { return trend; }

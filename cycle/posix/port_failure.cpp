@@ -2,7 +2,7 @@
 // Linux machine, where most ports fail for want of the right group or an open competitor.
 #include "port_failure.h"
 
-#include "port.h"
+#include "serial_port.h"
 
 #include <cerrno>
 #include <cstring>
@@ -36,7 +36,7 @@ std::string OpenFailureReason(int error)
 {
     if (error == 0)
         return "The port could not be opened.";
-    if (error == MyPort::SystemConsoleError)
+    if (error == SerialPort::SystemConsoleError)
         return SystemConsoleReason;
     std::string reason = std::strerror(error);
     reason += '.';

@@ -1,7 +1,7 @@
 // The driver's own count of parity and framing errors, which a real UART keeps and a
 // pseudo-terminal does not: the surest sign of a wrong baud rate or parity where there is
 // one. Linux hands the counters out through TIOCGICOUNT.
-#include "port.h"
+#include "serial_port.h"
 #include "port_state.h"
 
 #include <linux/serial.h>
@@ -16,7 +16,7 @@ bool ReadCounters(int handle, serial_icounter_struct& counters)
 
 }  // namespace
 
-void MyPort::MarkInputErrors()
+void SerialPort::MarkInputErrors()
 {
     PortState& state = Platform();
     serial_icounter_struct counters{};
@@ -25,7 +25,7 @@ void MyPort::MarkInputErrors()
     state.markedFramingErrors = static_cast<uint32_t>(counters.frame);
 }
 
-bool MyPort::TakeInputErrorCounts(uint32_t& parityErrors, uint32_t& framingErrors)
+bool SerialPort::TakeInputErrorCounts(uint32_t& parityErrors, uint32_t& framingErrors)
 {
     PortState& state = Platform();
     serial_icounter_struct counters{};

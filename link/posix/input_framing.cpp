@@ -3,7 +3,7 @@
 // unharmed; dropping every byte that fails the check keeps a sensor from seeming to answer
 // at a parity it does not use. The poll and the parameter change keep bytes as they come,
 // so Configure turns the check off again.
-#include "port.h"
+#include "serial_port.h"
 
 #include <termios.h>
 
@@ -15,7 +15,7 @@ constexpr tcflag_t InputChecks = INPCK | IGNPAR | IGNBRK;
 
 }  // namespace
 
-bool MyPort::CheckInputFraming(bool on)
+bool SerialPort::CheckInputFraming(bool on)
 {
     termios settings{};
     if (tcgetattr(handle, &settings) != 0)

@@ -3,7 +3,7 @@
 // for it. Modbus RTU frames are told apart by silence, so silence is what is waited for.
 #include "fd_wait.h"
 #include "line_interrupt.h"
-#include "port.h"
+#include "serial_port.h"
 #include "port_state.h"
 
 #include <poll.h>
@@ -20,7 +20,7 @@ constexpr auto LongestWaitForSilence = std::chrono::seconds(1);
 
 }  // namespace
 
-bool MyPort::AwaitSilence(std::chrono::microseconds silence, PortClock::time_point quietSince)
+bool SerialPort::AwaitSilence(std::chrono::microseconds silence, PortClock::time_point quietSince)
 {
     if (handle == -1)
         return false;
@@ -57,7 +57,7 @@ bool MyPort::AwaitSilence(std::chrono::microseconds silence, PortClock::time_poi
     }
 }
 
-bool MyPort::LineGone() const
+bool SerialPort::LineGone() const
 {
     if (handle == -1)
         return true;
@@ -69,7 +69,7 @@ bool MyPort::LineGone() const
 
 // A tty driver's reads and writes end by poll's deadlines here, never by the driver's word,
 // so no driver can keep one waiting.
-bool MyPort::DriverSilent() const
+bool SerialPort::DriverSilent() const
 {
     return false;
 }

@@ -1,4 +1,4 @@
-// The errors the shared start of MyPort::Open reports, in this system's codes.
+// The errors the shared start of SerialPort::Open reports, in this system's codes.
 #pragma once
 
 #include <cerrno>

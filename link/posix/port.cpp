@@ -1,14 +1,14 @@
-// MyPort as a file on POSIX systems: opening and closing the device exclusively.
+// SerialPort as a file on POSIX systems: opening and closing the device exclusively.
 //
 // Exclusivity takes two locks because neither suffices alone: TIOCEXCL makes the kernel
 // refuse other opens of the terminal, but root bypasses it; a non-blocking flock() also
-// stops root and a second MyPort in this same process. Other programs do not flock(), so
+// stops root and a second SerialPort in this same process. Other programs do not flock(), so
 // before taking the port Open also refuses one whose TIOCEXCL another holder has set, which
 // root would otherwise pass, and one a serial program has announced with a lock file (see
 // uucp_lock.h). TIOCEXCL outlives our descriptor when someone else keeps the terminal open
 // (the virtual sensor holds its own pseudo-terminal slave), so Close clears it again; it is
 // always ours to clear, since Open never takes a port on which it was set.
-#include "port.h"
+#include "serial_port.h"
 #include "port_state.h"
 #include "rts_direction.h"
 #include "terminal_device.h"
@@ -44,7 +44,7 @@ bool HidesShiftRegister(int fd, bool reportsLineStatus)
 
 }  // namespace
 
-bool MyPort::Open(const char* path)
+bool SerialPort::Open(const char* path)
 {
     // What an adapter showed of itself holds for the next open of the same port: the cycle
     // opens it afresh every tick, and would otherwise wait out the same bound on every poll.
@@ -88,7 +88,7 @@ bool MyPort::Open(const char* path)
     return true;
 }
 
-void MyPort::Close()
+void SerialPort::Close()
 {
     if (handle == -1)
         return;
@@ -103,7 +103,7 @@ void MyPort::Close()
     Platform().arrivedStart = Platform().arrivedEnd = 0;
 }
 
-void MyPort::AllowConsole(bool allowed)
+void SerialPort::AllowConsole(bool allowed)
 {
     Platform().consoleAllowed = allowed;
 }

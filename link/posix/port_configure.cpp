@@ -1,7 +1,7 @@
 // The port's line configuration on POSIX systems: the termios settings, and the time-outs
 // and character time that follow from the baud rate.
 #include "line_settings.h"
-#include "port.h"
+#include "serial_port.h"
 #include "port_state.h"
 #include "terminal_device.h"
 #include "wire_time.h"
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 
-bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
+bool SerialPort::Configure(uint32_t baud, uint8_t parityCode)
 {
     // Below 1200 baud the interval formula would divide by zero; such rates are refused.
     speed_t speed{};

@@ -4,7 +4,7 @@
 // with the remaining deadline, and only when nothing is there yet.
 #include "fd_wait.h"
 #include "line_interrupt.h"
-#include "port.h"
+#include "serial_port.h"
 #include "port_state.h"
 #include "rts_direction.h"
 
@@ -203,7 +203,7 @@ private:
 
 }  // namespace
 
-bool MyPort::Read(uint8_t* buffer, int count)
+bool SerialPort::Read(uint8_t* buffer, int count)
 {
     if (count < 0)
         return false;
@@ -218,7 +218,7 @@ bool MyPort::Read(uint8_t* buffer, int count)
     return ReadWaiting(handle, state, timeouts, interrupt, buffer, count);
 }
 
-int MyPort::ReadArrived(uint8_t* buffer, int most, const PortTimeouts& limits)
+int SerialPort::ReadArrived(uint8_t* buffer, int most, const PortTimeouts& limits)
 {
     if (most < 1)
         return 0;
@@ -252,7 +252,7 @@ int MyPort::ReadArrived(uint8_t* buffer, int most, const PortTimeouts& limits)
     }
 }
 
-bool MyPort::Write(const uint8_t* data, int count)
+bool SerialPort::Write(const uint8_t* data, int count)
 {
     if (handle == -1 || count < 0 || (interrupt != nullptr && interrupt->Raised()))
         return false;
@@ -305,7 +305,7 @@ bool MyPort::Write(const uint8_t* data, int count)
     return true;
 }
 
-bool MyPort::SentUnreported() const
+bool SerialPort::SentUnreported() const
 {
     return platform->sentUnreported;
 }

@@ -1,4 +1,4 @@
-// What MyPort keeps beside the descriptor on POSIX systems: the bytes read ahead, what Open
+// What SerialPort keeps beside the descriptor on POSIX systems: the bytes read ahead, what Open
 // consults before it takes a device, what the writes need to know of the adapter, and the
 // driver's error counters at the mark.
 #pragma once

@@ -5,7 +5,7 @@
 #include "terminal_device.h"
 
 #include "path_buffer.h"
-#include "port.h"
+#include "serial_port.h"
 #include "system_console.h"
 #include "tty_sysfs.h"
 #include "uucp_lock.h"
@@ -46,7 +46,7 @@ int LockError(const PathBuffer& located, const char* path, std::string_view lock
 int ConsoleError(const PathBuffer& located, const char* consoleList)
 {
     return consoleList[0] != '\0' && IsSystemConsole(located.CString(), consoleList)
-        ? MyPort::SystemConsoleError
+        ? SerialPort::SystemConsoleError
         : 0;
 }
 

@@ -18,7 +18,7 @@ int CheckTerminalDevice(const struct stat& info, const char* sysRoot = "/sys");
 
 // Opens path read-write, non-blocking, close-on-exec and without making it the controlling
 // terminal, after checking the very inode that will be opened, unless it is a tty that
-// consoleList names as the kernel's console (MyPort::SystemConsoleError; an empty
+// consoleList names as the kernel's console (SerialPort::SystemConsoleError; an empty
 // consoleList lets it through), and unless lockDirectory holds a UUCP lock in force for it
 // under its device's name or the name path gives it (EBUSY). Returns the descriptor, or -1
 // with an errno value in error.

@@ -3,7 +3,7 @@
 // EVENPARITY, so they go into the DCB as they are.
 #pragma once
 
-#include "port.h"
+#include "serial_port.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-// MyPort on Windows: opening and closing the COM port. Share mode 0
+// SerialPort on Windows: opening and closing the COM port. Share mode 0
 // asks Windows for the port alone, so a port another program holds is refused (and ours
 // refuses others until Close). The handle is overlapped so that a wait can end on the
 // line's interrupt as well as on the I/O (port_io.cpp).
-#include "port.h"
+#include "serial_port.h"
 #include "port_state.h"
 #include "rts_direction.h"
 #include "utf8_text.h"
@@ -10,7 +10,7 @@
 #include <windows.h>
 #include <timeapi.h>
 
-bool MyPort::Open(const char* path)
+bool SerialPort::Open(const char* path)
 {
     if (!ClaimPortName(path))
         return false;
@@ -50,7 +50,7 @@ bool MyPort::Open(const char* path)
     return true;
 }
 
-void MyPort::Close()
+void SerialPort::Close()
 {
     if (handle == -1)
         return;
@@ -71,16 +71,18 @@ void MyPort::Close()
 
 // Windows writes no console to a COM port that a program could open: there is nothing to
 // refuse, so nothing to allow.
-void MyPort::AllowConsole(bool) { }
+void SerialPort::AllowConsole(bool)
+{
+}
 
-bool MyPort::DriverSilent() const
+bool SerialPort::DriverSilent() const
 {
     return platform->driverSilent;
 }
 
 // A write on Windows returns once the driver has the bytes and never asks for the
 // transmitter's state, so no status flag can fail to come.
-bool MyPort::SentUnreported() const
+bool SerialPort::SentUnreported() const
 {
     return false;
 }

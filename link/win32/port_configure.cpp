@@ -1,12 +1,12 @@
 // The port's line configuration on Windows: the DCB and the time-outs that follow from the
 // baud rate.
 #include "comm_settings.h"
-#include "port.h"
+#include "serial_port.h"
 #include "port_state.h"
 #include "rts_direction.h"
 #include "wire_time.h"
 
-bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
+bool SerialPort::Configure(uint32_t baud, uint8_t parityCode)
 {
     // Below 1200 baud the interval formula would divide by zero; such rates are refused.
     HANDLE port = reinterpret_cast<HANDLE>(handle);
@@ -29,7 +29,7 @@ bool MyPort::Configure(uint32_t baud, uint8_t parityCode)
     return true;
 }
 
-bool MyPort::CheckInputFraming(bool on)
+bool SerialPort::CheckInputFraming(bool on)
 {
     // Windows checks parity when fParity is set; with no error character the failing bytes
     // are flagged to ClearCommError rather than dropped, so the CRC still has the last word.

@@ -8,7 +8,7 @@
 #include "comm_settings.h"
 #include "line_interrupt.h"
 #include "overlapped_transfer.h"
-#include "port.h"
+#include "serial_port.h"
 #include "port_state.h"
 #include "rts_direction.h"
 #include "silence_timer.h"
@@ -82,18 +82,18 @@ bool ReadWithin(PortHandle handle, PortState& state, const PortTimeouts& timeout
 
 }  // namespace
 
-bool MyPort::Read(uint8_t* buffer, int count)
+bool SerialPort::Read(uint8_t* buffer, int count)
 {
     return ReadWithin(handle, *platform, timeouts, interrupt, buffer, count);
 }
 
 // Windows reads nothing ahead, so what has arrived with the first byte stays with the driver.
-int MyPort::ReadArrived(uint8_t* buffer, int most, const PortTimeouts& limits)
+int SerialPort::ReadArrived(uint8_t* buffer, int most, const PortTimeouts& limits)
 {
     return most >= 1 && ReadWithin(handle, *platform, limits, interrupt, buffer, 1) ? 1 : 0;
 }
 
-bool MyPort::Write(const uint8_t* data, int count)
+bool SerialPort::Write(const uint8_t* data, int count)
 {
     if (handle == -1 || platform->driverSilent || count < 0 ||
         (interrupt != nullptr && interrupt->Raised()))
@@ -129,8 +129,8 @@ bool MyPort::Write(const uint8_t* data, int count)
     return true;
 }
 
-bool MyPort::AwaitSilence(std::chrono::microseconds silence,
-                          std::chrono::steady_clock::time_point quietSince)
+bool SerialPort::AwaitSilence(std::chrono::microseconds silence,
+                              std::chrono::steady_clock::time_point quietSince)
 {
     using Clock = std::chrono::steady_clock;
     // As on POSIX, a line that never falls quiet is given up on after a second.
@@ -162,7 +162,7 @@ bool MyPort::AwaitSilence(std::chrono::microseconds silence,
     }
 }
 
-bool MyPort::LineGone() const
+bool SerialPort::LineGone() const
 {
     if (handle == -1 || platform->driverSilent)
         return true;

@@ -1,4 +1,4 @@
-// What MyPort keeps beside the handle on Windows. The driver holds the time-outs and reads
+// What SerialPort keeps beside the handle on Windows. The driver holds the time-outs and reads
 // nothing ahead, and Windows keeps no error counters to mark; what is left is whether the
 // driver stopped answering.
 #pragma once

@@ -237,7 +237,7 @@ TEST_P(PortErrorTest, ShowsTheErrorBoxOnceAndWritesNothing)
     StartSensor({});
     if (!c.portName.empty())
         window.portName = c.portName;
-    MyPort other;
+    SerialPort other;
     if (c.heldElsewhere) {
         ASSERT_TRUE(other.Open(window.portName.c_str()));
     }

@@ -15,7 +15,7 @@ TEST(Crc16, AgreesWithTheBitwiseLoopOverRandomDataOfEveryLength)
             Bytes data(length);
             for (auto& b : data)
                 b = static_cast<uint8_t>(byte(random));
-            ASSERT_EQ(MyRs232Port::Crc16(data.data(), static_cast<uint8_t>(length)),
+            ASSERT_EQ(ModbusRtuMaster::Crc16(data.data(), static_cast<uint8_t>(length)),
                       ReferenceCrc(data.data(), data.size()))
                 << "length " << length;
         }
@@ -34,9 +34,9 @@ TEST(Crc16, GivesTheCrcOfKnownRequestsAndZeroOverAWholeFrame)
     };
     for (const auto& k : known) {
         const auto length = static_cast<uint8_t>(k.frame.size());
-        const uint16_t crc = MyRs232Port::Crc16(k.frame.data(), length - 2);
+        const uint16_t crc = ModbusRtuMaster::Crc16(k.frame.data(), length - 2);
         EXPECT_EQ(crc & 0xFF, k.frame[length - 2]);
         EXPECT_EQ(crc >> 8, k.frame[length - 1]);
-        EXPECT_EQ(MyRs232Port::Crc16(k.frame.data(), length), 0);
+        EXPECT_EQ(ModbusRtuMaster::Crc16(k.frame.data(), length), 0);
     }
 }

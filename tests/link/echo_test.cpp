@@ -3,7 +3,7 @@
 #include "frame_text.h"
 #include "line_tap.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +72,8 @@ protected:
         master.SetTap(&tap);
     }
     PtyPair pty;
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
     RecordingTap tap;
 };
 
@@ -93,43 +93,94 @@ const Bytes kLookalikeReply = WithCrc({0xF7, 0x10, 0x18, 0x15, 0x00, 0x01});
 
 TEST_F(Echo, OnlyAWholeExactTimelyCopyOfTheRequestIsDropped)
 {
-    const auto read = [](MyRs232Port& p) { return p.ReadInputRegisters(247, 100, 2); };
-    const auto write = [](MyRs232Port& p) { return p.WriteMultipleRegisters(247, 512, 1, kTen); };
-    const auto lookalike = [](MyRs232Port& p) {
+    const auto read = [](ModbusRtuMaster& p) { return p.ReadInputRegisters(247, 100, 2); };
+    const auto write = [](ModbusRtuMaster& p) {
+        return p.WriteMultipleRegisters(247, 512, 1, kTen);
+    };
+    const auto lookalike = [](ModbusRtuMaster& p) {
         return p.WriteMultipleRegisters(247, 0x1815, 1, kLookalikeValue);
     };
     const Bytes firstHalf(kRead.begin(), kRead.begin() + 4);
     const struct {
         const char* what;
-        std::function<bool(MyRs232Port&)> call;
+        std::function<bool(ModbusRtuMaster&)> call;
         Bytes request;
         std::vector<Chunk> chunks;
         bool ok;
         LineFault fault;
         bool echoed;
     } cases[] = {
-        {"read: echo, then reply", read, kRead, {{0ms, Joined(kRead, kReadReply)}}, true,
-         LineFault::None, true},
-        {"read: echo and reply apart", read, kRead, {{0ms, kRead}, {30ms, kReadReply}}, true,
-         LineFault::None, true},
-        {"read: no echo", read, kRead, {{0ms, kReadReply}}, true, LineFault::None, false},
-        {"read: the echo, then nothing", read, kRead, {{0ms, kRead}}, false, LineFault::Silence,
+        {"read: echo, then reply",
+         read,
+         kRead,
+         {{0ms, Joined(kRead, kReadReply)}},
+         true,
+         LineFault::None,
          true},
-        {"read: half an echo is the reply's start", read, kRead,
-         {{0ms, Joined(firstHalf, kReadReply)}}, false, LineFault::BadCrc, false},
-        {"read: a copy with its CRC changed is no echo", read, kRead,
-         {{0ms, Joined(Changed(kRead, 7), kReadReply)}}, false, LineFault::BadCrc, false},
-        {"read: a copy that comes after the margin is no echo", read, kRead,
-         {{MyRs232Port::EchoMargin + 100ms, Joined(kRead, kReadReply)}}, false,
-         LineFault::BadCrc, false},
-        {"write: echo, then reply", write, kWrite, {{0ms, Joined(kWrite, kWriteReply)}}, true,
-         LineFault::None, true},
-        {"write: a reply alone, its first six bytes the request's", write, kWrite,
-         {{0ms, kWriteReply}}, true, LineFault::None, false},
-        {"write: a reply alone that is the request's first eight bytes", lookalike,
-         kLookalikeWrite, {{0ms, kLookalikeReply}}, true, LineFault::None, false},
-        {"write: that reply after its echo", lookalike, kLookalikeWrite,
-         {{0ms, Joined(kLookalikeWrite, kLookalikeReply)}}, true, LineFault::None, true},
+        {"read: echo and reply apart",
+         read,
+         kRead,
+         {{0ms, kRead}, {30ms, kReadReply}},
+         true,
+         LineFault::None,
+         true},
+        {"read: no echo", read, kRead, {{0ms, kReadReply}}, true, LineFault::None, false},
+        {"read: the echo, then nothing",
+         read,
+         kRead,
+         {{0ms, kRead}},
+         false,
+         LineFault::Silence,
+         true},
+        {"read: half an echo is the reply's start",
+         read,
+         kRead,
+         {{0ms, Joined(firstHalf, kReadReply)}},
+         false,
+         LineFault::BadCrc,
+         false},
+        {"read: a copy with its CRC changed is no echo",
+         read,
+         kRead,
+         {{0ms, Joined(Changed(kRead, 7), kReadReply)}},
+         false,
+         LineFault::BadCrc,
+         false},
+        {"read: a copy that comes after the margin is no echo",
+         read,
+         kRead,
+         {{ModbusRtuMaster::EchoMargin + 100ms, Joined(kRead, kReadReply)}},
+         false,
+         LineFault::BadCrc,
+         false},
+        {"write: echo, then reply",
+         write,
+         kWrite,
+         {{0ms, Joined(kWrite, kWriteReply)}},
+         true,
+         LineFault::None,
+         true},
+        {"write: a reply alone, its first six bytes the request's",
+         write,
+         kWrite,
+         {{0ms, kWriteReply}},
+         true,
+         LineFault::None,
+         false},
+        {"write: a reply alone that is the request's first eight bytes",
+         lookalike,
+         kLookalikeWrite,
+         {{0ms, kLookalikeReply}},
+         true,
+         LineFault::None,
+         false},
+        {"write: that reply after its echo",
+         lookalike,
+         kLookalikeWrite,
+         {{0ms, Joined(kLookalikeWrite, kLookalikeReply)}},
+         true,
+         LineFault::None,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,11 +235,13 @@ TEST_F(Echo, AProbeHearsTheReplyBehindTheEchoAndSilenceBehindItAlone)
     const struct {
         const char* what;
         std::vector<Chunk> chunks;
-        MyRs232Port::ProbeReply reply;
+        ModbusRtuMaster::ProbeReply reply;
     } cases[] = {
-        {"echo, then reply", {{0ms, kRead}, {20ms, kReadReply}}, MyRs232Port::ProbeReply::Answered},
-        {"the echo alone", {{0ms, kRead}}, MyRs232Port::ProbeReply::Silent},
-        {"no echo", {{10ms, kReadReply}}, MyRs232Port::ProbeReply::Answered},
+        {"echo, then reply",
+         {{0ms, kRead}, {20ms, kReadReply}},
+         ModbusRtuMaster::ProbeReply::Answered},
+        {"the echo alone", {{0ms, kRead}}, ModbusRtuMaster::ProbeReply::Silent},
+        {"no echo", {{10ms, kReadReply}}, ModbusRtuMaster::ProbeReply::Answered},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,10 +255,10 @@ TEST_F(Echo, ASilentProbeWaitsNoLongerThanItsAnswerTimeForAnEcho)
     // Thousands of probes of a search meet silence: an answer time shorter than the echo's
     // margin must still bound each of them.
     const auto ms = MillisecondsOf([&] {
-        EXPECT_EQ(master.ProbeInputRegisters(247, 100, 2, 20), MyRs232Port::ProbeReply::Silent);
+        EXPECT_EQ(master.ProbeInputRegisters(247, 100, 2, 20), ModbusRtuMaster::ProbeReply::Silent);
     });
     EXPECT_GE(ms, 20);
-    EXPECT_LT(ms, 20 + MyRs232Port::EchoMargin.count());
+    EXPECT_LT(ms, 20 + ModbusRtuMaster::EchoMargin.count());
 }
 
 TEST_F(Echo, ASilentSlaveIsGivenUpOnNoLaterThanWithoutAnEchoCheck)
@@ -220,7 +273,7 @@ TEST_F(Echo, ASilentSlaveIsGivenUpOnNoLaterThanWithoutAnEchoCheck)
     const auto failedAt = std::chrono::steady_clock::now();
     EXPECT_EQ(master.Diagnosis().fault, LineFault::Silence);
     EXPECT_GE(failedAt - start, firstByte - 2ms);  // the check rounds its wait up to a ms
-    EXPECT_LT(failedAt - port.LineClearAt(), firstByte + MyRs232Port::EchoMargin / 2);
+    EXPECT_LT(failedAt - port.LineClearAt(), firstByte + ModbusRtuMaster::EchoMargin / 2);
 }
 
 TEST_F(Echo, WhatAnExceptionReplyLeftBehindDoesNotHideTheNextEcho)

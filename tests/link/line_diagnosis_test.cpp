@@ -1,7 +1,7 @@
 // What the master says a failed transaction saw, for each way a real line fails, and that the
 // tap sees the frames as they were sent and read.
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "pty_pair.h"
 #include "scripted_peer.h"
 
@@ -41,8 +41,8 @@ void ExpectDiagnosis(const LineDiagnosis& seen, const Expected& expected)
 // A line and a port of its own for each case, so nothing one case leaves meets the next.
 struct FreshLine {
     PtyPair line;
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
     bool Open()
     {
         return line.Ok() && port.Open(line.SlavePath().c_str()) && port.Configure(9600, 2);
@@ -57,7 +57,7 @@ struct Case {
 };
 
 void RunCases(const std::vector<Case>& cases, size_t requestLength,
-              const std::function<bool(MyRs232Port&)>& transaction)
+              const std::function<bool(ModbusRtuMaster&)>& transaction)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,7 +107,8 @@ TEST(LineDiagnosis, ReadTellsWhatTheLineCarriedInsteadOfAReply)
         {"a byte count above 250", hugeCount, {LineFault::Malformed, 0, 3}},
         {"a hang-up instead of a reply", {}, {LineFault::LineFailed}, Ending::HangUp},
     };
-    RunCases(cases, 8, [](MyRs232Port& master) { return master.ReadInputRegisters(247, 100, 2); });
+    RunCases(cases, 8,
+             [](ModbusRtuMaster& master) { return master.ReadInputRegisters(247, 100, 2); });
 }
 
 TEST(LineDiagnosis, AnAddressedWriteIsJudgedTheSameWay)
@@ -124,8 +125,9 @@ TEST(LineDiagnosis, AnAddressedWriteIsJudgedTheSameWay)
         {"silence", {}, {LineFault::Silence}},
     };
     const uint8_t ten[] = {0x00, 0x0A};
-    RunCases(cases, 11,
-             [&ten](MyRs232Port& master) { return master.WriteMultipleRegisters(247, 0, 1, ten); });
+    RunCases(cases, 11, [&ten](ModbusRtuMaster& master) {
+        return master.WriteMultipleRegisters(247, 0, 1, ten);
+    });
 }
 
 TEST(LineDiagnosis, ATransactionThatSucceedsClearsTheLastFailure)
@@ -133,8 +135,8 @@ TEST(LineDiagnosis, ATransactionThatSucceedsClearsTheLastFailure)
     FreshLine fresh;
     ASSERT_TRUE(fresh.Open());
     PtyPair& line = fresh.line;
-    MyPort& port = fresh.port;
-    MyRs232Port& master = fresh.master;
+    SerialPort& port = fresh.port;
+    ModbusRtuMaster& master = fresh.master;
     {
         ScriptedPeer peer(line, 8, WithCrc({0xF7, 0x84, 0x02}));
         EXPECT_FALSE(master.ReadInputRegisters(247, 100, 2));
@@ -210,7 +212,8 @@ TEST(LineDiagnosis, TheTapSeesAProbeAndWhatItMet)
     RecordingTap tap;
     fresh.master.SetTap(&tap);
     ScriptedPeer peer(fresh.line, 8, Concat(noise, exception));
-    EXPECT_EQ(MyRs232Port::ProbeReply::Answered, fresh.master.ProbeInputRegisters(247, 100, 2, 500));
+    EXPECT_EQ(ModbusRtuMaster::ProbeReply::Answered,
+              fresh.master.ProbeInputRegisters(247, 100, 2, 500));
     peer.Join();
     const std::vector<TapRecord> frames{{FrameDirection::Sent, request},
                                         {FrameDirection::Received, noise},

@@ -2,7 +2,7 @@
 // writes on a pseudo-terminal whose far end stays silent or stops reading.
 #include "line_interrupt.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +44,8 @@ protected:
     }
     PtyPair pty;
     LineInterrupt interrupt;
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
 };
 
 }  // namespace

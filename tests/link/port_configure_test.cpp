@@ -1,7 +1,7 @@
 // Configure: the settings the terminal holds afterwards, read back with tcgetattr, the
 // time-outs it derives from the baud rate, and the rates it refuses.
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace {
 
 // Shows the time-outs, which only the port's reads and writes use.
-class InspectedPort : public MyPort {
+class InspectedPort : public SerialPort {
 public:
     const PortTimeouts& CurrentTimeouts() const { return timeouts; }
 };
@@ -112,6 +112,6 @@ TEST_F(ConfiguredPty, RefusesRatesBelow1200UnknownRatesAndParityCodesLeavingTheL
 
 TEST(PortConfigure, FailsOnAClosedPort)
 {
-    MyPort port;
+    SerialPort port;
     EXPECT_FALSE(port.Configure(9600, 2));
 }

@@ -2,7 +2,7 @@
 // ended by its deadline or by the far end going away, never by luck.
 #include "line_interrupt.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "port_state.h"
 #include "pty_pair.h"
 
@@ -23,7 +23,7 @@
 namespace {
 
 // Sets the write time-out directly, so a stalled write can be shown to end in a test's time.
-class ShortWriteTimeoutPort : public MyPort {
+class ShortWriteTimeoutPort : public SerialPort {
 public:
     void LimitWrites(unsigned perByte, unsigned constant)
     {

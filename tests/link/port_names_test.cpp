@@ -4,7 +4,7 @@
 // kernel's, so nothing here depends on this machine's console.
 #include "device_path.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "port_state.h"
 #include "pty_pair.h"
 
@@ -98,7 +98,7 @@ TEST_F(LinkedPty, ALongNameOpensTheDeviceItLinksToAndOnlyANameThatResolvesToNoth
         SCOPED_TRACE(c.what);
         const std::string openable = OpenablePath(c.path);
         EXPECT_EQ(openable, c.openable);
-        MyPort port;
+        SerialPort port;
         EXPECT_EQ(port.Open(openable.c_str()), c.error == 0);
         EXPECT_EQ(port.OpenError(), c.error);
     }
@@ -123,14 +123,14 @@ TEST_F(LinkedPty, TheSystemConsoleIsRefusedByAnyNameUnlessAllowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MyPort port;
+        SerialPort port;
         port.Platform().consoleList = ConsoleList(c.consoles);
         port.AllowConsole(c.allowed);
         EXPECT_EQ(port.Open(c.path.c_str()), c.opens);
-        EXPECT_EQ(port.OpenError(), c.opens ? 0 : MyPort::SystemConsoleError);
+        EXPECT_EQ(port.OpenError(), c.opens ? 0 : SerialPort::SystemConsoleError);
         EXPECT_EQ(port.IsOpen(), c.opens);
     }
-    MyPort port;
+    SerialPort port;
     port.Platform().consoleList = (dir / "no-such-list").string();
     EXPECT_TRUE(port.Open(pty.SlavePath().c_str())) << "a kernel without a console list";
 }

@@ -3,7 +3,7 @@
 // (refused even for root, whom the kernel lets through), and the exclusive flag cleared
 // again on close, and nothing left over from before an open.
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "port_state.h"
 #include "pty_pair.h"
 
@@ -88,7 +88,7 @@ TEST(PortOpen, PathsUpToNineteenCharactersOpenLongerOnesAreCutAndRefused)
         const std::string path =
             dir.path + "/" + std::string(c.pathLength - dir.path.size() - 1, 'p');
         std::filesystem::create_symlink(pty.SlavePath(), path);
-        MyPort port;
+        SerialPort port;
         EXPECT_EQ(port.Open(path.c_str()), c.opens) << path;
         EXPECT_EQ(port.PortName(), path.substr(0, 19));
         EXPECT_EQ(port.OpenError(), c.opens ? 0 : ENAMETOOLONG);
@@ -99,7 +99,7 @@ TEST(PortOpen, PathsUpToNineteenCharactersOpenLongerOnesAreCutAndRefused)
 
 TEST(PortOpen, AMissingDeviceFails)
 {
-    MyPort port;
+    SerialPort port;
     EXPECT_FALSE(port.Open("/dev/ttyUSB99"));
     EXPECT_EQ(port.OpenError(), ENOENT);
     EXPECT_FALSE(port.IsOpen());
@@ -111,9 +111,9 @@ TEST(PortOpen, APortHeldByAnotherObjectOrProcessIsBusyEvenForRoot)
     ASSERT_TRUE(pty.Ok());
     const char* path = pty.SlavePath().c_str();
 
-    MyPort holder;
+    SerialPort holder;
     ASSERT_TRUE(holder.Open(path));
-    MyPort second;
+    SerialPort second;
     EXPECT_FALSE(second.Open(path));
     EXPECT_EQ(second.OpenError(), EBUSY);
     EXPECT_TRUE(ExclusiveFlag(pty.Slave())) << "the refused open must leave the holder's claim";
@@ -125,7 +125,7 @@ TEST(PortOpen, APortHeldByAnotherObjectOrProcessIsBusyEvenForRoot)
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        MyPort held;
+        SerialPort held;
         const char opened = held.Open(path) ? 'y' : 'n';
         (void)!write(ready[1], &opened, 1);
         char done;
@@ -136,7 +136,7 @@ TEST(PortOpen, APortHeldByAnotherObjectOrProcessIsBusyEvenForRoot)
     char opened = 0;
     ASSERT_EQ(read(ready[0], &opened, 1), 1);
     EXPECT_EQ(opened, 'y');
-    MyPort parent;
+    SerialPort parent;
     EXPECT_FALSE(parent.Open(path));
     EXPECT_EQ(parent.OpenError(), EBUSY);
     (void)!write(release[1], "x", 1);
@@ -155,7 +155,7 @@ TEST(PortOpen, APortAnotherProgramMadeExclusiveIsRefusedAndKeepsItsClaim)
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
     ASSERT_EQ(ioctl(pty.Slave(), TIOCEXCL), 0);  // as a terminal program does
-    MyPort port;
+    SerialPort port;
     EXPECT_FALSE(port.Open(pty.SlavePath().c_str()));
     EXPECT_EQ(port.OpenError(), EBUSY);
     EXPECT_FALSE(port.IsOpen());
@@ -201,7 +201,7 @@ TEST(PortOpen, APortALiveProcessHasLockedIsRefused)
         const std::string lockPath = locks.path + "/" + c.lockName;
         if (!c.lockName.empty())
             std::ofstream(lockPath, std::ios::binary) << c.content;
-        MyPort port;
+        SerialPort port;
         port.Platform().lockDirectory = locks.path;
         EXPECT_EQ(port.Open(link.c_str()), c.opens) << c.what;
         EXPECT_EQ(port.OpenError(), c.opens ? 0 : EBUSY) << c.what;
@@ -218,7 +218,7 @@ TEST(PortOpen, CloseClearsTheExclusiveFlagOfATerminalThatStaysOpenElsewhere)
 {
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
-    MyPort port;
+    SerialPort port;
     ASSERT_TRUE(port.Open(pty.SlavePath().c_str()));
     EXPECT_TRUE(ExclusiveFlag(pty.Slave()));
     port.Close();
@@ -232,7 +232,7 @@ TEST(PortOpen, OpeningAnOpenPortIsRefusedAndKeepsTheHandle)
 {
     PtyPair pty, other;
     ASSERT_TRUE(pty.Ok() && other.Ok());
-    MyPort port;
+    SerialPort port;
     ASSERT_TRUE(port.Open(pty.SlavePath().c_str()));
     EXPECT_FALSE(port.Open(other.SlavePath().c_str()));
     EXPECT_EQ(port.OpenError(), EBUSY);
@@ -246,7 +246,7 @@ TEST(PortOpen, WhatArrivedWhileThePortWasClosedIsNotRead)
 {
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
-    MyPort port;
+    SerialPort port;
     ASSERT_TRUE(port.Open(pty.SlavePath().c_str()));
     port.Close();
     ASSERT_TRUE(pty.WriteToSlave({0xF7, 0x04, 0x04}));
@@ -260,7 +260,7 @@ TEST(PortOpen, WhatArrivedWhileThePortWasClosedIsNotRead)
 
 TEST(PortOpen, WriteOnAClosedPortFails)
 {
-    MyPort port;
+    SerialPort port;
     const uint8_t byte = 0x55;
     EXPECT_FALSE(port.Write(&byte, 1));
 }
@@ -272,10 +272,10 @@ TEST(PortOpen, NoOpenOrCloseLeavesADescriptorBehind)
     auto openDescriptors = [] {
         return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
     };
-    MyPort holder;
+    SerialPort holder;
     const auto before = openDescriptors();
     for (int round = 0; round < 20; ++round) {
-        MyPort port;
+        SerialPort port;
         ASSERT_TRUE(port.Open(pty.SlavePath().c_str()));
         EXPECT_TRUE(port.Configure(9600, 2));
         port.Close();

@@ -3,7 +3,7 @@
 // the choice holds from the next Open, and that a frame sent with RTS timed by the port
 // lasts its time on the wire, so RTS is not dropped under its last bytes.
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "port_state.h"
 #include "pty_pair.h"
 #include "rts_direction.h"
@@ -68,7 +68,7 @@ TEST(RtsDirection, TheChoiceTakesEffectAtTheNextOpenAndIsToldAsTheDeviceAllowsIt
 {
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
-    MyPort port;
+    SerialPort port;
     struct Step {
         LineDirection chosen;
         DirectionWay told;
@@ -97,7 +97,7 @@ TEST(RtsDirection, AFrameWithRtsTimedByThePortLastsItsTimeOnTheWire)
     // all the same, so what remains is the clock that decides when RTS drops.
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
-    MyPort port;
+    SerialPort port;
     ASSERT_TRUE(port.Open(pty.SlavePath().c_str()));
     ASSERT_TRUE(port.Configure(1200, 2));
     // Long enough that a write which does not wait stands well apart from one that does.

@@ -1,7 +1,7 @@
 // Only terminals are ever opened: the check on the device numbers against a sysfs tree of
 // the test's own, and names on this machine that must be refused without an open().
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "terminal_device.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +124,7 @@ TEST(TerminalDevice, NonTerminalsAreRefusedWithoutBeingOpened)
     inotify_add_watch(watch, file.c_str(), IN_ALL_EVENTS);
 
     for (const std::string& path : {fifo, file, dir.string()}) {
-        MyPort port;
+        SerialPort port;
         EXPECT_FALSE(port.Open(path.c_str())) << path;
         EXPECT_EQ(port.OpenError(), ENOTTY) << path;
     }
@@ -146,7 +146,7 @@ TEST(TerminalDevice, DeviceNodesThatAreNotSerialPortsAreRefused)
                              "/dev/tty1", "/dev/tty0", "/dev/loop0", "/dev/vda"}) {
         if (access(path, F_OK) != 0)
             continue;
-        MyPort port;
+        SerialPort port;
         EXPECT_FALSE(port.Open(path)) << path;
         EXPECT_EQ(port.OpenError(), ENOTTY) << path;
         ++refused;

@@ -2,7 +2,7 @@
 // request bytes, GetRegister after short replies, and what a real line does wrong, each
 // ending in false within its time bound.
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "pty_pair.h"
 #include "scripted_peer.h"
 
@@ -35,8 +35,8 @@ protected:
         ASSERT_TRUE(port.Configure(9600, 2));
     }
     PtyPair pty;
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
 };
 
 const uint8_t kTen[] = {0x00, 0x0A};
@@ -47,24 +47,24 @@ TEST_F(Transaction, SendsExactlyTheseRequestBytes)
 {
     const struct {
         const char* what;
-        std::function<bool(MyRs232Port&)> call;
+        std::function<bool(ModbusRtuMaster&)> call;
         Bytes request;
         Bytes reply;
     } cases[] = {
         {"input registers 100-101 of 247",
-         [](MyRs232Port& p) { return p.ReadInputRegisters(247, 100, 2); },
+         [](ModbusRtuMaster& p) { return p.ReadInputRegisters(247, 100, 2); },
          {0xF7, 0x04, 0x00, 0x64, 0x00, 0x02, 0x24, 0x82},
          WithCrc({0xF7, 0x04, 0x04, 0, 1, 0, 2})},
         {"holding register 0 of 247",
-         [](MyRs232Port& p) { return p.ReadHoldingRegisters(247, 0, 1); },
+         [](ModbusRtuMaster& p) { return p.ReadHoldingRegisters(247, 0, 1); },
          {0xF7, 0x03, 0x00, 0x00, 0x00, 0x01, 0x90, 0x9C},
          WithCrc({0xF7, 0x03, 0x02, 0, 1})},
         {"holding register 0 of slave 0, answered like any other",
-         [](MyRs232Port& p) { return p.ReadHoldingRegisters(0, 0, 1); },
+         [](ModbusRtuMaster& p) { return p.ReadHoldingRegisters(0, 0, 1); },
          {0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x85, 0xDB},
          WithCrc({0x00, 0x03, 0x02, 0, 1})},
         {"10 into register 512 of 247",
-         [](MyRs232Port& p) { return p.WriteMultipleRegisters(247, 512, 1, kTen); },
+         [](ModbusRtuMaster& p) { return p.WriteMultipleRegisters(247, 512, 1, kTen); },
          {0xF7, 0x10, 0x02, 0x00, 0x00, 0x01, 0x02, 0x00, 0x0A, 0x2A, 0x33},
          WithCrc({0xF7, 0x10, 0x02, 0x00, 0x00, 0x01})},
     };
@@ -180,8 +180,8 @@ TEST_F(Transaction, ReadsAReplyThroughWhatARealLineDoesWrongOrFailsInTime)
         SCOPED_TRACE(c.what);
         PtyPair line;
         ASSERT_TRUE(line.Ok());
-        MyPort fresh;
-        MyRs232Port freshMaster(fresh, 1024, 1024);
+        SerialPort fresh;
+        ModbusRtuMaster freshMaster(fresh, 1024, 1024);
         ASSERT_TRUE(fresh.Open(line.SlavePath().c_str()));
         ASSERT_TRUE(fresh.Configure(9600, 2));
         ScriptedPeer peer(line, 8, c.reply, c.ending);
@@ -237,7 +237,7 @@ TEST_F(Transaction, AnAddressedWriteRefusesATooSmallReceiveBufferBeforeSending)
 {
     // Seven bytes cannot hold the eight of the echo: the slave must not act on a request
     // whose answer cannot be checked. A broadcast has no answer and still goes out.
-    MyRs232Port small(port, 7, 1024);
+    ModbusRtuMaster small(port, 7, 1024);
     EXPECT_FALSE(small.WriteMultipleRegisters(247, 0, 1, kTen));
     EXPECT_TRUE(pty.ReadFromSlave(1, 100ms).empty()) << "the request went out";
     EXPECT_TRUE(small.WriteMultipleRegisters(0, 0, 1, kTen));

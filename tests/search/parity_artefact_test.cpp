@@ -22,8 +22,8 @@ TEST(ParityArtefactTest, TornRepliesAtOneParityLeadToTheParityThatAnswersWhole)
 {
     PtyPair pair;
     ASSERT_TRUE(pair.Ok());
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
     std::atomic<bool> done{false};
     std::thread sensor([&] {
         while (!done) {

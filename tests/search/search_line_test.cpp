@@ -2,7 +2,7 @@
 // with its own answer time, silence with late bytes dropped, and parity checked on input.
 #include "line_interrupt.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using ProbeReply = MyRs232Port::ProbeReply;
+using ProbeReply = ModbusRtuMaster::ProbeReply;
 using namespace std::chrono_literals;
 
 constexpr uint8_t EvenParityCode = 2;
@@ -28,8 +28,8 @@ protected:
     }
 
     PtyPair pair;
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
 };
 
 struct ProbeCase {
@@ -128,8 +128,8 @@ TEST(ProbeOnAWire, TheAnswerTimeCountsFromTheRequestsEndOnTheWire)
         SCOPED_TRACE(c.what);
         PtyPair pair;
         ASSERT_TRUE(pair.Ok());
-        MyPort port;
-        MyRs232Port master{port, 1024, 1024};
+        SerialPort port;
+        ModbusRtuMaster master{port, 1024, 1024};
         ASSERT_TRUE(port.Open(pair.SlavePath().c_str()));
         ASSERT_TRUE(port.Configure(c.baud, c.parityCode));
         const auto character = std::chrono::microseconds(

@@ -222,9 +222,9 @@ protected:
         return heard;
     }
 
-    MyPort port;
+    SerialPort port;
 
-    MyRs232Port master{port, 1024, 1024};
+    ModbusRtuMaster master{port, 1024, 1024};
     std::mutex mutex;
     std::vector<SensorRequest> heard;  // every request on the line, at any settings
 };
@@ -254,7 +254,7 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
     ASSERT_TRUE(sensor->Start());
     const std::string path = sensor->DevicePath();
 
-    MyPort holder;
+    SerialPort holder;
     if (c.event == Event::PortBusy) {
         ASSERT_TRUE(holder.Open(path.c_str()));
     }
@@ -339,8 +339,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchTest, ::testing::ValuesIn(Cases()),
 // middle of identifying a sensor, and lists nothing it had not finished reading.
 TEST(SearchInterruptTest, EndsAtOnceAndListsNothingHalfRead)
 {
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
     SensorOptions options;
     options.lineParity = [&port] { return ParityIndexOfCode(port.ParityCode()); };
     VirtualSensor sensor(options);
@@ -375,8 +375,8 @@ TEST(SearchInterruptTest, EndsAtOnceAndListsNothingHalfRead)
 // opened must not stay open behind the exception, or no tick could open it again.
 TEST(SearchScopeTest, AReportThatThrowsLeavesThePortClosed)
 {
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
     VirtualSensor sensor(SensorOptions{});
     ASSERT_TRUE(sensor.Start());
     std::atomic<bool> stop{false};

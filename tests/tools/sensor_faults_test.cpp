@@ -19,7 +19,7 @@ void PrintTo(const FaultCase& c, std::ostream* os)
     *os << c.name;
 }
 
-bool Transact(MyRs232Port& port, const FaultCase& c)
+bool Transact(ModbusRtuMaster& port, const FaultCase& c)
 {
     return c.function == 4 ? port.ReadInputRegisters(247, c.start, 2)
                            : port.ReadHoldingRegisters(247, c.start, 1);

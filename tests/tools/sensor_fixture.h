@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "virtual_sensor.h"
 
 class SensorTest : public ::testing::Test {
@@ -20,8 +20,8 @@ protected:
     void Reconfigure(unsigned baud);
 
     std::unique_ptr<VirtualSensor> sensor;
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
 };
 
 // Milliseconds since start, for bounding how long a transaction may take.

@@ -6,7 +6,7 @@
 
 namespace {
 
-float SingleOf(const MyRs232Port& port)
+float SingleOf(const ModbusRtuMaster& port)
 {
     const uint32_t bits = static_cast<uint32_t>(port.GetRegister(1)) << 16 | port.GetRegister(0);
     float value;

@@ -4,7 +4,7 @@
 #include "commission_job.h"
 #include "frame_ring.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "test_thread_calls.h"
 #include "virtual_sensor.h"
 
@@ -64,7 +64,7 @@ TEST(CommissionJob, APollReportsTheSensorOnTheWindowsThreadAndItsFramesReachTheM
     // Each request and its reply.
     EXPECT_GE(line.frames.Written(), 6u);
     // The run's port is closed between jobs, so the main cycle can open it.
-    MyPort other;
+    SerialPort other;
     EXPECT_TRUE(other.Open(sensor.DevicePath().c_str()));
 }
 

@@ -44,8 +44,8 @@ struct RecordingReports : FindSearchReports {
 struct Line {
     TestThreadCalls calls;
     LineWorker worker{[](std::exception_ptr) { ADD_FAILURE() << "the job threw"; }};
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
 };
 
 TEST(FindSearchJob, ReportsWhatItTriesTheDeviceAndTheEndInOrderAndFreesThePort)
@@ -67,7 +67,7 @@ TEST(FindSearchJob, ReportsWhatItTriesTheDeviceAndTheEndInOrderAndFreesThePort)
     EXPECT_EQ(reports.found, (std::vector<std::string>{
                                  "Address 247, 9600 baud, Even parity, profile 1: 21.500 1.000 "
                                  "-2.000"}));
-    MyPort other;
+    SerialPort other;
     EXPECT_TRUE(other.Open(sensor.DevicePath().c_str()));
 }
 

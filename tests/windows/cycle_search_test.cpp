@@ -28,8 +28,8 @@ protected:
         ASSERT_TRUE(sensor->Started());
     }
     std::unique_ptr<BrokeredSensor> sensor;
-    MyPort port;
-    MyRs232Port master{port, 1024, 1024};
+    SerialPort port;
+    ModbusRtuMaster master{port, 1024, 1024};
     SensorSearch search{port, master};
     std::atomic<bool> stop{false};
 };

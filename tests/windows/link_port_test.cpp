@@ -7,7 +7,7 @@
 #include "comm_settings.h"
 #include "line_interrupt.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "port_failure.h"
 #include "system_message.h"
 
@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // The port with its OS handle in view, so the driver's own record can be read back.
-class Win32Port : public MyPort {
+class Win32Port : public SerialPort {
 public:
     HANDLE Handle() const { return reinterpret_cast<HANDLE>(handle); }
 };
@@ -61,7 +61,7 @@ protected:
     }
     std::unique_ptr<BrokeredSensor> sensor;
     Win32Port port;
-    MyRs232Port master{port, 1024, 1024};
+    ModbusRtuMaster master{port, 1024, 1024};
 };
 
 }  // namespace
@@ -236,7 +236,7 @@ TEST_F(SensorPort, OpenDropsWhatArrivedWhileThePortWasClosed)
     const uint8_t request[] = {0xF7, 0x04, 0x00, 0x64, 0x00, 0x02, 0x00, 0x00};
     uint8_t frame[sizeof request];
     std::copy(std::begin(request), std::end(request), frame);
-    const uint16_t crc = MyRs232Port::Crc16(frame, 6);
+    const uint16_t crc = ModbusRtuMaster::Crc16(frame, 6);
     frame[6] = static_cast<uint8_t>(crc & 0xFF);
     frame[7] = static_cast<uint8_t>(crc >> 8);
     ASSERT_TRUE(port.Write(frame, sizeof frame));

@@ -3,7 +3,7 @@
 // makes of the choice, that the sensor is still read, and that Close puts the DCB's RTS back.
 #include "brokered_sensor.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "rts_direction.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-class Win32Port : public MyPort {
+class Win32Port : public SerialPort {
 public:
     HANDLE Handle() const { return reinterpret_cast<HANDLE>(handle); }
 };
@@ -70,7 +70,7 @@ TEST(Win32RtsDirection, WhereTheDriverRefusesTheToggleThePortFallsBackAndTellsWh
     BrokeredSensor sensor("--parity none");
     ASSERT_TRUE(sensor.Started());
     Win32Port port;
-    MyRs232Port master{port, 1024, 1024};
+    ModbusRtuMaster master{port, 1024, 1024};
     ASSERT_TRUE(port.Open(sensor.Path().c_str()));
     ASSERT_TRUE(port.Configure(9600, 0));
     const DWORD rtsAtOpen = HeldRtsControl(port.Handle());

@@ -28,8 +28,8 @@ const LayoutRow<FindId>& LaidOut(FindId id)
 }  // namespace
 
 FormFind::FormFind(QWidget* parent, double scale, const SearchSettings& settings,
-                   LineWorker& worker, WindowThreadCalls& calls, MyPort& port,
-                   MyRs232Port& master)
+                   LineWorker& worker, WindowThreadCalls& calls, SerialPort& port,
+                   ModbusRtuMaster& master)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |

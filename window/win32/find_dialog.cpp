@@ -30,8 +30,8 @@ constexpr int UnitGap = 4;
 }  // namespace
 
 FindDialog::FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& settings,
-                       LineWorker& worker, ThreadCalls& calls, MyPort& port,
-                       MyRs232Port& master)
+                       LineWorker& worker, ThreadCalls& calls, SerialPort& port,
+                       ModbusRtuMaster& master)
     : owner(owner)
     , finishedMessage(finishedMessage)
     , model(*this, settings, std::make_unique<FindSearchJob>(worker, calls, port, master))

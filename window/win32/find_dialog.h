@@ -19,9 +19,8 @@ public:
     // Opens the dialog over owner, which stays disabled until the dialog finishes; then
     // finishedMessage is posted to owner, which reads Used and Chosen and deletes the dialog.
     // port is the line's own, used only in jobs on worker.
-    FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& settings,
-               LineWorker& worker, ThreadCalls& calls, MyPort& port,
-               MyRs232Port& master);
+    FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& settings, LineWorker& worker,
+               ThreadCalls& calls, SerialPort& port, ModbusRtuMaster& master);
     // A dialog that goes while its search runs ends the search.
     ~FindDialog() override;
     FindDialog(const FindDialog&) = delete;

@@ -3,7 +3,7 @@
 // buffer sizes and the quantity; the rest arrives as the line's bytes after each request,
 // through a socket pair whose end of data ends each read at once, so every run is quick.
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,7 +21,7 @@ volatile uint8_t requestSink;
 // takes nothing. Each request is answered by the whole input anew, through a socket pair of
 // its own whose end of data ends each read at once: the master drops what waits before a
 // request, so input fed once would reach only the first transaction.
-class SocketPort : public MyPort {
+class SocketPort : public SerialPort {
 public:
     SocketPort(const uint8_t* input, size_t inputSize)
         : input(input)
@@ -67,7 +67,7 @@ constexpr int kBufferSizes[][2] = {{1024, 1024}, {260, 255}, {8, 8}, {3, 4}};
 
 volatile uint16_t registerSink;
 
-void ReadRegisters(const MyRs232Port& port)
+void ReadRegisters(const ModbusRtuMaster& port)
 {
     for (uint16_t index : {0, 1, 2, 3, 127, 128, 509, 510, 0xFFFF})
         registerSink = static_cast<uint16_t>(registerSink ^ port.GetRegister(index));
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const auto& sizes = kBufferSizes[shape & 3];
     SocketPort port(data, size);
-    MyRs232Port master(port, sizes[0], sizes[1]);
+    ModbusRtuMaster master(port, sizes[0], sizes[1]);
     const uint16_t quantity = shape >> 2;  // 0 to 63
     uint8_t values[2 * 127];
     std::memset(values, shape, sizeof values);

@@ -5,7 +5,7 @@
 #include "form_find.h"
 #include "message_box_closer.h"
 #include "modbus_master.h"
-#include "port.h"
+#include "serial_port.h"
 #include "named_control.h"
 #include "port_failure.h"
 #include "main_window.h"
@@ -230,7 +230,7 @@ private slots:
         LineLog log;
         VirtualSensor sensor(Logged({}, log));
         QVERIFY(sensor.Start());
-        MyPort holder;
+        SerialPort holder;
         std::string path = MissingPort;
         if (busy) {
             path = sensor.DevicePath();
@@ -365,7 +365,7 @@ private slots:
         QPointer<FormFind> watched(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 1000);
-        MyPort other;
+        SerialPort other;
         QVERIFY(other.Open(sensor.DevicePath().c_str()));
         other.Close();
         const size_t afterClose = log.Count();
@@ -398,7 +398,7 @@ private slots:
         const long long ms = MillisecondsBetween(closing, Clock::now());
         QVERIFY(windowWholeThen);
         QVERIFY2(ms < 200, qPrintable(QString("%1 ms").arg(ms)));
-        MyPort other;
+        SerialPort other;
         QVERIFY(other.Open(sensor.DevicePath().c_str()));
     }
 

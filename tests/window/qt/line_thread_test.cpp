@@ -4,7 +4,7 @@
 #include "line_interrupt.h"
 #include "modbus_master.h"
 #include "main_window.h"
-#include "port.h"
+#include "serial_port.h"
 #include "virtual_sensor.h"
 
 #include <QComboBox>
@@ -160,7 +160,7 @@ private slots:
         // Nothing more goes out, and the port is free for another program at once.
         const size_t requests = sensor.Requests().size();
         QCOMPARE(requests, size_t(1));
-        MyPort other;
+        SerialPort other;
         QVERIFY(other.Open(sensor.DevicePath().c_str()));
         QTest::qWait(600);
         QCOMPARE(sensor.Requests().size(), requests);

@@ -1,4 +1,4 @@
-// The serial port as the tool sees it: MyPort is one serial device opened as a file with
+// The serial port as the tool sees it: SerialPort is one serial device opened as a file with
 // deadline-bounded reads and writes and the line's settings, and the first line the Modbus
 // master (modbus_master.h) can hold: it is what master_port.h asks for. It owns the device
 // and nothing of the protocol; the frames are the master's. What a system keeps beside the
@@ -25,12 +25,12 @@
 class LineInterrupt;
 struct PortState;
 
-class MyPort : public MasterPort {
+class SerialPort : public MasterPort {
 public:
-    MyPort();
-    ~MyPort() override;
-    MyPort(const MyPort&) = delete;
-    MyPort& operator=(const MyPort&) = delete;
+    SerialPort();
+    ~SerialPort() override;
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
 
     // Opens a terminal device exclusively for reading and writing. The path (at most 19
     // characters) is first copied into portName; a longer one is cut there and refused
@@ -144,9 +144,9 @@ public:
     // fails every call until it is opened again. Only Windows drivers have been seen to.
     bool DriverSilent() const override;
 
-    // Whether, since a port of another name was opened, the adapter has let a frame leave without reporting its
-    // transmitter empty, so the writes go by the clock. Only QEMU's emulated FTDI adapter
-    // has been seen to; never on Windows, whose drivers are not asked.
+    // Whether, since a port of another name was opened, the adapter has let a frame leave without
+    // reporting its transmitter empty, so the writes go by the clock. Only QEMU's emulated FTDI
+    // adapter has been seen to; never on Windows, whose drivers are not asked.
     bool SentUnreported() const override;
 
     // What this system keeps beside the handle; only its own code (and its tests) look inside.

@@ -1,8 +1,8 @@
-// What MyPort is on every system: the name it keeps, the start of Open and the time-outs that
+// What SerialPort is on every system: the name it keeps, the start of Open and the time-outs that
 // follow from the baud rate. Opening, the I/O and closing are the
 // system's (link/posix, link/win32).
 #include "open_errors.h"
-#include "port.h"
+#include "serial_port.h"
 #include "port_name.h"
 #include "port_state.h"
 
@@ -17,7 +17,7 @@ PortTimeouts PortTimeouts::ForBaud(uint32_t baud)
     return PortTimeouts{interval, interval + 100, 200, 1000, 20};
 }
 
-MyPort::MyPort()
+SerialPort::SerialPort()
     : platform(std::make_unique<PortState>())
 {
     std::fill(std::begin(portName), std::end(portName), '\0');
@@ -25,12 +25,12 @@ MyPort::MyPort()
 
 // Closing here as well costs nothing when the owner has closed, and otherwise keeps the
 // handle and the exclusive claim from outliving the object.
-MyPort::~MyPort()
+SerialPort::~SerialPort()
 {
     Close();
 }
 
-bool MyPort::ClaimPortName(const char*& path)
+bool SerialPort::ClaimPortName(const char*& path)
 {
     // Opening over an open handle would either leak it or take it away from its user.
     if (handle != -1) {
