@@ -1,13 +1,14 @@
-// Numbers are plain decimal digits, as tarnwell-cli reads them, so 012 is twelve and 0x25 is
-// refused rather than read as something else; parity words take any case.
+// Numbers are read as tarnwell-cli reads them, so 012 is twelve and 0x25 is refused rather
+// than read as something else; parity words take any case.
 #include "start_options.h"
 
+#include "decimal_text.h"
 #include "main_layout.h"
 #include "sensor_profiles.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <climits>
 
 namespace {
 
@@ -17,14 +18,10 @@ constexpr const char* Usage =
 
 std::optional<int> Decimal(const std::string& text)
 {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    if (text.empty() || !std::ranges::all_of(text, [](unsigned char c) { return std::isdigit(c); }))
+    const DecimalText read = ReadDecimal(text);
+    if (read.kind != DecimalText::Kind::Number || read.value > INT_MAX)
         return std::nullopt;
-    const auto read = std::from_chars(text.data(), end, value);
-    if (read.ec != std::errc{} || read.ptr != end)
-        return std::nullopt;
-    return value;
+    return static_cast<int>(read.value);
 }
 
 std::optional<int> BaudIndexOf(const std::string& text)
@@ -85,7 +82,8 @@ StartOptions ReadStartOptions(std::span<const std::string> arguments, std::strin
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string option = arguments[i];
         std::optional<std::string> value;
-        if (const auto equals = option.find('='); option.starts_with("--") && equals != std::string::npos) {
+        const std::size_t equals = option.find('=');
+        if (option.starts_with("--") && equals != std::string::npos) {
             value = option.substr(equals + 1);
             option.resize(equals);
         }
