@@ -8,6 +8,7 @@
 #include "find_command.h"
 #include "setting_words.h"
 #include "output_lines.h"
+#include "port_name_check.h"
 #include "ports_command.h"
 #include "read_command.h"
 #include "search_space_options.h"
@@ -80,8 +81,13 @@ struct LineOptions {
 void AddPort(CLI::App& command, std::string& portName, bool& force, std::string& direction)
 {
     command
-        .add_option("PORT", portName, PortArgumentHelp)
-        ->required();
+        .add_option("PORT", portName,
+                    std::string(PortArgumentHelp) +
+                        "; or a serial line over the network: rfc2217://HOST:PORT (its far "
+                        "side set too) or tcp://HOST:PORT, also socket://HOST:PORT (the "
+                        "gateway's own settings hold)")
+        ->required()
+        ->check(PortNameCheck());
     command.add_flag("--force", force,
                      "go ahead where the program holds back: use a port that is the system "
                      "console; and let set write when no sensor answered, as the window does: "

@@ -4,7 +4,8 @@
 
 #include <string>
 
-// The text of the "Error" box, naming the device path between double quotes.
+// The text of the "Error" box, naming the device path or the network name between double
+// quotes.
 std::string CannotOpenText(const std::string& path);
 
 // The reason of a failed Open, from the errno SerialPort::OpenError keeps, or the refusal of the

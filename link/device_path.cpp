@@ -2,6 +2,7 @@
 // what it finds there as it would for a name typed in full.
 #include "device_path.h"
 
+#include "network_address.h"
 #include "serial_port.h"
 
 #include <filesystem>
@@ -9,7 +10,8 @@
 
 std::string OpenablePath(const std::string& path)
 {
-    if (path.size() <= SerialPort::MaxPathLength)
+    // A network name leads to no file; its length is no serial device's limit.
+    if (path.size() <= SerialPort::MaxPathLength || HasNetworkScheme(path))
         return path;
     std::error_code error;
     const std::string device = std::filesystem::canonical(path, error).string();

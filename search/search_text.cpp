@@ -2,6 +2,7 @@
 // poll's wide spacing closed up so a found device fits on one line.
 #include "search_text.h"
 
+#include "network_address.h"
 #include "port_failure.h"
 #include "sensor_profiles.h"
 #include "sensor_search.h"
@@ -95,10 +96,11 @@ std::string SearchEndText(SearchEnd end, const SearchSettings& settings, int ope
     case SearchEnd::Stopped:
         return "Search stopped.";
     case SearchEnd::PortGone:
+        if (HasNetworkScheme(settings.path))
+            return "The connection to \"" + settings.path + "\" was dropped mid-exchange.";
         return "The port went away.";
     case SearchEnd::OpenFailed:
-        return "Can not open serial port \"" + settings.path + "\". " +
-            OpenFailureReason(openError);
+        return CannotOpenText(settings.path) + ". " + OpenFailureReason(openError);
     case SearchEnd::NothingFound:
         break;
     }

@@ -1,6 +1,7 @@
 // What the program says and exits with when it cannot do its job: bad arguments, a port that
 // cannot be opened; and the commands that need no sensor: help, version and the port list.
 #include "cli_fixture.h"
+#include "network_address.h"
 #include "serial_ports.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,32 @@ INSTANTIATE_TEST_SUITE_P(
                     PortCase{{"read", "/dev/null"},
                              "Can not open serial port \"/dev/null\": Inappropriate ioctl for "
                              "device. This is not a serial port."}));
+
+class MalformedNetworkNameTest : public testing::TestWithParam<Arguments> { };
+
+// Every command that takes a port refuses a network name it cannot read as a usage error,
+// in the parser's own words, before anything is opened or looked up.
+TEST_P(MalformedNetworkNameTest, ExitsOneInTheParsersWords)
+{
+    const Arguments& arguments = GetParam();
+    NetworkAddress address;
+    std::string problem;
+    ASSERT_FALSE(ParseNetworkAddress(arguments[1], address, problem));
+    const CliRun run = RunCli(arguments);
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ("", run.out);
+    const auto lines = run.ErrLines();
+    ASSERT_EQ(1u, lines.size()) << run.err;
+    EXPECT_NE(std::string::npos, lines[0].find(problem)) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MalformedNetworkNameTest,
+    testing::Values(Arguments{"read", "rfc2217://127.0.0.1"},
+                    Arguments{"read", "tcp://:4001", "--watch"},
+                    Arguments{"set", "socket://gw:99999", "--new-address", "5"},
+                    Arguments{"find", "RFC2217://::1:2217"},
+                    Arguments{"commission", "tcp://gw:port", "--first-address", "5"}));
 
 struct HelpCase {
     Arguments arguments;

@@ -1,6 +1,7 @@
 // The tick frame and the poll against a virtual sensor on a pseudo-terminal: which tick
 // talks to the sensor, what goes on the line, and what the technician then sees.
 #include "cycle_fixture.h"
+#include "device_path.h"
 
 #include <unistd.h>
 
@@ -285,6 +286,17 @@ TEST(PortPath, NamesLiveUnderDevAndPathsStayAsTyped)
     EXPECT_EQ("/dev/ttyUSB0", PortPath("ttyUSB0"));
     EXPECT_EQ("/dev/pts/3", PortPath("/dev/pts/3"));
     EXPECT_EQ("/dev/serial/by-id/x", PortPath("serial/by-id/x"));
+}
+
+// The line opens OpenablePath(PortPath(name)): a network name must reach the port as typed,
+// however long, in any case of letters, and a malformed one too, so the port can refuse it
+// in the parser's words rather than as a missing device.
+TEST(PortPath, NetworkNamesReachThePortAsTyped)
+{
+    for (const char* name : {"rfc2217://127.0.0.1:2217", "tcp://gw:4001", "socket://[::1]:7",
+                             "RFC2217://gateway-hall-7.plant.example:2217", "tcp://no-port",
+                             "socket://"})
+        EXPECT_EQ(name, OpenablePath(PortPath(name))) << name;
 }
 
 }  // namespace

@@ -152,6 +152,8 @@ TEST(Win32PortPath, ANameOpensInTheDeviceNamespaceAndAPathAsTyped)
         {"COM12", "\\\\.\\COM12"},  // beyond COM9 only the device namespace reaches
         {"\\\\.\\COM3", "\\\\.\\COM3"},
         {"\\\\?\\GLOBALROOT\\Device\\Serial0", "\\\\?\\GLOBALROOT\\Device\\Serial0"},
+        {"rfc2217://10.0.0.7:2217", "rfc2217://10.0.0.7:2217"},  // no device's name
+        {"tcp://gw:4001", "tcp://gw:4001"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.opened, PortPath(c.typed)) << c.typed;
