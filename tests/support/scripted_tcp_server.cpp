@@ -9,10 +9,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-bool NeverAnswer(const ScriptedTcpServer::Bytes&, ScriptedTcpServer::Bytes&) { return true; }
-bool HangUpOnData(const ScriptedTcpServer::Bytes&, ScriptedTcpServer::Bytes&) { return false; }
+bool NeverAnswer(const ScriptedTcpServer::Bytes&, ScriptedTcpServer::Bytes&)
+{
+    return true;
+}
+bool HangUpOnData(const ScriptedTcpServer::Bytes&, ScriptedTcpServer::Bytes&)
+{
+    return false;
+}
 
-ScriptedTcpServer::ScriptedTcpServer(Script script) : script(std::move(script)) {}
+ScriptedTcpServer::ScriptedTcpServer(Script script)
+    : script(std::move(script))
+{
+}
 
 ScriptedTcpServer::~ScriptedTcpServer()
 {

@@ -58,7 +58,8 @@ uint16_t FreeLocalPort()
 }
 
 Ser2netServer::Ser2netServer(std::string device, bool rfc2217)
-    : device(std::move(device)), rfc2217(rfc2217)
+    : device(std::move(device))
+    , rfc2217(rfc2217)
 {
 }
 
