@@ -3,10 +3,10 @@
 // (main_window_model.h); the window creates the controls, forwards their events and draws.
 #pragma once
 
-#include "form_commission.h"
-#include "form_find.h"
-#include "form_monitor.h"
-#include "form_trend.h"
+#include "commission_dialog.h"
+#include "find_dialog.h"
+#include "monitor_window.h"
+#include "trend_window.h"
 #include "main_layout.h"
 #include "main_window_model.h"
 #include "start_options.h"
@@ -105,11 +105,11 @@ private:
     QPushButton* monitorButton = nullptr;
     QPushButton* recordButton = nullptr;
     QLabel* recordText = nullptr;  // whether readings are recorded and where
-    QPointer<FormMonitor> formMonitor;  // while the monitor is open
+    QPointer<MonitorWindow> monitorWindow;  // while the monitor is open
     QPushButton* trendButton = nullptr;
-    QPointer<FormTrend> formTrend;  // while the trend is open
-    FormFind* formFind = nullptr;  // while the dialog is open
-    FormCommission* formCommission = nullptr;  // while the dialog is open
+    QPointer<TrendWindow> trendWindow;             // while the trend is open
+    FindDialog* findDialog = nullptr;              // while the dialog is open
+    CommissionDialog* commissionDialog = nullptr;  // while the dialog is open
     QLabel* measurementText = nullptr;
     QLabel* infoText = nullptr;
     QLabel* diagnosisText = nullptr;  // why there is no sensor, beneath the measurement

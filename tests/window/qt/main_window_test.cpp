@@ -71,7 +71,7 @@ QString FocusedControl()
 
 }  // namespace
 
-class FormMainTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
@@ -270,9 +270,7 @@ private slots:
             QCOMPARE(frame->palette().color(QPalette::Disabled, role),
                      frame->palette().color(QPalette::Active, role));
         QVERIFY(Find<QLabel>(*window, "measurementText")->font().bold());
-        QVERIFY(Find<QLabel>(*window, "measurementText")
-                    ->geometry()
-                    .intersects(frame->geometry()));
+        QVERIFY(Find<QLabel>(*window, "measurementText")->geometry().intersects(frame->geometry()));
     }
 
     // Whatever font stands in for Tahoma, no text loses its end.
@@ -311,8 +309,8 @@ private slots:
         }
         // Every word the direction's row can show stays within its label.
         auto* way = Find<QLabel>(*window, "directionInUseText");
-        for (DirectionWay inUse : {DirectionWay::DriverRts, DirectionWay::TimedRts,
-                                   DirectionWay::RtsMissing}) {
+        for (DirectionWay inUse :
+             {DirectionWay::DriverRts, DirectionWay::TimedRts, DirectionWay::RtsMissing}) {
             const QString words =
                 QString::fromStdString(DirectionStatus(LineDirection::Rts, inUse));
             window->ShowDirectionStatus(words.toStdString());
@@ -354,13 +352,10 @@ private slots:
     {
         ShowActive();
         Find<QComboBox>(*window, "portList")->setFocus();
-        const QStringList expected{"findButton",           "commissionButton",
-                                   "baudList",     "parityList",
-                                   "addressField",      "newBaudList",
-                                   "newParityList",   "newAddressField",
-                                   "setButton",            "recordButton",
-                                   "directionList",
-                                   "portList"};
+        const QStringList expected{"findButton",    "commissionButton", "baudList",
+                                   "parityList",    "addressField",     "newBaudList",
+                                   "newParityList", "newAddressField",  "setButton",
+                                   "recordButton",  "directionList",    "portList"};
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -405,7 +400,7 @@ private slots:
     {
         MessageBoxCloser closer;
         window->Model().ShowMessage("Success.\rPlease power off and power on the sensor.",
-                            "Parameters updated", MessageIcon::Information, "");
+                                    "Parameters updated", MessageIcon::Information, "");
         QCOMPARE(closer.shown.size(), 1);
         QCOMPARE(closer.shown[0].text,
                  QString("Success.\nPlease power off and power on the sensor."));
@@ -550,5 +545,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FormMainTest)
-#include "form_main_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
