@@ -144,7 +144,7 @@ public:
     // What the cycle held when its last tick ended, with a Set request the next tick takes.
     CycleState Cycle() const { return mailbox.State(); }
     LineWorker& Worker() { return *worker; }
-    SerialPort& Port() { return cycle->line.port; }
+    LinePort& Port() { return cycle->line.port; }
     ModbusRtuMaster& Master() { return cycle->line.master; }
     FrameRing& Frames() { return frameRing; }
     // Every poll since the window opened, which the trend draws.
