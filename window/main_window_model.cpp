@@ -193,11 +193,11 @@ void MainWindowModel::FindClosed(const FoundDevice* used)
     // Both groups take the device's settings, and the detector its profile; posted before
     // the ticks resume, so the next tick already polls with it.
     for (MainList list : {MainList::Baudrate, MainList::BaudrateNew})
-        view.SelectListIndex(list, used->baudIndex);
+        view.SelectListIndex(list, used->settings.baudIndex);
     for (MainList list : {MainList::Parity, MainList::ParityNew})
-        view.SelectListIndex(list, used->parityIndex);
+        view.SelectListIndex(list, used->settings.parityIndex);
     for (MainAddress field : {MainAddress::Current, MainAddress::New})
-        view.SetAddressValue(field, used->address);
+        view.SetAddressValue(field, used->settings.address);
     SelectionsChanged();
     PostFoundProfile(*worker, *cycle, used->profile);
 }
