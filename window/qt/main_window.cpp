@@ -230,20 +230,10 @@ void MainWindow::CreateControls()
     const std::vector<const LayoutRow<MainId>*> chain = MainTabChain();
     for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(findChild<QWidget*>(chain[i - 1]->name), findChild<QWidget*>(chain[i]->name));
-
-    TimerComand = new QTimer(this);
-    TimerComand->setObjectName("TimerComand");
-    // The cadence's figures: the line's thread takes the interval from here and keeps the
-    // time, to the millisecond, itself.
-    TimerComand->setTimerType(Qt::PreciseTimer);
-    TimerComand->setInterval(CycleSchedule::Interval);
 }
 
 void MainWindow::FillAndStart()
 {
-    cadenceSwitch = TimerComand->bindableActive().addNotifier(
-        [this] { model.TicksSwitched(TimerComand->isActive()); });
-
     portList->AddPortsPresent();
     if (portList->count() > 0)
         portList->setCurrentIndex(0);
@@ -293,7 +283,6 @@ void MainWindow::CloseAndShutDown()
         dialog->disconnect(this);
         delete dialog;
     }
-    cadenceSwitch = QPropertyNotifier();
     model.Shutdown();
     delete monitorWindow;  // reads the ring, which goes before the window's children do
     delete trendWindow;    // reads the model's samples, likewise
@@ -475,14 +464,6 @@ void MainWindow::ShowDirectionStatus(const std::string& words)
 void MainWindow::ShowException(const std::string& what)
 {
     TApplication::ShowException(QString::fromLocal8Bit(what));
-}
-
-void MainWindow::SwitchTicks(bool on)
-{
-    if (on)
-        TimerComand->start();
-    else
-        TimerComand->stop();
 }
 
 std::string MainWindow::ChooseRecordFile(const std::string& offered)

@@ -13,7 +13,6 @@
 #include "window_thread_calls.h"
 
 #include <QFont>
-#include <QProperty>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,7 +22,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class QTimer;
 
 class MainWindow : public QWidget, public MainWindowView {
     Q_OBJECT
@@ -48,8 +46,6 @@ public:
     void OpenTrend();
 
     MainWindowModel& Model() { return model; }
-    // What the cycle held when its last tick ended, with a Set request the next tick takes.
-    CycleState Cycle() const { return model.Cycle(); }
 
     std::string PortNameText() override;
     int ListIndex(MainList list) override;
@@ -64,8 +60,6 @@ public:
                      const std::string& details) override;
     void ShowException(const std::string& what) override;
     void ShowDirectionStatus(const std::string& words) override;
-    // The window's one switch of the cadence, through TimerComand.
-    void SwitchTicks(bool on) override;
     std::string ChooseRecordFile(const std::string& offered) override;
     void ShowRecord(const std::string& buttonText, const std::string& words) override;
 
@@ -115,11 +109,6 @@ private:
     QLabel* diagnosisText = nullptr;  // why there is no sensor, beneath the measurement
     QComboBox* directionList = nullptr;
     QLabel* directionInUseText = nullptr;  // which way the port went
-    // Not the clock of the ticks, which the line's thread keeps, but their switch: the
-    // cadence runs while it is active, whoever starts or stops it. Its own timeouts go
-    // nowhere.
-    QTimer* TimerComand = nullptr;
-    QPropertyNotifier cadenceSwitch;
 
     WindowThreadCalls calls;
     MainWindowModel model{*this, calls};

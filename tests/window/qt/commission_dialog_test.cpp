@@ -141,7 +141,6 @@ private slots:
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* ticks = Find<QTimer>(window, "TimerComand");
 
         // The port typed into the port list, where the keyboard starts; the main window polls.
         Find<QComboBox>(window, "portList")->setFocus();
@@ -157,7 +156,7 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(dialog->isModal());
         QVERIFY(QTest::qWaitForWindowActive(dialog));
-        QVERIFY(!ticks->isActive());
+        QVERIFY(!window.Model().TicksRunning());
         QTRY_COMPARE(FocusedName(), QString("commissionArrivalAddressField"));
         QCOMPARE(Find<QLineEdit>(*dialog, "commissionArrivalAddressField")->text(), QString("247"));
 
@@ -185,7 +184,7 @@ private slots:
                  onDisk.c_str());
         // The next sensor is awaited with an empty label.
         QCOMPARE(Find<QLineEdit>(*dialog, "commissionLabelField")->text(), QString());
-        QVERIFY(!ticks->isActive());
+        QVERIFY(!window.Model().TicksRunning());
 
         QVERIFY(TabTo("commissionStopButton"));
         Key(Qt::Key_Space);
@@ -194,7 +193,7 @@ private slots:
         QPointer<CommissionDialog> watched(dialog);
         Key(Qt::Key_Escape);
         QTRY_VERIFY(watched.isNull());
-        QVERIFY(ticks->isActive());
+        QVERIFY(window.Model().TicksRunning());
         const int afterClose = onLine;
         QTRY_VERIFY_WITH_TIMEOUT(onLine > afterClose, 1500);
         fs::remove(record);

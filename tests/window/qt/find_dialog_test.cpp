@@ -273,7 +273,7 @@ private slots:
         TypePort(window, sensor.DevicePath());
         // The first poll at 9600 baud goes unanswered and turns the detector to profile 2,
         // so only taking the profile found over brings the green measurements at once.
-        QTRY_VERIFY_WITH_TIMEOUT(window.Cycle().sensorProfile == 2, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Model().Schedule().sensorProfile == 2, 3000);
 
         const size_t beforeSearch = log.Count();
         FindDialog* dialog = OpenFind(window);
@@ -311,8 +311,8 @@ private slots:
 
         // The detector as after a good poll with the profile found, so the first poll asks
         // the sensor's own registers and shows green.
-        QTRY_COMPARE(window.Cycle().sensorProfile, 1);
-        QCOMPARE(window.Cycle().presenceCount, 5);
+        QTRY_COMPARE(window.Model().Schedule().sensorProfile, 1);
+        QCOMPARE(window.Model().Schedule().presenceCount, 5);
         QTRY_VERIFY_WITH_TIMEOUT(log.Count() > heard.size(), 1500);
         QCOMPARE(log.Heard()[heard.size()], (SensorRequest{1, 4, 100, 2, {}}));
         auto* text = Find<QLabel>(window, "measurementText");
@@ -485,7 +485,7 @@ private slots:
         window.Model().SetMeasurement("", MeasurementRed);
         QTRY_COMPARE_WITH_TIMEOUT(text->text(), measured, 2500);
         QCOMPARE(text->palette().color(text->foregroundRole()), QColor(0, 128, 0));
-        QCOMPARE(window.Cycle().presenceCount, 5);
+        QCOMPARE(window.Model().Schedule().presenceCount, 5);
     }
 };
 

@@ -78,7 +78,7 @@ private:
     std::unique_ptr<MainWindow> window;
 
     // The timer stays off in tests that run ticks themselves, so none comes on its own.
-    void StopTicks() { Find<QTimer>(*window, "TimerComand")->stop(); }
+    void StopTicks() { window->Model().SwitchTicks(false); }
 
     void ShowActive()
     {
@@ -106,7 +106,7 @@ private slots:
         // Before the loop has run: no tick yet.
         QCOMPARE(window->windowTitle(), QString("Tarnwell"));
         QCOMPARE(window->objectName(), QString("mainWindow"));
-        QCOMPARE(window->Cycle().tickCount, 0);
+        QCOMPARE(window->Model().Schedule().tickCount, 0);
 
         auto* port = Find<QComboBox>(*window, "portList");
         QVERIFY(port->isEditable());
@@ -143,10 +143,7 @@ private slots:
         QCOMPARE(Find<QLabel>(*window, "infoText")->text(),
                  QString("Modbus RTU\nSetup Tool\ntarnwell.example"));
 
-        auto* timer = Find<QTimer>(*window, "TimerComand");
-        QVERIFY(timer->isActive());
-        QCOMPARE(timer->interval(), 100);
-        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+        QVERIFY(window->Model().TicksRunning());
     }
 
     void layout_data()
@@ -374,7 +371,7 @@ private slots:
         auto* set = Find<QPushButton>(*window, "setButton");
         QTest::mouseClick(set, Qt::LeftButton);
         QTest::mouseClick(set, Qt::LeftButton);
-        QCOMPARE(window->Cycle().commandFlags, uint8_t(CycleSchedule::SetRequested));
+        QVERIFY(window->Model().SetPending());
         QCOMPARE(FocusedControl(), QString("setButton"));
 
         MessageBoxCloser closer;
@@ -391,9 +388,10 @@ private slots:
         QCOMPARE(box.buttonCount, 1);
         QCOMPARE(box.modality, Qt::ApplicationModal);
         QVERIFY2(!box.details.isEmpty(), "the system's reason goes with the box");
-        QCOMPARE(window->Cycle().commandFlags, uint8_t(0));
+        QVERIFY(!window->Model().SetPending());
+        QCOMPARE(window->Model().Schedule().commandFlags, uint8_t(0));
         QCOMPARE(text->palette().color(text->foregroundRole()), QColor(255, 0, 0));
-        QTRY_VERIFY2(Find<QTimer>(*window, "TimerComand")->isActive(), "the tick restarts it");
+        QTRY_VERIFY2(window->Model().TicksRunning(), "the tick restarts them");
     }
 
     void successTextBreaksLine()
