@@ -95,7 +95,7 @@ private:
     SerialPort serial;
     NetworkPort network;
     MasterPort* active = &serial;
-    std::string name;          // the network port's, as given
-    std::string nameProblem;   // the parser's words for a malformed one
+    std::string name;         // the network port's, as given
+    std::string nameProblem;  // the parser's words for a malformed one
     int openError = 0;
 };

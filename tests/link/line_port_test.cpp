@@ -18,7 +18,7 @@ struct NameCase {
     Served served;
 };
 
-class LinePortNames : public ::testing::TestWithParam<NameCase> {};
+class LinePortNames : public ::testing::TestWithParam<NameCase> { };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LinePortNames,
                          ::testing::Values(NameCase{"Serial", Served::Serial},
@@ -43,8 +43,8 @@ TEST_P(LinePortNames, OpensTheNamedPortAndTheMasterReadsThroughIt)
     ASSERT_TRUE(port.Configure(9600, 2));
     EXPECT_EQ(port.IsNetwork(), served != Served::Serial);
     if (served != Served::Serial) {
-        EXPECT_EQ(port.NetworkKind(), served == Served::Rfc2217 ? NetworkKind::ComPortControl
-                                                                : NetworkKind::RawBytes);
+        EXPECT_EQ(port.NetworkKind(),
+                  served == Served::Rfc2217 ? NetworkKind::ComPortControl : NetworkKind::RawBytes);
         EXPECT_GT(port.RoundTrip().count(), 0);
     }
     EXPECT_STREQ(port.PortName(), name.c_str());
