@@ -7,8 +7,6 @@ const char* NetworkFailureWords(NetworkFailure failure)
     switch (failure) {
     case NetworkFailure::None:
         return "";
-    case NetworkFailure::MalformedName:
-        return "The network port's name is not valid.";
     case NetworkFailure::HostUnknown:
         return "The host name is not known; check its spelling or use its IP address.";
     case NetworkFailure::Refused:

@@ -7,7 +7,6 @@
 
 enum class NetworkFailure : uint8_t {
     None,
-    MalformedName,      // the port's name is not one the parser takes
     HostUnknown,        // the name lookup found no such host
     Refused,            // the host answered, but nothing listens on the port
     Unreachable,        // no route to the host or its network

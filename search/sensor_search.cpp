@@ -21,7 +21,7 @@ using ProbeReply = ModbusRtuMaster::ProbeReply;
 
 enum class Outcome { Nothing, Found, Gone };
 
-bool Interrupted(const SerialPort& port)
+bool Interrupted(const LinePort& port)
 {
     return port.Interrupt() != nullptr && port.Interrupt()->Raised();
 }
@@ -29,7 +29,7 @@ bool Interrupted(const SerialPort& port)
 // One run's state; the search object itself keeps only what outlives a run.
 class Sweep {
 public:
-    Sweep(SerialPort& port, ModbusRtuMaster& master, const SearchSettings& settings,
+    Sweep(LinePort& port, ModbusRtuMaster& master, const SearchSettings& settings,
           const SensorSearch::Found& found)
         : port(port)
         , master(master)
@@ -51,7 +51,7 @@ private:
     void Identify(const SensorSettings& guess);
     bool Reported(const SensorSettings& guess) const;
 
-    SerialPort& port;
+    LinePort& port;
     ModbusRtuMaster& master;
     const SearchSettings& settings;
     const SensorSearch::Found& found;
@@ -148,8 +148,7 @@ Outcome Sweep::TryGuess(const SensorSettings& guess, const MeasurementMap& reque
         }
     }
     reported.push_back(guess);
-    found({guess.address, guess.baudIndex, guess.parityIndex, 0, true,
-           SeveralDevicesText(guess.address, guess.baudIndex, guess.parityIndex)});
+    found({guess, 0, true, SeveralDevicesText(guess.address, guess.baudIndex, guess.parityIndex)});
     return Outcome::Found;
 }
 
@@ -179,14 +178,14 @@ void Sweep::Identify(const SensorSettings& guess)
         return;
     quietSince = Clock::now();
     reported.push_back(guess);
-    found({guess.address, guess.baudIndex, guess.parityIndex, profile, false,
+    found({guess, profile, false,
            DeviceText(guess.address, guess.baudIndex, guess.parityIndex, profile, slots, answered),
            slots, answered});
 }
 
 }  // namespace
 
-SensorSearch::SensorSearch(SerialPort& port, ModbusRtuMaster& master)
+SensorSearch::SensorSearch(LinePort& port, ModbusRtuMaster& master)
     : port(port)
     , master(master)
 {
@@ -223,8 +222,7 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
             const bool secondPlanned = pass == 0 && sweep.DevicesFound() == 0;
             if (progress) {
                 progress({done, secondPlanned ? 2 * sweepLength : (pass + 1) * sweepLength,
-                          order[i].baudIndex, order[i].parityIndex, order[i].address,
-                          secondsAfter[i] + (secondPlanned ? secondsAfter[0] : 0.0)});
+                          order[i], secondsAfter[i] + (secondPlanned ? secondsAfter[0] : 0.0)});
             }
             const Outcome outcome = sweep.TryGuess(order[i], request);
             ++done;

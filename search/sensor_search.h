@@ -5,8 +5,8 @@
 #pragma once
 
 #include "measurement_text.h"
+#include "line_port.h"
 #include "modbus_master.h"
-#include "serial_port.h"
 #include "search_order.h"
 #include "sensor_settings.h"
 
@@ -26,17 +26,12 @@ struct SearchSettings {
 struct SearchProgress {
     long done;     // probes made
     long planned;  // probes the search will make if nothing more is found
-    // What is being tried now.
-    int baudIndex;
-    int parityIndex;
-    int address;
+    SensorSettings tried;  // what is being tried now
     double secondsLeft;  // the answer and wire time of the probes still planned
 };
 
 struct FoundDevice {
-    int address;
-    int baudIndex;
-    int parityIndex;
+    SensorSettings settings;  // the address, baud rate and parity it answered at
     int profile;       // 0 when neither profile's reads succeed
     bool several;      // several devices answer at this address and settings
     std::string text;  // e.g. "Address 37, 19200 baud, Odd parity, profile 1: 21.500 1.000 -2.000"
@@ -54,7 +49,7 @@ public:
     using Found = std::function<void(const FoundDevice&)>;
 
     // The search runs on port, opening and closing it, and probes through master, which holds it.
-    SensorSearch(SerialPort& port, ModbusRtuMaster& master);
+    SensorSearch(LinePort& port, ModbusRtuMaster& master);
 
     // Holds the port, open, for the whole run and closes it before returning: when a device
     // is found and keepSearching is off, when every probe is made, when stop is set (checked
@@ -67,7 +62,7 @@ public:
     int OpenError() const { return openError; }
 
 private:
-    SerialPort& port;
+    LinePort& port;
     ModbusRtuMaster& master;
     int openError = 0;
 };

@@ -242,8 +242,6 @@ TEST_P(ComPortRefusal, ConfigureFailsWithinItsBoundAndSaysWhy)
     ASSERT_TRUE(server.Start());
     NetworkPort port;
     ASSERT_TRUE(port.Open(Local(NetworkKind::ComPortControl, server.Port())));
-    // The greeting's reply, where the script gives one, arrives before the requests.
-    std::this_thread::sleep_for(50ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(port.Configure(19200, evenParity));
     const long long took = MillisecondsSince(start);
