@@ -363,7 +363,7 @@ private:
     bool portFailed = false;
     int labelAskedFor = 0;
     CommissionLine line;
-    DirectionTeller teller{[this] { return line.DirectionInUse(); }, nullptr};
+    DirectionTeller teller{[this] { return DirectionWords(line.DirectionInUse()); }, nullptr};
     LineWorker worker;  // after line, which its jobs use, so it stops first
 };
 

@@ -55,7 +55,7 @@ int RunFind(const FindArguments& arguments)
     port.SetInterrupt(&SignalInterrupt());
     port.AllowConsole(arguments.force);
     port.ChooseDirection(arguments.direction);
-    DirectionTeller teller([&port] { return port.DirectionInUse(); }, nullptr);
+    DirectionTeller teller([&port] { return DirectionWords(port.DirectionInUse()); }, nullptr);
     if (TellsDirection(arguments.direction, false))
         master.SetTap(&teller);
     SensorSearch search(port, master);
@@ -81,18 +81,18 @@ int RunFind(const FindArguments& arguments)
     case SearchEnd::Found:
         return ExitDone;
     case SearchEnd::NothingFound:
-        ReportFailure(settings.path, SearchEndText(end, settings, search.OpenError()),
+        ReportFailure(settings.path, SearchEndText(end, settings, search.FailureReason()),
                       arguments.json);
         return ExitNoSensor;
     case SearchEnd::OpenFailed:
         // In the words read and set use, so a script sees one form for every command.
-        ReportFailure(settings.path, OpenFailureLine(settings.path, search.OpenError()),
+        ReportFailure(settings.path, OpenFailureLine(settings.path, port),
                       arguments.json);
         return ExitPortUnusable;
     case SearchEnd::PortGone:
     case SearchEnd::Stopped:
         break;
     }
-    ReportFailure(settings.path, SearchEndText(end, settings, search.OpenError()), arguments.json);
+    ReportFailure(settings.path, SearchEndText(end, settings, search.FailureReason()), arguments.json);
     return ExitPortUnusable;
 }

@@ -4,5 +4,8 @@
 
 #include <string>
 
-// The box's text and reason in one line, from the error SerialPort::OpenError keeps.
-std::string OpenFailureLine(const std::string& path, int error);
+class LinePort;
+
+// The box's text and reason in one line, from why the port last failed to open or to take
+// its settings.
+std::string OpenFailureLine(const std::string& path, const LinePort& port);

@@ -15,7 +15,8 @@ CommandCycle::CommandCycle(LineSelections selections, bool force, LineDirection 
                            bool verbose)
     : selections(std::move(selections))
     , dump(cycle.line.port)
-    , teller([this] { return cycle.line.port.DirectionInUse(); }, verbose ? &dump : nullptr)
+    , teller([this] { return LineWayWords(cycle.line.port, this->selections.present); },
+             verbose ? &dump : nullptr)
 {
     LinePort& port = cycle.line.port;
     cycle.line.UseInterrupt(SignalInterrupt());
@@ -51,8 +52,5 @@ LookOutcome FirstLook(CommandCycle& command)
 
 std::string PortFailureLine(const CommandCycle& command)
 {
-    const int error = command.cycle.line.port.OpenError();
-    const std::string path = PortPath(command.selections.portName);
-    return error != 0 ? OpenFailureLine(path, error)
-                      : MessageLine(CannotOpenText(path), ConfigureFailureReason);
+    return OpenFailureLine(PortPath(command.selections.portName), command.cycle.line.port);
 }

@@ -48,10 +48,9 @@ struct CommissionLine::Cycle {
     const std::atomic<bool> neverStop{false};
 
     std::string Path() const { return PortPath(portName); }
-    std::string PortFailure(int openError) const
+    std::string PortFailure() const
     {
-        return CannotOpenText(Path()) + ": " +
-            (openError != 0 ? OpenFailureReason(openError) : ConfigureFailureReason);
+        return CannotOpenText(Path()) + ": " + PortFailureReason(line.port);
     }
 };
 
@@ -124,8 +123,9 @@ PollResult CommissionLine::Search(const SensorSettings& first)
         });
     if (end == SearchEnd::OpenFailed || end == SearchEnd::PortGone) {
         result.portUnusable = true;
-        result.words = end == SearchEnd::OpenFailed ? cycle->PortFailure(search.OpenError())
-                                                    : SearchEndText(end, settings, 0);
+        result.words = end == SearchEnd::OpenFailed ? cycle->PortFailure()
+                                                    : SearchEndText(end, settings,
+                                                                    search.FailureReason());
     }
     return result;
 }
@@ -147,8 +147,9 @@ CheckResult CommissionLine::Check(const std::vector<SensorSettings>& probes)
         });
         if (end == SearchEnd::OpenFailed || end == SearchEnd::PortGone) {
             result.portUnusable = true;
-            result.words = end == SearchEnd::OpenFailed ? cycle->PortFailure(search.OpenError())
-                                                        : SearchEndText(end, settings, 0);
+            result.words = end == SearchEnd::OpenFailed ? cycle->PortFailure()
+                                                        : SearchEndText(end, settings,
+                                                                        search.FailureReason());
             return result;
         }
         // A check cut short has not shown the line clear.

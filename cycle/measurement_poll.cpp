@@ -4,6 +4,7 @@
 
 #include "measurement_read.h"
 #include "measurement_text.h"
+#include "network_line_words.h"
 #include "open_port_scope.h"
 #include "port_path.h"
 #include "sensor_profiles.h"
@@ -36,6 +37,7 @@ TickResult SensorLine::Poll(const std::string& portName, const SensorSettings& a
             ok = answered > 0;
             if (ok) {
                 text = MeasurementText(profile, slots, answered, LocaleDecimalSeparator());
+                result.lineNote = NetworkLineWords(port, at);
                 result.profile = profile;
                 result.registers = slots;
                 result.requestsAnswered = answered;

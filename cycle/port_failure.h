@@ -4,6 +4,8 @@
 
 #include <string>
 
+class LinePort;
+
 // The text of the "Error" box, naming the device path or the network name between double
 // quotes.
 std::string CannotOpenText(const std::string& path);
@@ -11,6 +13,12 @@ std::string CannotOpenText(const std::string& path);
 // The reason of a failed Open, from the errno SerialPort::OpenError keeps, or the refusal of the
 // system console.
 std::string OpenFailureReason(int error);
+// The reason of the port's last failed Open: the serial device's as above, or why the line
+// over the network could not be reached.
+std::string OpenFailureReason(const LinePort& port);
+// Why the port could not be used: the reason of its failed Open where it failed to open,
+// otherwise why it took no line settings (a server that refused or never acknowledged one).
+std::string PortFailureReason(const LinePort& port);
 
 // Why the system console is refused.
 inline constexpr const char* SystemConsoleReason =

@@ -48,11 +48,12 @@ bool SensorLine::OpenAndConfigure(const Widths& at, const std::string& path, std
         return false;
     }
     if (!port.Open(OpenablePath(path).c_str())) {
-        reason = OpenFailureReason(port.OpenError());
+        reason = OpenFailureReason(port);
         return false;
     }
     if (!port.Configure(BaudRates[at.baudIndex], ParityCodes[at.parityIndex])) {
-        reason = ConfigureFailureReason;
+        // A server that refused or never acknowledged a setting says which in its own words.
+        reason = PortFailureReason(port);
         return false;
     }
     // Parity and framing errors are told from here on, none from before this exchange.
@@ -62,6 +63,9 @@ bool SensorLine::OpenAndConfigure(const Widths& at, const std::string& path, std
 
 std::string SensorLine::FailureWords(const Widths& at, uint16_t address) const
 {
+    // "No reply" would send the technician to the sensor's wiring; the connection went.
+    if (port.IsNetwork() && port.LineGone())
+        return port.NetworkProblem();
     // Only reached after OpenAndConfigure, which has checked both indexes.
     return LineWords(
         master.Diagnosis(),

@@ -42,6 +42,9 @@ struct TickResult {
     bool answered = false;  // the poll's sensor answered; its text is green
     std::string measurement;
     std::string diagnosis;  // why the poll found no sensor; empty when it did
+    // What a line over the network did with the settings (network_line_words.h), told
+    // beneath a good reading in diagnosis's place; empty for a serial port.
+    std::string lineNote;
     // The registers behind a good poll's text: the map it read and how many of its requests
     // were answered.
     uint8_t profile = 0;

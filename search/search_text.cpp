@@ -88,7 +88,8 @@ std::string SeveralDevicesText(int address, int baudIndex, int parityIndex)
         std::to_string(address);
 }
 
-std::string SearchEndText(SearchEnd end, const SearchSettings& settings, int openError)
+std::string SearchEndText(SearchEnd end, const SearchSettings& settings,
+                          const std::string& failureReason)
 {
     switch (end) {
     case SearchEnd::Found:
@@ -97,10 +98,10 @@ std::string SearchEndText(SearchEnd end, const SearchSettings& settings, int ope
         return "Search stopped.";
     case SearchEnd::PortGone:
         if (HasNetworkScheme(settings.path))
-            return "The connection to \"" + settings.path + "\" was dropped mid-exchange.";
+            return "The line at \"" + settings.path + "\" was lost. " + failureReason;
         return "The port went away.";
     case SearchEnd::OpenFailed:
-        return CannotOpenText(settings.path) + ". " + OpenFailureReason(openError);
+        return CannotOpenText(settings.path) + ". " + failureReason;
     case SearchEnd::NothingFound:
         break;
     }

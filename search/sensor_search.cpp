@@ -7,6 +7,7 @@
 #include "line_interrupt.h"
 #include "measurement_read.h"
 #include "open_port_scope.h"
+#include "port_failure.h"
 #include "search_order.h"
 #include "search_text.h"
 #include "sensor_profiles.h"
@@ -18,6 +19,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using ProbeReply = ModbusRtuMaster::ProbeReply;
+
+// What the port's read bounds add for the network's round trip (network_port.h), which the
+// probes' own answer time must add too: nothing on a serial port, whose bound is the serial
+// one alone at every speed.
+unsigned RoundTripAllowance(const MasterPort& port)
+{
+    const unsigned serial = PortTimeouts::ForBaud(BaudRates[0]).readTotalConstant;
+    const unsigned bound = port.Timeouts().readTotalConstant;
+    return bound > serial ? bound - serial : 0;
+}
 
 enum class Outcome { Nothing, Found, Gone };
 
@@ -79,15 +90,19 @@ ProbeReply Sweep::Probe(int address, const MeasurementMap& request)
 {
     if (!port.AwaitSilence(FrameGap(baudIndex, parityIndex), quietSince))
         return ProbeReply::LineFailed;
+    // Over the network the answer comes a round trip later than the far line hears it: the
+    // technician's answer time is the sensor's, the network's is added as measured now.
+    const unsigned answerMilliseconds =
+        settings.answerMilliseconds + RoundTripAllowance(port);
     const ProbeReply reply =
         master.ProbeInputRegisters(static_cast<uint8_t>(address), request.firstRegister,
-                                 request.registersPerRequest, settings.answerMilliseconds);
+                                 request.registersPerRequest, answerMilliseconds);
     // A silent probe has heard nothing for the whole answer time, which already is the gap the
     // next request needs at every speed but the slowest with the shortest answer times. (Noise
     // it skipped could be more recent; too rare to cost every probe a wait.)
     quietSince = Clock::now();
     if (reply == ProbeReply::Silent)
-        quietSince -= std::chrono::milliseconds(settings.answerMilliseconds);
+        quietSince -= std::chrono::milliseconds(answerMilliseconds);
     return reply;
 }
 
@@ -195,9 +210,11 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
                             const Progress& progress, const Found& found)
 {
     openError = 0;
+    failureReason.clear();
     const OpenPortScope open(port);
     if (!port.Open(OpenablePath(settings.path).c_str())) {
         openError = port.OpenError();
+        failureReason = OpenFailureReason(port);
         return SearchEnd::OpenFailed;
     }
     const std::vector<SensorSettings> order =
@@ -221,8 +238,14 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
             // The second sweep is planned only as long as the first has found nothing.
             const bool secondPlanned = pass == 0 && sweep.DevicesFound() == 0;
             if (progress) {
+                // The round trip's allowance as measured by now, once for every probe still
+                // planned.
+                const double trip = RoundTripAllowance(port) / 1000.0;
+                const auto left = [&](size_t from) {
+                    return secondsAfter[from] + trip * static_cast<double>(order.size() - from);
+                };
                 progress({done, secondPlanned ? 2 * sweepLength : (pass + 1) * sweepLength,
-                          order[i], secondsAfter[i] + (secondPlanned ? secondsAfter[0] : 0.0)});
+                          order[i], left(i) + (secondPlanned ? left(0) : 0.0)});
             }
             const Outcome outcome = sweep.TryGuess(order[i], request);
             ++done;
@@ -234,6 +257,9 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
             }
             if (outcome == Outcome::Gone) {
                 end = SearchEnd::PortGone;
+                // A server that dropped the connection or refused a setting says which.
+                if (port.IsNetwork())
+                    failureReason = port.NetworkProblem();
                 break;
             }
             if (outcome == Outcome::Found && !settings.keepSearching) {

@@ -60,13 +60,19 @@ public:
 
     // errno of a failed open, for the reason text (cycle/port_failure.h has the words).
     int OpenError() const { return openError; }
+    // Why the last run could not open the port, or lost a line over the network: words for
+    // the technician, empty otherwise.
+    const std::string& FailureReason() const { return failureReason; }
 
 private:
     LinePort& port;
     ModbusRtuMaster& master;
     int openError = 0;
+    std::string failureReason;
 };
 
-// What the technician reads when a search ends: what happened, and for NothingFound what
-// was tried and what to check. Empty for Found: the devices listed say it.
-std::string SearchEndText(SearchEnd end, const SearchSettings& settings, int openError);
+// What the technician reads when a search ends: what happened, with the search's
+// FailureReason where it has one, and for NothingFound what was tried and what to check.
+// Empty for Found: the devices listed say it.
+std::string SearchEndText(SearchEnd end, const SearchSettings& settings,
+                          const std::string& failureReason);

@@ -35,7 +35,7 @@ void FindSearchJob::Start(const SearchSettings& settings, FindSearchReports& rep
             [&](const FoundDevice& device) {
                 report([device](FindSearchReports& r) { r.Found(device); });
             });
-        const std::string text = SearchEndText(end, settings, search.OpenError());
+        const std::string text = SearchEndText(end, settings, search.FailureReason());
         report([end, text](FindSearchReports& r) { r.Ended(end, text); });
     };
     jobs.Post(reports, work,

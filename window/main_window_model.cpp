@@ -223,7 +223,10 @@ void MainWindowModel::Answer(const ChangeNotice& notice)
 void MainWindowModel::ShowPoll(const MailboxTick& tick)
 {
     const TickResult& result = tick.result;
-    calls.Post([this, diagnosis = result.diagnosis, text = result.measurement,
+    // A good reading clears the words beneath it, but over the network they say what the far
+    // side did with the settings, which a technician must know to trust the reading.
+    calls.Post([this, diagnosis = result.answered ? result.lineNote : result.diagnosis,
+                text = result.measurement,
                 colour = result.answered ? MeasurementGreen : MeasurementRed,
                 reading = PollReading::Of(result, tick.taken.portName, tick.taken.present.address,
                                           std::chrono::system_clock::now())] {

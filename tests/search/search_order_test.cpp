@@ -96,7 +96,7 @@ TEST_P(NothingFoundTextTest, SaysWhatWasTried)
                   ", reading input registers 100 and then 0, each allowed 100 ms to answer. "
                   "Check the wiring and the sensor's power supply, try the A and B wires "
                   "swapped, or allow a longer answer time.",
-              SearchEndText(SearchEnd::NothingFound, settings, 0));
+              SearchEndText(SearchEnd::NothingFound, settings, ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -284,7 +284,7 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
     for (const FoundDevice& device : found)
         texts.push_back(device.text);
     EXPECT_EQ(c.found, texts);
-    const std::string endText = SearchEndText(end, settings, search.OpenError());
+    const std::string endText = SearchEndText(end, settings, search.FailureReason());
     EXPECT_EQ(c.endText, endText.substr(0, c.endText.size()));
     if (c.event == Event::PortBusy) {
         EXPECT_NE(std::string::npos, endText.find("Another program holds the port.")) << endText;

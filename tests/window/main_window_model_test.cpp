@@ -3,7 +3,9 @@
 // the takeover of a found device, the boxes' line breaks, and an exception in a tick
 // reaching the technician.
 #include "main_window_model.h"
+#include "network_failure.h"
 #include "port_path.h"
+#include "ser2net_server.h"
 #include "virtual_sensor.h"
 
 #include "record_file.h"
@@ -325,6 +327,47 @@ TEST_F(MainModel, TheDirectionReachesEveryUserOfTheLineAndItsWayIsToldAfterAPoll
     EXPECT_EQ(model.Port().DirectionChosen(), LineDirection::Adapter);
     EXPECT_EQ(view.directionStatus, "");
     model.Shutdown();
+}
+
+// A line over the network polled by the ticks: beneath a green reading the words say what
+// the far side did with the settings; a server gone gives its words beneath "No sensor", and
+// the polls connect again by themselves once it is back.
+TEST(MainModelNetwork, ANetworkLineIsToldBeneathItsReadingsAndPolledAgainAfterItsServerWasGone)
+{
+    VirtualSensor sensor({});
+    ASSERT_TRUE(sensor.Start());
+    const struct {
+        bool rfc2217;
+        const char* told;
+    } kinds[] = {{true, "RFC 2217: the far side was set to 9600 baud, Even parity"},
+                 {false, "Raw TCP: the gateway's own baud rate and parity hold"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.told);
+        Ser2netServer server(sensor.DevicePath(), kind.rfc2217);
+        ASSERT_TRUE(server.Start());
+        RecordingView view;
+        TestCalls calls;
+        MainWindowModel model{view, calls};
+        view.port = server.Url();
+        model.Start();
+        const auto polled = [&](TextColour colour, const std::string& beneath) {
+            model.TickNow();
+            return calls.RunUntil([&] {
+                return view.shown[0].colour == colour && view.shown[1].text.starts_with(beneath);
+            });
+        };
+        EXPECT_TRUE(polled(MeasurementGreen, kind.told)) << view.shown[1].text;
+        EXPECT_EQ(view.shown[0].text.substr(0, 10), "21.500    ");
+
+        server.Stop();
+        EXPECT_TRUE(polled(MeasurementRed, NetworkFailureWords(NetworkFailure::Refused)))
+            << view.shown[1].text;
+        EXPECT_EQ(view.shown[0].text, "No sensor");
+
+        ASSERT_TRUE(server.Start());
+        EXPECT_TRUE(polled(MeasurementGreen, kind.told)) << view.shown[1].text;
+        model.Shutdown();
+    }
 }
 
 TEST_F(MainModel, ATickRunsOnTheLineWithTheSelectionsOfItsStart)

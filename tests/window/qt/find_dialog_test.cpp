@@ -205,7 +205,7 @@ private slots:
         // The longest status, whole, in whatever font stands in for Tahoma.
         auto* status = Find<QLabel>(*dialog, "findStatusText");
         const QString nothing = QString::fromStdString(
-            SearchEndText(SearchEnd::NothingFound, {MissingPort, 3, 1, 247, 1000}, 0));
+            SearchEndText(SearchEnd::NothingFound, {MissingPort, 3, 1, 247, 1000}, ""));
         const QRect needed = QFontMetrics(status->font())
                                  .boundingRect(status->contentsRect(), Qt::TextWordWrap, nothing);
         QVERIFY2(needed.height() <= status->contentsRect().height(),
