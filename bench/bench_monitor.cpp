@@ -19,7 +19,7 @@
 #include <memory>
 #include <thread>
 
-#include "form_monitor.h"
+#include "monitor_window.h"
 #include "frame_ring.h"
 #include "line_worker.h"
 #include "measurement_read.h"
@@ -88,9 +88,9 @@ struct Figures {
 // given, is open for all of it.
 Figures Watch(TimedApplication& app, const FrameRing& ring, double seconds, bool monitorOpen)
 {
-    std::unique_ptr<FormMonitor> monitor;
+    std::unique_ptr<MonitorWindow> monitor;
     if (monitorOpen) {
-        monitor = std::make_unique<FormMonitor>(nullptr, 1.0, ring);
+        monitor = std::make_unique<MonitorWindow>(nullptr, 1.0, ring);
         monitor->show();
     }
     app.processEvents();

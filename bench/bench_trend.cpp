@@ -6,7 +6,7 @@
 //
 //   bench-trend [WIDTH HEIGHT [REPAINTS]]   (1920 1080 30 unless given; QT_QPA_PLATFORM=offscreen
 //                                            needs no display)
-#include "form_trend.h"
+#include "trend_window.h"
 #include "trend_canvas.h"
 #include "trend_readings.h"
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     std::printf("samples %zu, held %.2f MB, resident growth %.2f MB\n", samples.Count(),
                 samples.Bytes() / double(1 << 20), ResidentMegabytes() - before);
 
-    FormTrend trend(nullptr, 1.0, samples);
+    TrendWindow trend(nullptr, 1.0, samples);
     trend.show();
     TrendCanvas& canvas = trend.Canvas();
     // The canvas at the size asked, the row of controls above it.

@@ -65,11 +65,9 @@ struct LineOptions {
     {
         SensorSettings line = fallback;
         if (Given(baudOption))
-            line.baudIndex = static_cast<int>(std::find(BaudRates.begin(), BaudRates.end(), baud) -
-                                              BaudRates.begin());
+            line.baudIndex = *BaudIndexOf(baud);
         if (Given(parityOption))
-            // The check accepts any case but leaves the text as typed.
-            line.parityIndex = ParityIndexes().at(LowerCase(parity));
+            line.parityIndex = *ParityIndexOf(parity);
         if (Given(addressOption))
             line.address = address;
         return line;
@@ -319,10 +317,9 @@ int main(int argc, char** argv)
         commission.plan.arrival = arrival;
         SensorSettings line = arrival;
         if (newBaudOption->count() > 0)
-            line.baudIndex = static_cast<int>(
-                std::find(BaudRates.begin(), BaudRates.end(), newBaud) - BaudRates.begin());
+            line.baudIndex = *BaudIndexOf(newBaud);
         if (newParityOption->count() > 0)
-            line.parityIndex = ParityIndexes().at(LowerCase(newParity));
+            line.parityIndex = *ParityIndexOf(newParity);
         commission.plan.newBaudIndex = line.baudIndex;
         commission.plan.newParityIndex = line.parityIndex;
         if (countOption->count() > 0)

@@ -29,7 +29,7 @@ std::optional<Range> RangeOf(const std::string& item)
 
 bool IsBaudRate(unsigned baud)
 {
-    return std::find(BaudRates.begin(), BaudRates.end(), baud) != BaudRates.end();
+    return BaudIndexOf(baud).has_value();
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ SearchSpace SpaceOf(const std::vector<std::string>& bauds, const std::vector<std
         }
     }
     for (const std::string& item : parities)
-        add(space.parityIndexes, ParityIndexes().at(LowerCase(item)));
+        add(space.parityIndexes, *ParityIndexOf(item));
     for (const std::string& item : addresses) {
         const Range range = *RangeOf(item);
         for (unsigned address = range.first; address <= range.last; ++address)

@@ -2,8 +2,7 @@
 #include "setting_words.h"
 
 #include "sensor_profiles.h"
-
-#include <cctype>
+#include "setting_text.h"
 
 unsigned BaudOf(const SensorSettings& line)
 {
@@ -13,18 +12,4 @@ unsigned BaudOf(const SensorSettings& line)
 std::string ParityWord(int parityIndex)
 {
     return LowerCase(ParityNames.at(static_cast<std::size_t>(parityIndex)));
-}
-
-std::string LowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-const std::map<std::string, int>& ParityIndexes()
-{
-    static const std::map<std::string, int> indexes{{"none", 0}, {"n", 0},   {"even", 1},
-                                                    {"e", 1},    {"odd", 2}, {"o", 2}};
-    return indexes;
 }

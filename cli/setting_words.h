@@ -3,8 +3,8 @@
 #pragma once
 
 #include "sensor_settings.h"
+#include "setting_text.h"
 
-#include <map>
 #include <string>
 
 // The baud rate of the settings' index, as a number.
@@ -12,9 +12,3 @@ unsigned BaudOf(const SensorSettings& line);
 
 // The parity as the command line spells it: "none", "even" or "odd".
 std::string ParityWord(int parityIndex);
-
-// ASCII letters in lower case; the command line takes settings in either case.
-std::string LowerCase(std::string text);
-
-// Parity words and letters as the command line takes them (lower case), to list indexes.
-const std::map<std::string, int>& ParityIndexes();

@@ -21,17 +21,8 @@ CycleMailbox::TickStart CycleMailbox::Take()
     return {selections, std::exchange(setRequested, false)};
 }
 
-void CycleMailbox::Report(const CycleState& state)
+bool CycleMailbox::SetPending() const
 {
     std::lock_guard lock(mutex);
-    reported = state;
-}
-
-CycleState CycleMailbox::State() const
-{
-    std::lock_guard lock(mutex);
-    CycleState state = reported;
-    if (setRequested)
-        state.commandFlags |= CycleSchedule::SetRequested;
-    return state;
+    return setRequested;
 }

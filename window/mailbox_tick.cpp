@@ -6,27 +6,11 @@ MailboxTick RunMailboxTick(CycleMailbox& mailbox, TickCycle& cycle, const Change
     const CycleMailbox::TickStart start = mailbox.Take();
     if (start.setRequested)
         cycle.schedule.RequestSet();
-    MailboxTick tick{start.selections, {}};
-    try {
-        tick.result = cycle.Tick(start.selections, answer);
-    } catch (...) {
-        ReportCycleState(mailbox, cycle);
-        throw;
-    }
-    ReportCycleState(mailbox, cycle);
-    return tick;
+    return {start.selections, cycle.Tick(start.selections, answer)};
 }
 
-void PostFoundProfile(LineWorker& worker, CycleMailbox& mailbox, TickCycle& cycle, int profile)
+void PostFoundProfile(LineWorker& worker, TickCycle& cycle, int profile)
 {
-    worker.Post([&mailbox, &cycle, profile = static_cast<uint8_t>(profile)] {
-        cycle.schedule.UseProfile(profile);
-        ReportCycleState(mailbox, cycle);
-    });
-}
-
-void ReportCycleState(CycleMailbox& mailbox, const TickCycle& cycle)
-{
-    const CycleSchedule& s = cycle.schedule;
-    mailbox.Report({s.commandFlags, s.sensorProfile, s.presenceCount, s.tickCount});
+    worker.Post(
+        [&cycle, profile = static_cast<uint8_t>(profile)] { cycle.schedule.UseProfile(profile); });
 }

@@ -1,5 +1,5 @@
 // A tick as both windows run it on the line's thread: the selections and the Set request
-// the window left in the mailbox at its start, and the cycle's state reported back.
+// the window left in the mailbox at its start.
 #pragma once
 
 #include "cycle_mailbox.h"
@@ -12,11 +12,8 @@ struct MailboxTick {
     TickResult result;
 };
 
-// The state is reported also when the tick throws, before the exception goes on.
 MailboxTick RunMailboxTick(CycleMailbox& mailbox, TickCycle& cycle, const ChangeAnswer& answer);
-// On the line's thread, after anything that moved the cycle's state.
-void ReportCycleState(CycleMailbox& mailbox, const TickCycle& cycle);
 // A device the search found becomes the cycle's sensor through a job of its own on the
 // line's thread. Jobs go before ticks: posted before the ticks resume, the next tick already
 // polls with its profile.
-void PostFoundProfile(LineWorker& worker, CycleMailbox& mailbox, TickCycle& cycle, int profile);
+void PostFoundProfile(LineWorker& worker, TickCycle& cycle, int profile);

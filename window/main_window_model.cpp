@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <utility>
 
 namespace {
@@ -112,15 +113,24 @@ void MainWindowModel::TickNow()
     worker->TickNow();
 }
 
-void MainWindowModel::TicksSwitched(bool on)
+void MainWindowModel::SwitchTicks(bool on)
 {
+    // A dialog holds the line for its jobs; the ticks come back when it closes.
+    ticksRunning = on && lineDialog == LineDialog::None;
     if (!worker)
         return;
-    // A dialog holds the line for its jobs; the ticks come back when it closes.
-    if (on && lineDialog == LineDialog::None)
+    if (ticksRunning)
         worker->ResumeCadence();
     else
         worker->PauseCadence();
+}
+
+CycleSchedule MainWindowModel::Schedule()
+{
+    std::promise<CycleSchedule> copy;
+    std::future<CycleSchedule> copied = copy.get_future();
+    worker->Post([this, &copy] { copy.set_value(cycle->schedule); });
+    return copied.get();
 }
 
 bool MainWindowModel::LineDialogOpening(LineDialog dialog)
@@ -189,7 +199,7 @@ void MainWindowModel::FindClosed(const FoundDevice* used)
     for (MainAddress field : {MainAddress::Current, MainAddress::New})
         view.SetAddressValue(field, used->address);
     SelectionsChanged();
-    PostFoundProfile(*worker, mailbox, *cycle, used->profile);
+    PostFoundProfile(*worker, *cycle, used->profile);
 }
 
 void MainWindowModel::Refit()
@@ -208,12 +218,6 @@ bool MainWindowModel::KeyCloses(MainKey key)
         return true;
     }
     return false;
-}
-
-void MainWindowModel::SwitchTicks(bool on)
-{
-    view.SwitchTicks(on);
-    TicksSwitched(on);
 }
 
 void MainWindowModel::RunTick()

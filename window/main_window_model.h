@@ -73,10 +73,6 @@ public:
     // Shows the words beside the direction list (direction_choice.h).
     virtual void ShowDirectionStatus(const std::string& words) = 0;
 
-    // Shows whether the ticks run on the view's own switch, if it has one (Qt: TimerComand,
-    // whose changes from elsewhere come back through TicksSwitched).
-    virtual void SwitchTicks(bool on) = 0;
-
     // The system's file dialog for the record of readings, opened at offered; asks nothing
     // of a file that exists, as an existing record is continued. Empty when cancelled.
     virtual std::string ChooseRecordFile(const std::string& offered) = 0;
@@ -114,8 +110,10 @@ public:
     void SetClicked();
     // A tick at once, after whatever job is under way, and the cadence on again.
     void TickNow();
-    // The view's switch of the ticks changed; the ticks stay off while Find is open.
-    void TicksSwitched(bool on);
+    // The ticks' switch: off holds the cadence until TickNow or a dialog's close turns it on
+    // again; while a dialog holds the line, the ticks stay off either way.
+    void SwitchTicks(bool on);
+    bool TicksRunning() const { return ticksRunning; }
     // The Find button: the settings a search starts from, with the ticks paused until the
     // dialog closes; nothing while a dialog that uses the line is open.
     std::optional<SearchSettings> FindOpening();
@@ -141,8 +139,11 @@ public:
     // Whether key closes the window: Escape does not, as in main windows on both systems.
     static bool KeyCloses(MainKey key);
 
-    // What the cycle held when its last tick ended, with a Set request the next tick takes.
-    CycleState Cycle() const { return mailbox.State(); }
+    // A copy of the cycle's schedule, taken on the line's thread once the job under way
+    // there has ended; nothing the window draws needs it, so no tick pays for it.
+    CycleSchedule Schedule();
+    // Whether a Set waits for the next tick to take it.
+    bool SetPending() const { return mailbox.SetPending(); }
     LineWorker& Worker() { return *worker; }
     SerialPort& Port() { return cycle->line.port; }
     ModbusRtuMaster& Master() { return cycle->line.master; }
@@ -173,8 +174,6 @@ private:
     void Answer(const ChangeNotice& notice);
     // On the line's thread: a poll's text, words and reading handed to the window's thread.
     void ShowPoll(const MailboxTick& tick);
-    // The ticks on or off, on the view's switch and on the line's thread.
-    void SwitchTicks(bool on);
     // A dialog that holds the line opens: the ticks pause (a tick under way finishes first,
     // so the dialog's job is the next on the line's thread). False while one is open.
     bool LineDialogOpening(LineDialog dialog);
@@ -201,6 +200,7 @@ private:
     std::unique_ptr<TickCycle> cycle;
     std::unique_ptr<LineWorker> worker;
     LineDialog lineDialog = LineDialog::None;
+    bool ticksRunning = false;
     std::string measurement;
     TextColour measurementColour{0, 0, 0};
     bool measurementShown = false;

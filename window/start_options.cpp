@@ -5,9 +5,8 @@
 #include "decimal_text.h"
 #include "main_layout.h"
 #include "sensor_profiles.h"
+#include "setting_text.h"
 
-#include <algorithm>
-#include <cctype>
 #include <climits>
 
 namespace {
@@ -24,27 +23,10 @@ std::optional<int> Decimal(const std::string& text)
     return static_cast<int>(read.value);
 }
 
-std::optional<int> BaudIndexOf(const std::string& text)
+std::optional<int> BaudIndexOfText(const std::string& text)
 {
     const std::optional<int> rate = Decimal(text);
-    const auto found = std::ranges::find(BaudRates, static_cast<std::uint32_t>(rate.value_or(0)));
-    if (!rate || found == BaudRates.end())
-        return std::nullopt;
-    return static_cast<int>(found - BaudRates.begin());
-}
-
-std::optional<int> ParityIndexOf(const std::string& text)
-{
-    std::string word;
-    for (const unsigned char c : text)
-        word += static_cast<char>(std::tolower(c));
-    for (int i = 0; i < static_cast<int>(ParityNames.size()); ++i) {
-        std::string name = ParityNames[static_cast<std::size_t>(i)];
-        std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (word == name || word == name.substr(0, 1))
-            return i;
-    }
-    return std::nullopt;
+    return rate ? BaudIndexOf(static_cast<unsigned>(*rate)) : std::nullopt;
 }
 
 // Takes one option's value into options; false when the value is not one it takes.
@@ -63,7 +45,8 @@ bool Take(const std::string& option, const std::string& value, StartOptions& opt
         options.address = address;
         return true;
     }
-    const std::optional<int> index = option == "--baud" ? BaudIndexOf(value) : ParityIndexOf(value);
+    const std::optional<int> index =
+        option == "--baud" ? BaudIndexOfText(value) : ParityIndexOf(value);
     if (index)
         (option == "--baud" ? options.baudIndex : options.parityIndex) = index;
     return index.has_value();

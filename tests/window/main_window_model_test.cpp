@@ -65,7 +65,6 @@ struct RecordingView : MainWindowView {
     std::vector<std::string> boxes;
     std::vector<std::string> exceptions;
     std::string directionStatus = "never shown";
-    bool ticking = false;
     bool throwOnSelect = false;
 
     std::string PortNameText() override { return port; }
@@ -102,11 +101,6 @@ struct RecordingView : MainWindowView {
     }
     void ShowException(const std::string& what) override { exceptions.push_back(what); }
     void ShowDirectionStatus(const std::string& words) override { directionStatus = words; }
-    void SwitchTicks(bool on) override
-    {
-        ticking = on;
-        events.push_back(on ? "ticks on" : "ticks off");
-    }
     std::string ChooseRecordFile(const std::string& offered) override
     {
         offers.push_back(offered);
@@ -204,13 +198,13 @@ TEST_F(MainModel, BoxesGetLineBreaksAndSettingsTheCycleChangedGoToTheMailbox)
 TEST_F(MainModel, FindPausesTheTicksFromTheCurrentGroupAndAFoundDeviceTakesBothGroups)
 {
     model.Start();
-    EXPECT_TRUE(view.ticking);
+    EXPECT_TRUE(model.TicksRunning());
     view.lists[0] = 4;
     view.addresses[0] = 12;
 
     const std::optional<SearchSettings> settings = model.FindOpening();
     ASSERT_TRUE(settings);
-    EXPECT_FALSE(view.ticking);
+    EXPECT_FALSE(model.TicksRunning());
     EXPECT_EQ(settings->first, (SensorSettings{12, 4, 1}));
     EXPECT_EQ(settings->path, PortPath("ttyNONE9"));
     EXPECT_FALSE(model.FindOpening()) << "one dialog at a time";
@@ -219,12 +213,13 @@ TEST_F(MainModel, FindPausesTheTicksFromTheCurrentGroupAndAFoundDeviceTakesBothG
     const FoundDevice device{17, 1, 2, 2, false, ""};
     model.FindClosed(&device);
     EXPECT_FALSE(model.FindOpen());
-    // The settings first, the ticks last: the next tick polls with the device's.
-    EXPECT_EQ(view.events, (std::vector<std::string>{"list 0=1", "list 1=1", "list 2=2",
-                                                      "list 3=2", "address 0=17", "address 1=17",
-                                                      "ticks on"}));
-    EXPECT_TRUE(calls.RunUntil([&] { return model.Cycle().sensorProfile == 2; }));
-    EXPECT_EQ(model.Cycle().presenceCount, CycleSchedule::PresenceAfterGoodPoll);
+    // The next tick polls with the device's settings and profile.
+    EXPECT_EQ(view.events,
+              (std::vector<std::string>{"list 0=1", "list 1=1", "list 2=2", "list 3=2",
+                                        "address 0=17", "address 1=17"}));
+    EXPECT_TRUE(model.TicksRunning());
+    EXPECT_TRUE(calls.RunUntil([&] { return model.Schedule().sensorProfile == 2; }));
+    EXPECT_EQ(model.Schedule().presenceCount, CycleSchedule::PresenceAfterGoodPoll);
 }
 
 TEST_F(MainModel, TheTicksComeBackAfterFindWhateverTheTakeoverMeets)
@@ -232,14 +227,14 @@ TEST_F(MainModel, TheTicksComeBackAfterFindWhateverTheTakeoverMeets)
     model.Start();
     ASSERT_TRUE(model.FindOpening());
     model.FindClosed(nullptr);
-    EXPECT_TRUE(view.ticking);
-    EXPECT_EQ(model.Cycle().sensorProfile, 0);
+    EXPECT_TRUE(model.TicksRunning());
+    EXPECT_EQ(model.Schedule().sensorProfile, 0);
 
     ASSERT_TRUE(model.FindOpening());
     view.throwOnSelect = true;
     const FoundDevice device{5, 3, 1, 1, false, ""};
     EXPECT_THROW(model.FindClosed(&device), std::runtime_error);
-    EXPECT_TRUE(view.ticking);
+    EXPECT_TRUE(model.TicksRunning());
     EXPECT_FALSE(model.FindOpen());
 }
 
@@ -258,7 +253,7 @@ TEST_F(MainModel, OneDialogHoldsTheLineAtATimeAndTheTicksComeBackWhenItCloses)
 
     const std::optional<CommissionPlan> plan = model.CommissionOpening();
     ASSERT_TRUE(plan);
-    EXPECT_FALSE(view.ticking);
+    EXPECT_FALSE(model.TicksRunning());
     EXPECT_TRUE(model.CommissionOpen());
     EXPECT_EQ(plan->portName, "ttyLINE3");
     EXPECT_EQ(plan->arrival, (SensorSettings{247, 4, 0}));
@@ -271,11 +266,11 @@ TEST_F(MainModel, OneDialogHoldsTheLineAtATimeAndTheTicksComeBackWhenItCloses)
     model.FindClosed(nullptr);
     // A tick asked for goes after the dialog's job; the cadence stays off.
     model.TickNow();
-    EXPECT_FALSE(view.ticking);
+    EXPECT_FALSE(model.TicksRunning());
     EXPECT_TRUE(model.CommissionOpen());
 
     model.CommissionClosed();
-    EXPECT_TRUE(view.ticking);
+    EXPECT_TRUE(model.TicksRunning());
     EXPECT_FALSE(model.CommissionOpen());
 
     // The new address left at the arrival one, as a window starts: the plan begins at 1.
@@ -289,10 +284,10 @@ TEST_F(MainModel, OneDialogHoldsTheLineAtATimeAndTheTicksComeBackWhenItCloses)
     ASSERT_TRUE(model.FindOpening());
     EXPECT_FALSE(model.CommissionOpening());
     model.CommissionClosed();
-    EXPECT_FALSE(view.ticking);
+    EXPECT_FALSE(model.TicksRunning());
     EXPECT_TRUE(model.FindOpen());
     model.FindClosed(nullptr);
-    EXPECT_TRUE(view.ticking);
+    EXPECT_TRUE(model.TicksRunning());
 }
 
 // An exception that escapes the line's thread is the application's box, and the line's
@@ -336,9 +331,9 @@ TEST_F(MainModel, ATickRunsOnTheLineWithTheSelectionsOfItsStart)
 {
     model.Start();
     model.TickNow();
-    EXPECT_TRUE(calls.RunUntil([&] { return model.Cycle().tickCount >= 1; }));
+    EXPECT_TRUE(calls.RunUntil([&] { return model.Schedule().tickCount >= 1; }));
     model.SetClicked();
-    EXPECT_EQ(model.Cycle().commandFlags, CycleSchedule::SetRequested);
+    EXPECT_TRUE(model.SetPending());
     // The Set runs at a tick: the port is missing, so the box says it cannot be opened.
     model.TickNow();
     EXPECT_TRUE(calls.RunUntil([&] { return !view.boxes.empty(); }));
@@ -443,8 +438,8 @@ TEST_F(MainModelRecord, AFullDiskEndsTheRecordInWordsAndThePollsGoOn)
                   ": No space left on device. Recording has stopped.",
               view.recordWords);
     EXPECT_EQ(1u, RowsOnDisk());  // the filler's row alone
-    const CycleState before = model.Cycle();
-    EXPECT_TRUE(calls.RunUntil([&] { return model.Cycle().tickCount != before.tickCount; }));
+    const uint8_t before = model.Schedule().tickCount;
+    EXPECT_TRUE(calls.RunUntil([&] { return model.Schedule().tickCount != before; }));
     EXPECT_TRUE(view.exceptions.empty());
 }
 

@@ -230,20 +230,10 @@ void MainWindow::CreateControls()
     const std::vector<const LayoutRow<MainId>*> chain = MainTabChain();
     for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(findChild<QWidget*>(chain[i - 1]->name), findChild<QWidget*>(chain[i]->name));
-
-    TimerComand = new QTimer(this);
-    TimerComand->setObjectName("TimerComand");
-    // The cadence's figures: the line's thread takes the interval from here and keeps the
-    // time, to the millisecond, itself.
-    TimerComand->setTimerType(Qt::PreciseTimer);
-    TimerComand->setInterval(CycleSchedule::Interval);
 }
 
 void MainWindow::FillAndStart()
 {
-    cadenceSwitch = TimerComand->bindableActive().addNotifier(
-        [this] { model.TicksSwitched(TimerComand->isActive()); });
-
     portList->AddPortsPresent();
     if (portList->count() > 0)
         portList->setCurrentIndex(0);
@@ -285,18 +275,17 @@ void MainWindow::CloseAndShutDown()
 {
     // The dialog first, while the worker, the calls and the port it uses still exist; and
     // the switch, whose timer goes after the worker.
-    if (FormFind* dialog = std::exchange(formFind, nullptr)) {
+    if (FindDialog* dialog = std::exchange(findDialog, nullptr)) {
         dialog->disconnect(this);
         delete dialog;
     }
-    if (FormCommission* dialog = std::exchange(formCommission, nullptr)) {
+    if (CommissionDialog* dialog = std::exchange(commissionDialog, nullptr)) {
         dialog->disconnect(this);
         delete dialog;
     }
-    cadenceSwitch = QPropertyNotifier();
     model.Shutdown();
-    delete formMonitor;  // reads the ring, which goes before the window's children do
-    delete formTrend;    // reads the model's samples, likewise
+    delete monitorWindow;  // reads the ring, which goes before the window's children do
+    delete trendWindow;    // reads the model's samples, likewise
 }
 
 void MainWindow::OpenFind()
@@ -304,10 +293,10 @@ void MainWindow::OpenFind()
     const std::optional<SearchSettings> settings = model.FindOpening();
     if (!settings)
         return;
-    formFind = new FormFind(this, scale, *settings, model.Worker(), calls, model.Port(),
-                            model.Master());
-    connect(formFind, &QDialog::finished, this, &MainWindow::FindClosed);
-    formFind->open();
+    findDialog =
+        new FindDialog(this, scale, *settings, model.Worker(), calls, model.Port(), model.Master());
+    connect(findDialog, &QDialog::finished, this, &MainWindow::FindClosed);
+    findDialog->open();
 }
 
 void MainWindow::OpenCommission()
@@ -315,15 +304,15 @@ void MainWindow::OpenCommission()
     const std::optional<CommissionPlan> plan = model.CommissionOpening();
     if (!plan)
         return;
-    formCommission =
-        new FormCommission(this, scale, *plan, model.Worker(), calls, &model.Frames());
-    connect(formCommission, &QDialog::finished, this, &MainWindow::CommissionClosed);
-    formCommission->open();
+    commissionDialog =
+        new CommissionDialog(this, scale, *plan, model.Worker(), calls, &model.Frames());
+    connect(commissionDialog, &QDialog::finished, this, &MainWindow::CommissionClosed);
+    commissionDialog->open();
 }
 
 void MainWindow::CommissionClosed()
 {
-    std::exchange(formCommission, nullptr)->deleteLater();
+    std::exchange(commissionDialog, nullptr)->deleteLater();
     model.CommissionClosed();
 }
 
@@ -341,25 +330,25 @@ void BringForward(QWidget* window)
 
 void MainWindow::OpenMonitor()
 {
-    if (!formMonitor) {
-        formMonitor = new FormMonitor(this, scale, model.Frames());
-        formMonitor->setAttribute(Qt::WA_DeleteOnClose);
+    if (!monitorWindow) {
+        monitorWindow = new MonitorWindow(this, scale, model.Frames());
+        monitorWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
-    BringForward(formMonitor);
+    BringForward(monitorWindow);
 }
 
 void MainWindow::OpenTrend()
 {
-    if (!formTrend) {
-        formTrend = new FormTrend(this, scale, model.Trend());
-        formTrend->setAttribute(Qt::WA_DeleteOnClose);
+    if (!trendWindow) {
+        trendWindow = new TrendWindow(this, scale, model.Trend());
+        trendWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
-    BringForward(formTrend);
+    BringForward(trendWindow);
 }
 
 void MainWindow::FindClosed(int result)
 {
-    FormFind* dialog = std::exchange(formFind, nullptr);
+    FindDialog* dialog = std::exchange(findDialog, nullptr);
     dialog->deleteLater();
     model.FindClosed(result == QDialog::Accepted ? &dialog->Chosen() : nullptr);
 }
@@ -475,14 +464,6 @@ void MainWindow::ShowDirectionStatus(const std::string& words)
 void MainWindow::ShowException(const std::string& what)
 {
     TApplication::ShowException(QString::fromLocal8Bit(what));
-}
-
-void MainWindow::SwitchTicks(bool on)
-{
-    if (on)
-        TimerComand->start();
-    else
-        TimerComand->stop();
 }
 
 std::string MainWindow::ChooseRecordFile(const std::string& offered)

@@ -3,17 +3,16 @@
 // (main_window_model.h); the window creates the controls, forwards their events and draws.
 #pragma once
 
-#include "form_commission.h"
-#include "form_find.h"
-#include "form_monitor.h"
-#include "form_trend.h"
+#include "commission_dialog.h"
+#include "find_dialog.h"
+#include "monitor_window.h"
+#include "trend_window.h"
 #include "main_layout.h"
 #include "main_window_model.h"
 #include "start_options.h"
 #include "window_thread_calls.h"
 
 #include <QFont>
-#include <QProperty>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,7 +22,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class QTimer;
 
 class MainWindow : public QWidget, public MainWindowView {
     Q_OBJECT
@@ -48,8 +46,6 @@ public:
     void OpenTrend();
 
     MainWindowModel& Model() { return model; }
-    // What the cycle held when its last tick ended, with a Set request the next tick takes.
-    CycleState Cycle() const { return model.Cycle(); }
 
     std::string PortNameText() override;
     int ListIndex(MainList list) override;
@@ -64,8 +60,6 @@ public:
                      const std::string& details) override;
     void ShowException(const std::string& what) override;
     void ShowDirectionStatus(const std::string& words) override;
-    // The window's one switch of the cadence, through TimerComand.
-    void SwitchTicks(bool on) override;
     std::string ChooseRecordFile(const std::string& offered) override;
     void ShowRecord(const std::string& buttonText, const std::string& words) override;
 
@@ -105,21 +99,16 @@ private:
     QPushButton* monitorButton = nullptr;
     QPushButton* recordButton = nullptr;
     QLabel* recordText = nullptr;  // whether readings are recorded and where
-    QPointer<FormMonitor> formMonitor;  // while the monitor is open
+    QPointer<MonitorWindow> monitorWindow;  // while the monitor is open
     QPushButton* trendButton = nullptr;
-    QPointer<FormTrend> formTrend;  // while the trend is open
-    FormFind* formFind = nullptr;  // while the dialog is open
-    FormCommission* formCommission = nullptr;  // while the dialog is open
+    QPointer<TrendWindow> trendWindow;             // while the trend is open
+    FindDialog* findDialog = nullptr;              // while the dialog is open
+    CommissionDialog* commissionDialog = nullptr;  // while the dialog is open
     QLabel* measurementText = nullptr;
     QLabel* infoText = nullptr;
     QLabel* diagnosisText = nullptr;  // why there is no sensor, beneath the measurement
     QComboBox* directionList = nullptr;
     QLabel* directionInUseText = nullptr;  // which way the port went
-    // Not the clock of the ticks, which the line's thread keeps, but their switch: the
-    // cadence runs while it is active, whoever starts or stops it. Its own timeouts go
-    // nowhere.
-    QTimer* TimerComand = nullptr;
-    QPropertyNotifier cadenceSwitch;
 
     WindowThreadCalls calls;
     MainWindowModel model{*this, calls};

@@ -33,8 +33,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
                                                      ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&classes);
     try {
-        MainWindow FormMain(Arguments());
-        FormMain.Show(showCommand);
+        MainWindow window(Arguments());
+        window.Show(showCommand);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
             // The keys go to the window they were typed in: the main window, the Find dialog

@@ -50,7 +50,6 @@ public:
     void ShowException(const std::string& what) override;
     void ShowDirectionStatus(const std::string& words) override;
     // The line's thread keeps the ticks' time; the window has no switch to show.
-    void SwitchTicks(bool) override { }
     std::string ChooseRecordFile(const std::string& offered) override;
     void ShowRecord(const std::string& buttonText, const std::string& words) override;
 

@@ -1,7 +1,7 @@
 // The whole tool against a virtual sensor on a real pseudo-terminal, driven through the
 // window as a technician would: type the sensor's path, watch the measurements come,
 // give it a new address with "Set".
-#include "form_monitor.h"
+#include "monitor_window.h"
 #include "message_box_closer.h"
 #include "main_window.h"
 #include "virtual_sensor.h"
@@ -137,7 +137,7 @@ private slots:
         auto* text = window.findChild<QLabel*>("measurementText");
         auto* words = window.findChild<QLabel*>("diagnosisText");
         QTest::mouseClick(window.findChild<QPushButton*>("monitorButton"), Qt::LeftButton);
-        auto* monitor = window.findChild<FormMonitor*>("FormMonitor");
+        auto* monitor = window.findChild<MonitorWindow*>("MonitorWindow");
         QVERIFY(monitor != nullptr);
         auto* rows = monitor->findChild<QTreeWidget*>("ListMonitorFrames");
         const QString measured =

@@ -2,7 +2,7 @@
 // (tests/window/trend_readings.h: warming and cooling, a spike now and then, ten minutes
 // without a sensor, a new address), the whole day shown, the cursor on the afternoon.
 // scripts/screenshot runs it under Xvfb.
-#include "form_trend.h"
+#include "trend_window.h"
 #include "trend_canvas.h"
 #include "trend_readings.h"
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     TrendSamples samples;
     // From 08:00 one day to 08:00 the next, so the axis shows where the day changes.
     AddDay(samples, TrendTestStart, 86'400);
-    FormTrend trend(nullptr, 1.0, samples);
+    TrendWindow trend(nullptr, 1.0, samples);
     trend.resize(900, 600);
     trend.show();
     if (!QTest::qWaitForWindowExposed(&trend)) {

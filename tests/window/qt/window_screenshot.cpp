@@ -3,8 +3,8 @@
 // in. scripts/screenshot runs it under Xvfb. Given a second file, it also takes the "Find
 // sensor" dialog once it has found that sensor, and given a third the "Commission" dialog as
 // it opens, for checking their looks at any resolution.
-#include "form_commission.h"
-#include "form_find.h"
+#include "commission_dialog.h"
+#include "find_dialog.h"
 #include "main_window.h"
 #include "virtual_sensor.h"
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         return 0;
 
     window.findChild<QPushButton*>("findButton")->click();
-    auto* dialog = window.findChild<FormFind*>();
+    auto* dialog = window.findChild<FindDialog*>();
     auto* found = dialog->findChild<QListWidget*>("findFoundList");
     deadline.setRemainingTime(5000);
     while (found->count() == 0 && !deadline.hasExpired())
@@ -79,10 +79,10 @@ int main(int argc, char** argv)
     // The search ends before the dialog goes, and only then may another dialog take the line.
     dialog->reject();
     deadline.setRemainingTime(5000);
-    while (window.findChild<FormFind*>() && !deadline.hasExpired())
+    while (window.findChild<FindDialog*>() && !deadline.hasExpired())
         QTest::qWait(50);
     window.findChild<QPushButton*>("commissionButton")->click();
-    auto* commission = window.findChild<FormCommission*>();
+    auto* commission = window.findChild<CommissionDialog*>();
     QTest::qWait(200);
     if (!commission || !commission->grab().save(QString::fromLocal8Bit(argv[3]))) {
         std::fprintf(stderr, "no picture of the dialog in %s\n", argv[3]);

@@ -19,15 +19,15 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 
-class FormCommission : public QDialog, private CommissionDialogView {
+class CommissionDialog : public QDialog, private CommissionDialogView {
     Q_OBJECT
 
 public:
     // defaults name the port and fill the plan; the run's line jobs go to worker, their
     // results come back through calls, and their frames go to tap.
-    FormCommission(QWidget* parent, double scale, const CommissionPlan& defaults,
-                   LineWorker& worker, WindowThreadCalls& calls, LineTap* tap);
-    ~FormCommission() override;
+    CommissionDialog(QWidget* parent, double scale, const CommissionPlan& defaults,
+                     LineWorker& worker, WindowThreadCalls& calls, LineTap* tap);
+    ~CommissionDialog() override;
 
     // Close, the close box and Escape: the run stops, and the dialog closes once its job has
     // ended and the sensor under way is recorded.

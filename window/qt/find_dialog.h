@@ -18,16 +18,16 @@ class QPushButton;
 class QSpinBox;
 class QLabel;
 
-class FormFind : public QDialog, private FindDialogView {
+class FindDialog : public QDialog, private FindDialogView {
     Q_OBJECT
 
 public:
     // Starts the search at once. settings names the port and the current group's line
     // settings; its answer time and keepSearching are the dialog's. port is the line's own,
     // used only in jobs on worker.
-    FormFind(QWidget* parent, double scale, const SearchSettings& settings, LineWorker& worker,
-             WindowThreadCalls& calls, SerialPort& port, ModbusRtuMaster& master);
-    ~FormFind() override;
+    FindDialog(QWidget* parent, double scale, const SearchSettings& settings, LineWorker& worker,
+               WindowThreadCalls& calls, SerialPort& port, ModbusRtuMaster& master);
+    ~FindDialog() override;
 
     // The device the technician chose with "Use"; meaningful once the dialog was accepted.
     const FoundDevice& Chosen() const { return model.Chosen(); }

@@ -12,11 +12,11 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 
-class FormMonitor : public QDialog {
+class MonitorWindow : public QDialog {
     Q_OBJECT
 
 public:
-    FormMonitor(QWidget* parent, double scale, const FrameRing& ring);
+    MonitorWindow(QWidget* parent, double scale, const FrameRing& ring);
 
     // Every row as one line of text, as Copy all and Save give it.
     QString AllText() const;

@@ -12,11 +12,11 @@ class QPushButton;
 class QTimer;
 class TrendCanvas;
 
-class FormTrend : public QDialog {
+class TrendWindow : public QDialog {
     Q_OBJECT
 
 public:
-    FormTrend(QWidget* parent, double scale, const TrendSamples& samples);
+    TrendWindow(QWidget* parent, double scale, const TrendSamples& samples);
 
     TrendModel& Model() { return model; }
     TrendCanvas& Canvas() { return *canvas; }

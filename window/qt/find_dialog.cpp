@@ -1,5 +1,5 @@
 // The Qt dialog's controls, made from the shared table; the model decides what they show.
-#include "form_find.h"
+#include "find_dialog.h"
 
 #include "find_dialog_layout.h"
 #include "find_search_job.h"
@@ -27,9 +27,9 @@ const LayoutRow<FindId>& LaidOut(FindId id)
 
 }  // namespace
 
-FormFind::FormFind(QWidget* parent, double scale, const SearchSettings& settings,
-                   LineWorker& worker, WindowThreadCalls& calls, SerialPort& port,
-                   ModbusRtuMaster& master)
+FindDialog::FindDialog(QWidget* parent, double scale, const SearchSettings& settings,
+                       LineWorker& worker, WindowThreadCalls& calls, SerialPort& port,
+                       ModbusRtuMaster& master)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -40,9 +40,9 @@ FormFind::FormFind(QWidget* parent, double scale, const SearchSettings& settings
     model.Start();
 }
 
-FormFind::~FormFind() = default;
+FindDialog::~FindDialog() = default;
 
-QPushButton* FormFind::AddButton(const LayoutRow<FindId>& laidOut, double scale)
+QPushButton* FindDialog::AddButton(const LayoutRow<FindId>& laidOut, double scale)
 {
     auto* button = new QPushButton(laidOut.text, this);
     button->setObjectName(laidOut.name);
@@ -51,9 +51,9 @@ QPushButton* FormFind::AddButton(const LayoutRow<FindId>& laidOut, double scale)
     return button;
 }
 
-void FormFind::CreateControls(double scale)
+void FindDialog::CreateControls(double scale)
 {
-    setObjectName("FormFind");
+    setObjectName("FindDialog");
     setWindowTitle(FindCaption);
     // A dialog is a window of its own and takes no font from the main window by itself.
     if (parentWidget())
@@ -106,29 +106,29 @@ void FormFind::CreateControls(double scale)
     connect(findStopButton, &QPushButton::clicked, this, [this] { model.StopOrSearchAgain(); });
     connect(findUseButton, &QPushButton::clicked, this,
             [this] { model.Use(findFoundList->currentRow()); });
-    connect(findCloseButton, &QPushButton::clicked, this, &FormFind::reject);
+    connect(findCloseButton, &QPushButton::clicked, this, &FindDialog::reject);
 
     const std::vector<const LayoutRow<FindId>*> chain = FindTabChain();
     for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(findChild<QWidget*>(chain[i - 1]->name), findChild<QWidget*>(chain[i]->name));
 }
 
-void FormFind::reject()
+void FindDialog::reject()
 {
     model.Close();
 }
 
-int FormFind::AnswerMilliseconds()
+int FindDialog::AnswerMilliseconds()
 {
     return findAnswerTimeField->value();
 }
 
-bool FormFind::KeepSearching()
+bool FindDialog::KeepSearching()
 {
     return findKeepSearchingBox->isChecked();
 }
 
-void FormFind::ShowButtons(const FindButtons& buttons)
+void FindDialog::ShowButtons(const FindButtons& buttons)
 {
     findStopButton->setText(QString::fromStdString(buttons.stopText));
     findStopButton->setEnabled(buttons.stopEnabled);
@@ -136,33 +136,33 @@ void FormFind::ShowButtons(const FindButtons& buttons)
     findCloseButton->setEnabled(buttons.closeEnabled);
 }
 
-void FormFind::ShowStatus(const std::string& text)
+void FindDialog::ShowStatus(const std::string& text)
 {
     findStatusText->setText(QString::fromStdString(text));
 }
 
-void FormFind::ShowProgress(int maximum, int value)
+void FindDialog::ShowProgress(int maximum, int value)
 {
     findProgress->setRange(0, maximum);
     findProgress->setValue(value);
 }
 
-void FormFind::ClearFound()
+void FindDialog::ClearFound()
 {
     findFoundList->clear();
 }
 
-void FormFind::AddFound(const std::string& text)
+void FindDialog::AddFound(const std::string& text)
 {
     findFoundList->addItem(QString::fromStdString(text));
 }
 
-void FormFind::SelectFound(int row)
+void FindDialog::SelectFound(int row)
 {
     findFoundList->setCurrentRow(row);
 }
 
-void FormFind::Finish(bool used)
+void FindDialog::Finish(bool used)
 {
     done(used ? QDialog::Accepted : QDialog::Rejected);
 }

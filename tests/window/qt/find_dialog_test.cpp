@@ -2,7 +2,7 @@
 // taken over into the window, Stop and "Search again", a port that cannot be opened, the
 // polls held back while the search has the line, and closing it at any moment without
 // touching a tick.
-#include "form_find.h"
+#include "find_dialog.h"
 #include "message_box_closer.h"
 #include "modbus_master.h"
 #include "serial_port.h"
@@ -43,10 +43,10 @@ void TypePort(MainWindow& window, const std::string& path)
     QTest::keyClicks(port, QString::fromStdString(path));
 }
 
-FormFind* OpenFind(MainWindow& window)
+FindDialog* OpenFind(MainWindow& window)
 {
     QTest::mouseClick(Find<QPushButton>(window, "findButton"), Qt::LeftButton);
-    return window.findChild<FormFind*>();
+    return window.findChild<FindDialog*>();
 }
 
 // Every request that reaches the sensor's line, at any speed, whoever it is for.
@@ -140,7 +140,7 @@ bool AwaitMoment(const RequestWatch& watch, int withinMs)
 
 }  // namespace
 
-class FormFindTest : public QObject {
+class FindDialogTest : public QObject {
     Q_OBJECT
 
 private:
@@ -170,7 +170,7 @@ private slots:
         MainWindow window;
         Show(window);
         TypePort(window, MissingPort);
-        FormFind* dialog = OpenFind(window);
+        FindDialog* dialog = OpenFind(window);
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QString("Find sensor"));
         QVERIFY(dialog->isModal());
@@ -189,8 +189,8 @@ private slots:
         Find<QListWidget>(*dialog, "findFoundList");
 
         // Every control inside the dialog, none over another, every text whole.
-        const QList<QWidget*> controls = dialog->findChildren<QWidget*>(
-            QRegularExpression("^find"), Qt::FindDirectChildrenOnly);
+        const QList<QWidget*> controls =
+            dialog->findChildren<QWidget*>(QRegularExpression("^find"), Qt::FindDirectChildrenOnly);
         QCOMPARE(controls.size(), 9);
         for (QWidget* control : controls) {
             QVERIFY2(dialog->rect().contains(control->geometry()),
@@ -210,8 +210,7 @@ private slots:
                                  .boundingRect(status->contentsRect(), Qt::TextWordWrap, nothing);
         QVERIFY2(needed.height() <= status->contentsRect().height(),
                  qPrintable(QString("%1 of %2").arg(needed.height()).arg(status->height())));
-        QTRY_COMPARE(Find<QPushButton>(*dialog, "findStopButton")->text(),
-                     QString("Search again"));
+        QTRY_COMPARE(Find<QPushButton>(*dialog, "findStopButton")->text(), QString("Search again"));
         QTest::mouseClick(Find<QPushButton>(*dialog, "findCloseButton"), Qt::LeftButton);
     }
 
@@ -239,11 +238,10 @@ private slots:
         MainWindow window;
         Show(window);
         TypePort(window, path);
-        FormFind* dialog = OpenFind(window);
+        FindDialog* dialog = OpenFind(window);
 
         auto* status = Find<QLabel>(*dialog, "findStatusText");
-        QTRY_COMPARE(Find<QPushButton>(*dialog, "findStopButton")->text(),
-                     QString("Search again"));
+        QTRY_COMPARE(Find<QPushButton>(*dialog, "findStopButton")->text(), QString("Search again"));
         QVERIFY2(status->text().startsWith(
                      QString("Can not open serial port \"%1\". ").arg(path.c_str())),
                  qPrintable(status->text()));
@@ -275,18 +273,17 @@ private slots:
         TypePort(window, sensor.DevicePath());
         // The first poll at 9600 baud goes unanswered and turns the detector to profile 2,
         // so only taking the profile found over brings the green measurements at once.
-        QTRY_VERIFY_WITH_TIMEOUT(window.Cycle().sensorProfile == 2, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Model().Schedule().sensorProfile == 2, 3000);
 
         const size_t beforeSearch = log.Count();
-        FormFind* dialog = OpenFind(window);
+        FindDialog* dialog = OpenFind(window);
         auto* list = Find<QListWidget>(*dialog, "findFoundList");
         QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 5000);
         QCOMPARE(list->item(0)->text(),
                  QString("Address 1, 19200 baud, Even parity, profile 1: 21.500 1.000 -2.000"));
         QCOMPARE(list->currentRow(), 0);
         QVERIFY(Find<QPushButton>(*dialog, "findUseButton")->isEnabled());
-        QTRY_COMPARE(Find<QPushButton>(*dialog, "findStopButton")->text(),
-                     QString("Search again"));
+        QTRY_COMPARE(Find<QPushButton>(*dialog, "findStopButton")->text(), QString("Search again"));
         QCOMPARE(Find<QLabel>(*dialog, "findStatusText")->text(),
                  QString("Select a device and press Use."));
 
@@ -302,7 +299,7 @@ private slots:
         QTest::qWait(1300);
         QCOMPARE(log.Count(), heard.size());
 
-        QPointer<FormFind> watched(dialog);
+        QPointer<FindDialog> watched(dialog);
         QTest::mouseClick(Find<QPushButton>(*dialog, "findUseButton"), Qt::LeftButton);
         QTRY_VERIFY(watched.isNull());
         for (const char* name : {"baudList", "newBaudList"})
@@ -314,8 +311,8 @@ private slots:
 
         // The detector as after a good poll with the profile found, so the first poll asks
         // the sensor's own registers and shows green.
-        QTRY_COMPARE(window.Cycle().sensorProfile, 1);
-        QCOMPARE(window.Cycle().presenceCount, 5);
+        QTRY_COMPARE(window.Model().Schedule().sensorProfile, 1);
+        QCOMPARE(window.Model().Schedule().presenceCount, 5);
         QTRY_VERIFY_WITH_TIMEOUT(log.Count() > heard.size(), 1500);
         QCOMPARE(log.Heard()[heard.size()], (SensorRequest{1, 4, 100, 2, {}}));
         auto* text = Find<QLabel>(window, "measurementText");
@@ -337,7 +334,7 @@ private slots:
         Show(window);
         TypePort(window, sensor.DevicePath());
 
-        FormFind* dialog = OpenFind(window);
+        FindDialog* dialog = OpenFind(window);
         auto* stop = Find<QPushButton>(*dialog, "findStopButton");
         auto* status = Find<QLabel>(*dialog, "findStatusText");
         auto* progress = Find<QProgressBar>(*dialog, "findProgress");
@@ -362,7 +359,7 @@ private slots:
         QVERIFY2(leftAt20Ms * 2 < leftAt100Ms,
                  qPrintable(QString("%1 s, %2 s").arg(leftAt20Ms).arg(leftAt100Ms)));
 
-        QPointer<FormFind> watched(dialog);
+        QPointer<FindDialog> watched(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 1000);
         SerialPort other;
@@ -384,7 +381,7 @@ private slots:
         auto window = std::make_unique<MainWindow>();
         Show(*window);
         TypePort(*window, sensor.DevicePath());
-        FormFind* dialog = OpenFind(*window);
+        FindDialog* dialog = OpenFind(*window);
         QTRY_VERIFY(Find<QProgressBar>(*dialog, "findProgress")->value() >= 2);
 
         bool windowWholeThen = false;
@@ -452,7 +449,7 @@ private slots:
         if (tickInFlight)
             QVERIFY(AwaitMoment(watch, 3000));
 
-        FormFind* dialog = OpenFind(window);
+        FindDialog* dialog = OpenFind(window);
         QVERIFY(dialog);
         Clock::time_point closedAt{};
         connect(dialog, &QDialog::finished, [&closedAt] { closedAt = Clock::now(); });
@@ -488,9 +485,9 @@ private slots:
         window.Model().SetMeasurement("", MeasurementRed);
         QTRY_COMPARE_WITH_TIMEOUT(text->text(), measured, 2500);
         QCOMPARE(text->palette().color(text->foregroundRole()), QColor(0, 128, 0));
-        QCOMPARE(window.Cycle().presenceCount, 5);
+        QCOMPARE(window.Model().Schedule().presenceCount, 5);
     }
 };
 
-QTEST_MAIN(FormFindTest)
-#include "form_find_test.moc"
+QTEST_MAIN(FindDialogTest)
+#include "find_dialog_test.moc"

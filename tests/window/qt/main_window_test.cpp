@@ -71,14 +71,14 @@ QString FocusedControl()
 
 }  // namespace
 
-class FormMainTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<MainWindow> window;
 
     // The timer stays off in tests that run ticks themselves, so none comes on its own.
-    void StopTicks() { Find<QTimer>(*window, "TimerComand")->stop(); }
+    void StopTicks() { window->Model().SwitchTicks(false); }
 
     void ShowActive()
     {
@@ -106,7 +106,7 @@ private slots:
         // Before the loop has run: no tick yet.
         QCOMPARE(window->windowTitle(), QString("Tarnwell"));
         QCOMPARE(window->objectName(), QString("mainWindow"));
-        QCOMPARE(window->Cycle().tickCount, 0);
+        QCOMPARE(window->Model().Schedule().tickCount, 0);
 
         auto* port = Find<QComboBox>(*window, "portList");
         QVERIFY(port->isEditable());
@@ -143,10 +143,7 @@ private slots:
         QCOMPARE(Find<QLabel>(*window, "infoText")->text(),
                  QString("Modbus RTU\nSetup Tool\ntarnwell.example"));
 
-        auto* timer = Find<QTimer>(*window, "TimerComand");
-        QVERIFY(timer->isActive());
-        QCOMPARE(timer->interval(), 100);
-        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+        QVERIFY(window->Model().TicksRunning());
     }
 
     void layout_data()
@@ -270,9 +267,7 @@ private slots:
             QCOMPARE(frame->palette().color(QPalette::Disabled, role),
                      frame->palette().color(QPalette::Active, role));
         QVERIFY(Find<QLabel>(*window, "measurementText")->font().bold());
-        QVERIFY(Find<QLabel>(*window, "measurementText")
-                    ->geometry()
-                    .intersects(frame->geometry()));
+        QVERIFY(Find<QLabel>(*window, "measurementText")->geometry().intersects(frame->geometry()));
     }
 
     // Whatever font stands in for Tahoma, no text loses its end.
@@ -311,8 +306,8 @@ private slots:
         }
         // Every word the direction's row can show stays within its label.
         auto* way = Find<QLabel>(*window, "directionInUseText");
-        for (DirectionWay inUse : {DirectionWay::DriverRts, DirectionWay::TimedRts,
-                                   DirectionWay::RtsMissing}) {
+        for (DirectionWay inUse :
+             {DirectionWay::DriverRts, DirectionWay::TimedRts, DirectionWay::RtsMissing}) {
             const QString words =
                 QString::fromStdString(DirectionStatus(LineDirection::Rts, inUse));
             window->ShowDirectionStatus(words.toStdString());
@@ -354,13 +349,10 @@ private slots:
     {
         ShowActive();
         Find<QComboBox>(*window, "portList")->setFocus();
-        const QStringList expected{"findButton",           "commissionButton",
-                                   "baudList",     "parityList",
-                                   "addressField",      "newBaudList",
-                                   "newParityList",   "newAddressField",
-                                   "setButton",            "recordButton",
-                                   "directionList",
-                                   "portList"};
+        const QStringList expected{"findButton",    "commissionButton", "baudList",
+                                   "parityList",    "addressField",     "newBaudList",
+                                   "newParityList", "newAddressField",  "setButton",
+                                   "recordButton",  "directionList",    "portList"};
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -379,7 +371,7 @@ private slots:
         auto* set = Find<QPushButton>(*window, "setButton");
         QTest::mouseClick(set, Qt::LeftButton);
         QTest::mouseClick(set, Qt::LeftButton);
-        QCOMPARE(window->Cycle().commandFlags, uint8_t(CycleSchedule::SetRequested));
+        QVERIFY(window->Model().SetPending());
         QCOMPARE(FocusedControl(), QString("setButton"));
 
         MessageBoxCloser closer;
@@ -396,16 +388,17 @@ private slots:
         QCOMPARE(box.buttonCount, 1);
         QCOMPARE(box.modality, Qt::ApplicationModal);
         QVERIFY2(!box.details.isEmpty(), "the system's reason goes with the box");
-        QCOMPARE(window->Cycle().commandFlags, uint8_t(0));
+        QVERIFY(!window->Model().SetPending());
+        QCOMPARE(window->Model().Schedule().commandFlags, uint8_t(0));
         QCOMPARE(text->palette().color(text->foregroundRole()), QColor(255, 0, 0));
-        QTRY_VERIFY2(Find<QTimer>(*window, "TimerComand")->isActive(), "the tick restarts it");
+        QTRY_VERIFY2(window->Model().TicksRunning(), "the tick restarts them");
     }
 
     void successTextBreaksLine()
     {
         MessageBoxCloser closer;
         window->Model().ShowMessage("Success.\rPlease power off and power on the sensor.",
-                            "Parameters updated", MessageIcon::Information, "");
+                                    "Parameters updated", MessageIcon::Information, "");
         QCOMPARE(closer.shown.size(), 1);
         QCOMPARE(closer.shown[0].text,
                  QString("Success.\nPlease power off and power on the sensor."));
@@ -550,5 +543,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FormMainTest)
-#include "form_main_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

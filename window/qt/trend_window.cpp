@@ -1,5 +1,5 @@
 // The Qt trend: a row of controls above the canvas; the model decides, the canvas paints.
-#include "form_trend.h"
+#include "trend_window.h"
 
 #include "layout_scale.h"
 #include "message_box.h"
@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-FormTrend::FormTrend(QWidget* parent, double scale, const TrendSamples& samples)
+TrendWindow::TrendWindow(QWidget* parent, double scale, const TrendSamples& samples)
     : QDialog(parent, Qt::Window)
     , samples(samples)
     , model(samples, LocaleDecimalSeparator())
@@ -23,9 +23,9 @@ FormTrend::FormTrend(QWidget* parent, double scale, const TrendSamples& samples)
     TimerTrend->start();
 }
 
-void FormTrend::CreateControls(double scale)
+void TrendWindow::CreateControls(double scale)
 {
-    setObjectName("FormTrend");
+    setObjectName("TrendWindow");
     setWindowTitle(TrendCaption);
     if (parentWidget())
         setFont(parentWidget()->font());
@@ -56,8 +56,8 @@ void FormTrend::CreateControls(double scale)
         Pull();
         canvas->update();
     });
-    addButton("trendSavePictureButton", TrendSavePictureText, &FormTrend::SavePictureClick);
-    addButton("trendSaveDataButton", TrendSaveDataText, &FormTrend::SaveDataClick);
+    addButton("trendSavePictureButton", TrendSavePictureText, &TrendWindow::SavePictureClick);
+    addButton("trendSaveDataButton", TrendSaveDataText, &TrendWindow::SaveDataClick);
     controls->addStretch();
 
     canvas = new TrendCanvas(this, model, scale);
@@ -69,11 +69,11 @@ void FormTrend::CreateControls(double scale)
     TimerTrend = new QTimer(this);
     TimerTrend->setObjectName("TimerTrend");
     TimerTrend->setInterval(TrendRefreshMilliseconds);
-    connect(TimerTrend, &QTimer::timeout, this, &FormTrend::Pull);
+    connect(TimerTrend, &QTimer::timeout, this, &TrendWindow::Pull);
     Pull();
 }
 
-void FormTrend::Pull()
+void TrendWindow::Pull()
 {
     trendResumeButton->setEnabled(model.Paused());
     const int64_t newest = samples.Empty() ? 0 : samples.Back().ms;
@@ -84,12 +84,12 @@ void FormTrend::Pull()
     canvas->update();
 }
 
-bool FormTrend::SavePictureTo(const QString& path) const
+bool TrendWindow::SavePictureTo(const QString& path) const
 {
     return canvas->grab().save(path, "PNG");
 }
 
-bool FormTrend::SaveDataTo(const QString& path) const
+bool TrendWindow::SaveDataTo(const QString& path) const
 {
     QFile file(path);
     const std::string text = samples.CsvText();
@@ -98,7 +98,7 @@ bool FormTrend::SaveDataTo(const QString& path) const
         static_cast<qint64>(text.size());
 }
 
-void FormTrend::SavePictureClick()
+void TrendWindow::SavePictureClick()
 {
     const QString path = QFileDialog::getSaveFileName(
         this, TrendSavePictureCaption, TrendPictureFileName, "PNG pictures (*.png);;All files (*)");
@@ -107,7 +107,7 @@ void FormTrend::SavePictureClick()
                          path.toStdString());
 }
 
-void FormTrend::SaveDataClick()
+void TrendWindow::SaveDataClick()
 {
     const QString path = QFileDialog::getSaveFileName(this, TrendSaveDataCaption, TrendDataFileName,
                                                       "CSV files (*.csv);;All files (*)");

@@ -1,7 +1,7 @@
 // The Qt trend's pixels: each series' colour, the shaded gap and the mark for a value that
 // is not finite lie where the model's picture puts them, at several resolutions; the
 // window opens from the main window and saves while the samples keep coming.
-#include "form_trend.h"
+#include "trend_window.h"
 #include "trend_canvas.h"
 #include "main_window.h"
 
@@ -25,7 +25,7 @@ QColor Colour(TextColour colour)
 
 }  // namespace
 
-class FormTrendTest : public QObject {
+class TrendWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -42,7 +42,7 @@ private slots:
         QFETCH(double, scale);
         TrendSamples samples;
         AddTenMinutes(samples);
-        FormTrend trend(nullptr, scale, samples);
+        TrendWindow trend(nullptr, scale, samples);
         trend.show();
         QVERIFY(QTest::qWaitForWindowExposed(&trend));
         TrendCanvas& canvas = trend.Canvas();
@@ -102,7 +102,7 @@ private slots:
         qputenv("TZ", "UTC0");
         TrendSamples samples;
         AddTenMinutes(samples);
-        FormTrend trend(nullptr, 1.0, samples);
+        TrendWindow trend(nullptr, 1.0, samples);
         trend.show();
         QVERIFY(QTest::qWaitForWindowExposed(&trend));
         QTest::keyClick(&trend.Canvas(), Qt::Key_Left);
@@ -139,8 +139,8 @@ private slots:
         QCOMPARE(button->text(), QString("&Trend..."));
         button->click();
         button->click();
-        QCOMPARE(window.findChildren<FormTrend*>().size(), qsizetype(1));
-        FormTrend* trend = window.findChild<FormTrend*>();
+        QCOMPARE(window.findChildren<TrendWindow*>().size(), qsizetype(1));
+        TrendWindow* trend = window.findChild<TrendWindow*>();
         QVERIFY(trend->isVisible());
         QVERIFY(!trend->isModal());
         trend->resize(trend->width() + 100, trend->height() + 50);
@@ -148,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FormTrendTest)
-#include "form_trend_test.moc"
+QTEST_MAIN(TrendWindowTest)
+#include "trend_window_test.moc"

@@ -1,6 +1,6 @@
 // The Qt monitor only draws the rows the shared model keeps: the tree's items follow the
 // model's, appended at the end and dropped from the top.
-#include "form_monitor.h"
+#include "monitor_window.h"
 
 #include "layout_scale.h"
 #include "message_box.h"
@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-FormMonitor::FormMonitor(QWidget* parent, double scale, const FrameRing& ring)
+MonitorWindow::MonitorWindow(QWidget* parent, double scale, const FrameRing& ring)
     : QDialog(parent, Qt::Window)
     , rows(ring, std::chrono::steady_clock::now())
 {
@@ -27,9 +27,9 @@ FormMonitor::FormMonitor(QWidget* parent, double scale, const FrameRing& ring)
     TimerMonitor->start();
 }
 
-void FormMonitor::CreateControls(double scale)
+void MonitorWindow::CreateControls(double scale)
 {
-    setObjectName("FormMonitor");
+    setObjectName("MonitorWindow");
     setWindowTitle(MonitorCaption);
     if (parentWidget())
         setFont(parentWidget()->font());
@@ -47,7 +47,7 @@ void FormMonitor::CreateControls(double scale)
     ListMonitorFrames->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     auto* buttons = new QHBoxLayout;
-    const auto addButton = [&](const char* name, const char* text, void (FormMonitor::*click)()) {
+    const auto addButton = [&](const char* name, const char* text, void (MonitorWindow::*click)()) {
         auto* button = new QPushButton(text, this);
         button->setObjectName(name);
         button->setAutoDefault(false);
@@ -56,10 +56,10 @@ void FormMonitor::CreateControls(double scale)
         return button;
     };
     monitorPauseButton =
-        addButton("monitorPauseButton", rows.PauseButtonText(), &FormMonitor::PauseClick);
-    addButton("monitorClearButton", MonitorClearText, &FormMonitor::ClearClick);
-    addButton("monitorCopyButton", MonitorCopyText, &FormMonitor::CopyClick);
-    addButton("monitorSaveButton", MonitorSaveText, &FormMonitor::SaveClick);
+        addButton("monitorPauseButton", rows.PauseButtonText(), &MonitorWindow::PauseClick);
+    addButton("monitorClearButton", MonitorClearText, &MonitorWindow::ClearClick);
+    addButton("monitorCopyButton", MonitorCopyText, &MonitorWindow::CopyClick);
+    addButton("monitorSaveButton", MonitorSaveText, &MonitorWindow::SaveClick);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -69,10 +69,10 @@ void FormMonitor::CreateControls(double scale)
     TimerMonitor = new QTimer(this);
     TimerMonitor->setObjectName("TimerMonitor");
     TimerMonitor->setInterval(RefreshMilliseconds);
-    connect(TimerMonitor, &QTimer::timeout, this, &FormMonitor::Pull);
+    connect(TimerMonitor, &QTimer::timeout, this, &MonitorWindow::Pull);
 }
 
-void FormMonitor::Pull()
+void MonitorWindow::Pull()
 {
     const std::size_t added = rows.Pull();
     // Rows added and dropped again in the same pull never become items.
@@ -92,12 +92,12 @@ void FormMonitor::Pull()
         ListMonitorFrames->scrollToBottom();
 }
 
-QString FormMonitor::AllText() const
+QString MonitorWindow::AllText() const
 {
     return QString::fromStdString(rows.AllText());
 }
 
-bool FormMonitor::SaveTo(const QString& path) const
+bool MonitorWindow::SaveTo(const QString& path) const
 {
     QFile file(path);
     const QByteArray text = AllText().toUtf8();
@@ -105,7 +105,7 @@ bool FormMonitor::SaveTo(const QString& path) const
         file.write(text) == text.size();
 }
 
-void FormMonitor::PauseClick()
+void MonitorWindow::PauseClick()
 {
     rows.SetPaused(!rows.Paused());
     monitorPauseButton->setText(rows.PauseButtonText());
@@ -117,18 +117,18 @@ void FormMonitor::PauseClick()
     }
 }
 
-void FormMonitor::ClearClick()
+void MonitorWindow::ClearClick()
 {
     ListMonitorFrames->clear();
     rows.Clear();
 }
 
-void FormMonitor::CopyClick()
+void MonitorWindow::CopyClick()
 {
     QApplication::clipboard()->setText(AllText());
 }
 
-void FormMonitor::SaveClick()
+void MonitorWindow::SaveClick()
 {
     const QString path = QFileDialog::getSaveFileName(this, MonitorSaveCaption, MonitorSaveFileName,
                                                       "Text files (*.txt);;All files (*)");

@@ -1,10 +1,10 @@
 // The line monitor's own bounds, apart from the window: how many rows it keeps open for long.
-#include "form_monitor.h"
+#include "monitor_window.h"
 
 #include <QTest>
 #include <QTreeWidget>
 
-class FormMonitorTest : public QObject {
+class MonitorWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -13,7 +13,7 @@ private slots:
     void keepsTheNewestRowsOnly()
     {
         FrameRing ring;
-        FormMonitor monitor(nullptr, 1.0, ring);
+        MonitorWindow monitor(nullptr, 1.0, ring);
         monitor.show();
         auto* rows = monitor.findChild<QTreeWidget*>("ListMonitorFrames");
         QVERIFY(rows != nullptr);
@@ -29,7 +29,7 @@ private slots:
             const int count = rows->topLevelItemCount();
             return count > 0 ? rows->topLevelItem(count - 1)->text(3) : QString();
         };
-        const int total = FormMonitor::MaxRows + 1500;
+        const int total = MonitorWindow::MaxRows + 1500;
         const int batch = 1000;  // within the ring, so no frame is lost between two pulls
         for (int sent = 0; sent < total;) {
             const int end = std::min(total, sent + batch);
@@ -39,12 +39,12 @@ private slots:
                 ring.Frame(FrameDirection::Received, frame, 2);
             }
             QTRY_COMPARE(lastRow(), hex(sent - 1));
-            QCOMPARE(rows->topLevelItemCount(), std::min(sent, FormMonitor::MaxRows));
+            QCOMPARE(rows->topLevelItemCount(), std::min(sent, MonitorWindow::MaxRows));
         }
-        QCOMPARE(rows->topLevelItem(0)->text(3), hex(total - FormMonitor::MaxRows));
-        QCOMPARE(monitor.AllText().count('\n'), FormMonitor::MaxRows);
+        QCOMPARE(rows->topLevelItem(0)->text(3), hex(total - MonitorWindow::MaxRows));
+        QCOMPARE(monitor.AllText().count('\n'), MonitorWindow::MaxRows);
     }
 };
 
-QTEST_MAIN(FormMonitorTest)
-#include "form_monitor_test.moc"
+QTEST_MAIN(MonitorWindowTest)
+#include "monitor_window_test.moc"

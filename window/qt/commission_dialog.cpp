@@ -1,6 +1,6 @@
 // The Qt dialog's controls, made from the shared table; the model decides what they show.
 // Start is the default button, so Enter anywhere in the dialog is the model's Continue.
-#include "form_commission.h"
+#include "commission_dialog.h"
 
 #include "commission_dialog_layout.h"
 #include "commission_job.h"
@@ -38,25 +38,26 @@ std::string Typed(const QLineEdit* field)
 
 }  // namespace
 
-FormCommission::FormCommission(QWidget* parent, double scale, const CommissionPlan& defaults,
-                               LineWorker& worker, WindowThreadCalls& calls, LineTap* tap)
+CommissionDialog::CommissionDialog(QWidget* parent, double scale, const CommissionPlan& defaults,
+                                   LineWorker& worker, WindowThreadCalls& calls, LineTap* tap)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                   Qt::MSWindowsFixedSizeDialogHint)
     , model(*this, defaults,
-            std::make_unique<CommissionJob>(worker, calls, defaults.portName, defaults.direction, tap),
+            std::make_unique<CommissionJob>(worker, calls, defaults.portName, defaults.direction,
+                                            tap),
             [] { return LocalTimeStamp(std::chrono::system_clock::now()); })
 {
     CreateControls(scale);
     model.Open();
 }
 
-FormCommission::~FormCommission() = default;
+CommissionDialog::~CommissionDialog() = default;
 
-void FormCommission::CreateControls(double scale)
+void CommissionDialog::CreateControls(double scale)
 {
-    setObjectName("FormCommission");
+    setObjectName("CommissionDialog");
     setWindowTitle(CommissionCaption);
     // A dialog is a window of its own and takes no font from the main window by itself.
     if (parentWidget())
@@ -156,7 +157,7 @@ void FormCommission::CreateControls(double scale)
     connect(commissionStartButton, &QPushButton::clicked, this, [this] { model.Continue(); });
     connect(commissionSkipButton, &QPushButton::clicked, this, [this] { model.Skip(); });
     connect(commissionStopButton, &QPushButton::clicked, this, [this] { model.Stop(); });
-    connect(commissionCloseButton, &QPushButton::clicked, this, &FormCommission::reject);
+    connect(commissionCloseButton, &QPushButton::clicked, this, &CommissionDialog::reject);
     connect(commissionBrowseButton, &QPushButton::clicked, this, [this] { model.BrowseRecord(); });
     connect(commissionLabelField, &QLineEdit::textChanged, this, [this] { model.LabelChanged(); });
 
@@ -171,12 +172,12 @@ void FormCommission::CreateControls(double scale)
     commissionArrivalAddressField->setFocus();
 }
 
-void FormCommission::reject()
+void CommissionDialog::reject()
 {
     model.Close();
 }
 
-CommissionFields FormCommission::Fields()
+CommissionFields CommissionDialog::Fields()
 {
     CommissionFields fields;
     fields.arrivalAddress = Typed(commissionArrivalAddressField);
@@ -193,7 +194,7 @@ CommissionFields FormCommission::Fields()
     return fields;
 }
 
-void FormCommission::ShowFields(const CommissionFields& fields)
+void CommissionDialog::ShowFields(const CommissionFields& fields)
 {
     commissionArrivalAddressField->setText(Text(fields.arrivalAddress));
     commissionArrivalBaudList->setCurrentIndex(fields.arrivalBaudIndex);
@@ -208,22 +209,22 @@ void FormCommission::ShowFields(const CommissionFields& fields)
     commissionRecordField->setText(Text(fields.recordPath));
 }
 
-std::string FormCommission::LabelText()
+std::string CommissionDialog::LabelText()
 {
     return Typed(commissionLabelField);
 }
 
-void FormCommission::SetLabelText(const std::string& text)
+void CommissionDialog::SetLabelText(const std::string& text)
 {
     commissionLabelField->setText(Text(text));
 }
 
-void FormCommission::ShowLabelCaption(const std::string& text)
+void CommissionDialog::ShowLabelCaption(const std::string& text)
 {
     commissionLabelCaption->setText(Text(text));
 }
 
-void FormCommission::ShowButtons(const CommissionButtons& buttons)
+void CommissionDialog::ShowButtons(const CommissionButtons& buttons)
 {
     for (QWidget* control : plan)
         control->setEnabled(buttons.planEnabled);
@@ -234,44 +235,43 @@ void FormCommission::ShowButtons(const CommissionButtons& buttons)
     commissionCloseButton->setEnabled(buttons.closeEnabled);
 }
 
-void FormCommission::ShowStep(const std::string& text)
+void CommissionDialog::ShowStep(const std::string& text)
 {
     commissionStepText->setText(Text(text));
 }
 
-void FormCommission::AddDone(const std::array<std::string, 7>& columns)
+void CommissionDialog::AddDone(const std::array<std::string, 7>& columns)
 {
     const int row = commissionDoneTable->rowCount();
     commissionDoneTable->insertRow(row);
     for (std::size_t column = 0; column < columns.size(); ++column)
         commissionDoneTable->setItem(row, static_cast<int>(column),
-                                         new QTableWidgetItem(Text(columns[column])));
+                                     new QTableWidgetItem(Text(columns[column])));
     commissionDoneTable->scrollToBottom();
 }
 
-std::string FormCommission::ChooseRecordFile(const std::string& path)
+std::string CommissionDialog::ChooseRecordFile(const std::string& path)
 {
     // An existing record is continued, not replaced: choosing one asks nothing.
     const QString chosen = QFileDialog::getSaveFileName(
         this, Text(CommissionRecordChooserCaption), Text(path),
         Text(CommissionRecordFilesText) + QStringLiteral(" (*.csv);;") +
             Text(CommissionAllFilesText) + QStringLiteral(" (*)"),
-        nullptr,
-        QFileDialog::DontConfirmOverwrite);
+        nullptr, QFileDialog::DontConfirmOverwrite);
     return chosen.toStdString();
 }
 
-void FormCommission::StartTimer(int milliseconds)
+void CommissionDialog::StartTimer(int milliseconds)
 {
     pause->start(milliseconds);
 }
 
-void FormCommission::StopTimer()
+void CommissionDialog::StopTimer()
 {
     pause->stop();
 }
 
-void FormCommission::Finish()
+void CommissionDialog::Finish()
 {
     pause->stop();
     done(QDialog::Accepted);

@@ -4,7 +4,7 @@
 // it, its row in the table and on disk, Stop, Escape, and the main window's polls held back
 // while the dialog is open and back once it is closed.
 #include "file_dialog_answer.h"
-#include "form_commission.h"
+#include "commission_dialog.h"
 #include "named_control.h"
 #include "quit_on_signals.h"
 #include "main_window.h"
@@ -103,9 +103,9 @@ void TypePlanAndStart(const QString& first, const fs::path& record, const QStrin
         BrowseTo(QDate::currentDate().toString("'commissioning 'yyyy-MM-dd'.csv'"), path);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(Find<QLineEdit>(*QApplication::activeModalWidget(), "commissionRecordField")
-                     ->text(),
-                 path);
+        QCOMPARE(
+            Find<QLineEdit>(*QApplication::activeModalWidget(), "commissionRecordField")->text(),
+            path);
     }
     QVERIFY(TabTo("commissionLabelField"));
     Type(label);
@@ -122,7 +122,7 @@ std::string FileText(const fs::path& path)
 
 }  // namespace
 
-class FormCommissionTest : public QObject {
+class CommissionDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -134,14 +134,13 @@ private slots:
         VirtualSensor sensor(options);
         QVERIFY(sensor.Start());
         const fs::path record = fs::temp_directory_path() /
-            ("form_commission_" + std::to_string(::getpid()) + ".csv");
+            ("commission_dialog_" + std::to_string(::getpid()) + ".csv");
         fs::remove(record);
 
         MainWindow window;
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* ticks = Find<QTimer>(window, "TimerComand");
 
         // The port typed into the port list, where the keyboard starts; the main window polls.
         Find<QComboBox>(window, "portList")->setFocus();
@@ -153,11 +152,11 @@ private slots:
         Key(Qt::Key_Tab);
         QCOMPARE(FocusedName(), QString("commissionButton"));
         Key(Qt::Key_Space);
-        auto* dialog = window.findChild<FormCommission*>();
+        auto* dialog = window.findChild<CommissionDialog*>();
         QVERIFY(dialog);
         QVERIFY(dialog->isModal());
         QVERIFY(QTest::qWaitForWindowActive(dialog));
-        QVERIFY(!ticks->isActive());
+        QVERIFY(!window.Model().TicksRunning());
         QTRY_COMPARE(FocusedName(), QString("commissionArrivalAddressField"));
         QCOMPARE(Find<QLineEdit>(*dialog, "commissionArrivalAddressField")->text(), QString("247"));
 
@@ -167,8 +166,9 @@ private slots:
             return;
 
         auto* step = Find<QLabel>(*dialog, "commissionStepText");
-        QTRY_VERIFY2_WITH_TIMEOUT(step->text().contains("Please power off and power on the sensor."),
-                                  qPrintable(step->text()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            step->text().contains("Please power off and power on the sensor."),
+            qPrintable(step->text()), 5000);
         QVERIFY(!Find<QLineEdit>(*dialog, "commissionRecordField")->isEnabled());
         // The technician's hands.
         QVERIFY(sensor.Restart());
@@ -184,16 +184,16 @@ private slots:
                  onDisk.c_str());
         // The next sensor is awaited with an empty label.
         QCOMPARE(Find<QLineEdit>(*dialog, "commissionLabelField")->text(), QString());
-        QVERIFY(!ticks->isActive());
+        QVERIFY(!window.Model().TicksRunning());
 
         QVERIFY(TabTo("commissionStopButton"));
         Key(Qt::Key_Space);
         QTRY_COMPARE(step->text(), QString("Commissioning ends: 1 verified, 0 not done."));
 
-        QPointer<FormCommission> watched(dialog);
+        QPointer<CommissionDialog> watched(dialog);
         Key(Qt::Key_Escape);
         QTRY_VERIFY(watched.isNull());
-        QVERIFY(ticks->isActive());
+        QVERIFY(window.Model().TicksRunning());
         const int afterClose = onLine;
         QTRY_VERIFY_WITH_TIMEOUT(onLine > afterClose, 1500);
         fs::remove(record);
@@ -207,7 +207,7 @@ private slots:
         VirtualSensor sensor(SensorOptions{});  // from stock: 247, 9600, Even, profile 1
         QVERIFY(sensor.Start());
         const fs::path record = fs::temp_directory_path() /
-            ("form_commission_signal_" + std::to_string(::getpid()) + ".csv");
+            ("commission_dialog_signal_" + std::to_string(::getpid()) + ".csv");
         fs::remove(record);
         QVERIFY(QuitOnTerminationSignals(*QCoreApplication::instance()));
 
@@ -220,7 +220,7 @@ private slots:
         Key(Qt::Key_Tab);
         Key(Qt::Key_Tab);
         Key(Qt::Key_Space);
-        auto* dialog = window->findChild<FormCommission*>();
+        auto* dialog = window->findChild<CommissionDialog*>();
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QTRY_COMPARE(FocusedName(), QString("commissionArrivalAddressField"));
@@ -228,8 +228,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         auto* step = Find<QLabel>(*dialog, "commissionStepText");
-        QTRY_VERIFY2_WITH_TIMEOUT(step->text().contains("Please power off and power on the sensor."),
-                                  qPrintable(step->text()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            step->text().contains("Please power off and power on the sensor."),
+            qPrintable(step->text()), 5000);
 
         QTimer::singleShot(0, [] { std::raise(SIGTERM); });
         QTimer neverEnded;
@@ -247,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FormCommissionTest)
-#include "form_commission_test.moc"
+QTEST_MAIN(CommissionDialogTest)
+#include "commission_dialog_test.moc"
