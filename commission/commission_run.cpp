@@ -31,7 +31,7 @@ milliseconds KnownAnswerTime(milliseconds replyTime, int baudIndex)
 {
     const PortTimeouts poll = PortTimeouts::ForBaud(BaudRates.at(static_cast<std::size_t>(baudIndex)));
     const milliseconds longest{poll.readTotalMultiplier + poll.readTotalConstant};
-    return std::min(replyTime * 3 / 2 + milliseconds{10}, longest);
+    return std::min(replyTime * 3 / 2 + milliseconds{5}, longest);
 }
 
 CommissionRun::CommissionRun(CommissionPlan plan, const std::set<int>& recorded,

@@ -58,8 +58,9 @@ struct KnownSensor {
 };
 
 // How long the line check waits for a sensor that took replyTime when it was commissioned:
-// half as long again and 10 ms besides, for a busy machine and an adapter's hand-over, but
-// never longer than a poll at that baud rate waits for a byte.
+// half as long again and 5 ms besides, for a busy machine and an adapter's hand-over, but
+// never longer than a poll at that baud rate waits for a byte. A reply later still is not
+// lost: it arrives as bytes nobody asked for, and the check then asks again at length.
 std::chrono::milliseconds KnownAnswerTime(std::chrono::milliseconds replyTime, int baudIndex);
 
 struct CheckResult {

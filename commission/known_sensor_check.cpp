@@ -107,7 +107,7 @@ bool KnownProbes::HeardAfter(std::chrono::milliseconds wait)
     limits.readTotalMultiplier = 0;
     limits.readTotalConstant = static_cast<unsigned>(wait.count());
     uint8_t byte[64];
-    return port.ReadArrived(byte, sizeof byte, limits) > 0;
+    return port.ReadArrived(byte, static_cast<int>(sizeof byte), limits) > 0;
 }
 
 }  // namespace

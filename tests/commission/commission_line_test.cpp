@@ -1,7 +1,7 @@
 // The run's actions carried out on a real line, against the virtual sensor on a
 // pseudo-terminal: a sensor commissioned and left on the line at the arrival settings holds
-// the next write back, the line check's time grows by a short probe per address given out,
-// and a refusal of profile 2's registers leads at once to a profile 1 poll.
+// the next write back, even when it has grown slower than it was; the line check's time
+// grows by a short probe per address given out; and a refusal of profile 2's registers leads at once to a profile 1 poll.
 #include "commission_line.h"
 #include "commission_run.h"
 #include "virtual_sensor.h"
@@ -68,6 +68,24 @@ protected:
         ASSERT_EQ(Kind::Check, action.kind);
     }
 
+    // Sensors commissioned as the run is told, not on the line, each having taken replyTime
+    // to answer at its power cycle.
+    void GiveOut(int sensors, milliseconds replyTime)
+    {
+        for (int i = 0; i < sensors; ++i) {
+            NextSensorAnswers();
+            action = run->OnCheck({});
+            action = run->OnWrite({true, true, {run->TargetAddress(), 3, 1}, ""});
+            PollResult reading;
+            reading.answered = true;
+            reading.settings = action.settings;
+            reading.profile = 1;
+            reading.replyTime = replyTime;
+            action = run->OnPoll(reading);
+            action = run->OnRecorded(true, "");
+        }
+    }
+
     int Writes() const
     {
         int writes = 0;
@@ -102,7 +120,7 @@ TEST_F(CommissionLineTest, ASensorLeftOnTheLineAtTheArrivalSettingsHoldsTheNextW
         // answers at address 247.
         NextSensorAnswers();
         ASSERT_EQ(1u, action.known.size());
-        EXPECT_GE(action.known[0].answerTime, milliseconds{c.sensor.replyDelayMs + 10});
+        EXPECT_GE(action.known[0].answerTime, milliseconds{c.sensor.replyDelayMs + 5});
         const int writes = Writes();
         for (int check = 0; check < 2; ++check) {
             Step();
@@ -123,6 +141,34 @@ TEST_F(CommissionLineTest, ASensorLeftOnTheLineAtTheArrivalSettingsHoldsTheNextW
     }
 }
 
+// A sensor that answers later than it did at its power cycle still holds the write back: its
+// reply turns up where nobody asked for it, and every sensor given out is asked again at
+// length.
+TEST_F(CommissionLineTest, ASensorSlowerThanItsAnswerTimeIsStillFound)
+{
+    const struct {
+        const char* what;
+        int givenOut;  // the slow one is the first
+    } cases[] = {
+        {"asked last: heard in the listen after the probes", 1},
+        {"asked first of three: heard in a later probe", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plan.count = c.givenOut + 1;
+        // Left on the line at address 1; it answered at once at its power cycle, 40 ms late now.
+        Begin({.address = 1, .replyDelayMs = 40}, 3, 1);
+        GiveOut(c.givenOut, milliseconds{0});
+        NextSensorAnswers();
+        ASSERT_EQ(milliseconds{5}, action.known.front().answerTime);
+        Step();
+        EXPECT_EQ(CommissionStep::LineBusy, run->Step()) << run->Text();
+        EXPECT_EQ("A device answers at address 1, 9600 baud, Even parity: a profile 1 write "
+                  "would reach it too. Disconnect it.",
+                  run->Text());
+    }
+}
+
 // Twenty addresses given out at the arrival settings: the check asks each for its own short
 // answer time, where asking each with both profiles for the full 100 ms took over 4 s.
 TEST_F(CommissionLineTest, TheLineCheckGrowsByAShortProbePerSensorGivenOut)
@@ -130,18 +176,7 @@ TEST_F(CommissionLineTest, TheLineCheckGrowsByAShortProbePerSensorGivenOut)
     constexpr int GivenOut = 20;
     plan.count = GivenOut + 1;
     Begin({}, 3, 1);
-    for (int i = 0; i < GivenOut; ++i) {
-        NextSensorAnswers();
-        action = run->OnCheck({});
-        action = run->OnWrite({true, true, {run->TargetAddress(), 3, 1}, ""});
-        PollResult reading;
-        reading.answered = true;
-        reading.settings = action.settings;
-        reading.profile = 1;
-        reading.replyTime = milliseconds{2};
-        action = run->OnPoll(reading);
-        action = run->OnRecorded(true, "");
-    }
+    GiveOut(GivenOut, milliseconds{2});
     NextSensorAnswers();
     ASSERT_EQ(static_cast<std::size_t>(GivenOut), action.known.size());
 
@@ -151,7 +186,7 @@ TEST_F(CommissionLineTest, TheLineCheckGrowsByAShortProbePerSensorGivenOut)
     EXPECT_EQ(Kind::Write, action.kind) << run->Text();
     // The target address's two full probes, each known sensor's own answer time and the
     // 8-byte request's time at 9600 baud before each, and the listen after the last.
-    const double least = 2 * 0.100 + GivenOut * (0.013 + 0.0092) + 0.050;
+    const double least = 2 * 0.100 + GivenOut * (0.008 + 0.0092) + 0.050;
     EXPECT_GE(seconds, least);
     EXPECT_LT(seconds, least + 1.5);
 }

@@ -167,7 +167,7 @@ TEST_F(RunTest, TheLineCheckAsksTheSensorsGivenOutOnlyWhereTheWriteReachesThem)
     } const cases[] = {
         {"new settings", 4, 0, {{3, 3, 1}, {3, 4, 0}}, {}},
         {"the arrival settings kept", 3, 1, {{3, 3, 1}},
-         {{{1, 3, 1}, 1, milliseconds{16}}, {{2, 3, 1}, 2, milliseconds{70}}}},
+         {{{1, 3, 1}, 1, milliseconds{11}}, {{2, 3, 1}, 2, milliseconds{65}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,11 +201,11 @@ TEST(KnownAnswerTimeTest, IsTheReplyTimeWithAMarginWithinWhatAPollWaitsForAByte)
         int baudIndex;
         int answerMs;
     } cases[] = {
-        {0, 3, 10},      // a pseudo-terminal answers at once: the margin alone
-        {4, 3, 16},
-        {100, 3, 160},
+        {0, 3, 5},       // a pseudo-terminal answers at once: the margin alone
+        {4, 3, 11},
+        {100, 3, 155},
         {300, 3, 332},   // the poll's longest wait for a byte at 9600 baud
-        {300, 0, 460},   // and at 1200, longer
+        {300, 0, 455},   // and at 1200, longer
         {1000, 0, 556},
         {1000, 5, 308},  // 38400
     };
