@@ -103,11 +103,9 @@ void Overhead(unsigned answer)
     std::atomic<bool> stop{false};
     SensorSearch search(line.port, line.master);
     search.Run(
-        {line.sensor->DevicePath(), current.baudIndex, current.parityIndex, current.address, answer,
-         false},
-        stop,
+        {line.sensor->DevicePath(), current, answer, false}, stop,
         [&](const SearchProgress& p) {
-            const SensorSettings guess{p.address, p.baudIndex, p.parityIndex};
+            const SensorSettings& guess = p.tried;
             if (guess == first)
                 start = Clock::now();
             if (start != Clock::time_point{} && end == Clock::time_point{})

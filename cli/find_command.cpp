@@ -21,13 +21,13 @@ void ReportDevice(const std::string& path, const FoundDevice& device, bool json)
         PrintLine(device.text);
         return;
     }
-    const SensorSettings line{device.address, device.baudIndex, device.parityIndex};
+    const SensorSettings& line = device.settings;
     const auto profile = static_cast<uint8_t>(device.profile);
     nlohmann::ordered_json object{
         {"port", path},
-        {"address", device.address},
+        {"address", line.address},
         {"baud", BaudOf(line)},
-        {"parity", ParityWord(device.parityIndex)},
+        {"parity", ParityWord(line.parityIndex)},
         {"profile",
          device.profile == 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(device.profile)},
         {"several", device.several},

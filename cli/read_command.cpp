@@ -75,7 +75,7 @@ void Report(LookOutcome outcome, const CommandCycle& command, const ReadArgument
                                                              : PollOutput::Text;
     ReportPoll(outcome, command, output, arguments.watch ? TimeStamp(now) : "");
     if (csv)
-        csv->Add(ReadingOf(command, now));
+        csv->Add(ReadingOfPoll(command.lastPoll, command.selections, now));
 }
 
 }  // namespace

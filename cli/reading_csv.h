@@ -3,13 +3,8 @@
 #pragma once
 
 #include "reading_record.h"
-#include "sensor_look.h"
 
-#include <chrono>
 #include <string>
-
-// The poll just made, as the record keeps it.
-Reading ReadingOf(const CommandCycle& command, std::chrono::system_clock::time_point at);
 
 class ReadingCsv {
 public:

@@ -151,7 +151,7 @@ PollResult CommissionLine::Search(const SensorSettings& first)
     const SearchEnd end =
         search.Run(settings, *cycle->stop, {}, [&result](const FoundDevice& device) {
             result.answered = true;
-            result.settings = {device.address, device.baudIndex, device.parityIndex};
+            result.settings = device.settings;
             result.profile = device.profile;
             result.registers = device.registers;
             result.requestsAnswered = device.requestsAnswered;
@@ -200,7 +200,7 @@ CheckResult CommissionLine::Check(const std::vector<SensorSettings>& probes,
         SearchSettings settings{cycle->Path(), {addresses.front(), line.first, line.second}};
         settings.space = {{line.first}, {line.second}, addresses};
         const SearchEnd end = search.Run(settings, *cycle->stop, {}, [&](const FoundDevice& d) {
-            result.answering = SensorSettings{d.address, d.baudIndex, d.parityIndex};
+            result.answering = d.settings;
         });
         if (!goesOn(end, settings))
             return result;

@@ -5,6 +5,7 @@
 #include "reading_record.h"
 
 #include "local_time_stamp.h"
+#include "port_path.h"
 #include "reading_values.h"
 #include "record_file.h"
 #include "sensor_profiles.h"
@@ -35,6 +36,23 @@ std::string Kind(const Reading& reading)
 }
 
 }  // namespace
+
+Reading ReadingOfPoll(const TickResult& poll, const LineSelections& taken,
+                      std::chrono::system_clock::time_point at)
+{
+    Reading reading;
+    reading.time = at;
+    reading.port = PortPath(taken.portName);
+    reading.address = taken.present.address;
+    reading.baudIndex = taken.present.baudIndex;
+    reading.parityIndex = taken.present.parityIndex;
+    reading.answered = poll.answered;
+    reading.profile = poll.profile;
+    reading.registers = poll.registers;
+    reading.requestsAnswered = poll.requestsAnswered;
+    reading.failure = poll.pollFailure;
+    return reading;
+}
 
 const CsvRow& ReadingHeader()
 {

@@ -7,6 +7,7 @@
 #include "csv_text.h"
 #include "line_diagnosis.h"
 #include "measurement_text.h"
+#include "tick_cycle.h"
 
 #include <chrono>
 #include <optional>
@@ -29,6 +30,11 @@ struct Reading {
 
 // The kind of a poll that could not use the port at all, beside the line's own kinds.
 inline constexpr const char* PortUnusableKind = "port-unusable";
+
+// A poll made at `at` with the selections it took, as the record keeps it: the window's
+// ticks and read --csv record alike.
+Reading ReadingOfPoll(const TickResult& poll, const LineSelections& taken,
+                      std::chrono::system_clock::time_point at);
 
 const CsvRow& ReadingHeader();
 // Local time with the offset and milliseconds, the line's settings, the profile and the

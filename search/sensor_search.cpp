@@ -148,8 +148,7 @@ Outcome Sweep::TryGuess(const SensorSettings& guess, const MeasurementMap& reque
         }
     }
     reported.push_back(guess);
-    found({guess.address, guess.baudIndex, guess.parityIndex, 0, true,
-           SeveralDevicesText(guess.address, guess.baudIndex, guess.parityIndex)});
+    found({guess, 0, true, SeveralDevicesText(guess.address, guess.baudIndex, guess.parityIndex)});
     return Outcome::Found;
 }
 
@@ -179,7 +178,7 @@ void Sweep::Identify(const SensorSettings& guess)
         return;
     quietSince = Clock::now();
     reported.push_back(guess);
-    found({guess.address, guess.baudIndex, guess.parityIndex, profile, false,
+    found({guess, profile, false,
            DeviceText(guess.address, guess.baudIndex, guess.parityIndex, profile, slots, answered),
            slots, answered});
 }
@@ -223,8 +222,7 @@ SearchEnd SensorSearch::Run(const SearchSettings& settings, const std::atomic<bo
             const bool secondPlanned = pass == 0 && sweep.DevicesFound() == 0;
             if (progress) {
                 progress({done, secondPlanned ? 2 * sweepLength : (pass + 1) * sweepLength,
-                          order[i].baudIndex, order[i].parityIndex, order[i].address,
-                          secondsAfter[i] + (secondPlanned ? secondsAfter[0] : 0.0)});
+                          order[i], secondsAfter[i] + (secondPlanned ? secondsAfter[0] : 0.0)});
             }
             const Outcome outcome = sweep.TryGuess(order[i], request);
             ++done;

@@ -26,17 +26,12 @@ struct SearchSettings {
 struct SearchProgress {
     long done;     // probes made
     long planned;  // probes the search will make if nothing more is found
-    // What is being tried now.
-    int baudIndex;
-    int parityIndex;
-    int address;
+    SensorSettings tried;  // what is being tried now
     double secondsLeft;  // the answer and wire time of the probes still planned
 };
 
 struct FoundDevice {
-    int address;
-    int baudIndex;
-    int parityIndex;
+    SensorSettings settings;  // the address, baud rate and parity it answered at
     int profile;       // 0 when neither profile's reads succeed
     bool several;      // several devices answer at this address and settings
     std::string text;  // e.g. "Address 37, 19200 baud, Odd parity, profile 1: 21.500 1.000 -2.000"

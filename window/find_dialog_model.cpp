@@ -26,9 +26,10 @@ std::string FindTimeLeft(double seconds)
 
 std::string FindProgressText(const SearchProgress& progress)
 {
-    return std::to_string(BaudRates[progress.baudIndex]) + " baud, " +
-           ParityNames[progress.parityIndex] + " parity, address " +
-           std::to_string(progress.address) + "\n" + FindTimeLeft(progress.secondsLeft);
+    const SensorSettings& tried = progress.tried;
+    return std::to_string(BaudRates[tried.baudIndex]) + " baud, " + ParityNames[tried.parityIndex] +
+        " parity, address " + std::to_string(tried.address) + "\n" +
+        FindTimeLeft(progress.secondsLeft);
 }
 
 int AnswerTimeTyped(const std::string& text, int previous)

@@ -7,33 +7,11 @@
 #include "find_dialog_model.h"
 #include "fit_size.h"
 #include "local_time_stamp.h"
-#include "port_path.h"
 
 #include <algorithm>
 #include <chrono>
 #include <future>
 #include <utility>
-
-namespace {
-
-// The poll a tick made with the selections it started from, as the record keeps it.
-Reading ReadingOf(const TickResult& result, const LineSelections& taken)
-{
-    Reading reading;
-    reading.time = std::chrono::system_clock::now();
-    reading.port = PortPath(taken.portName);
-    reading.address = taken.present.address;
-    reading.baudIndex = taken.present.baudIndex;
-    reading.parityIndex = taken.present.parityIndex;
-    reading.answered = result.answered;
-    reading.profile = result.profile;
-    reading.registers = result.registers;
-    reading.requestsAnswered = result.requestsAnswered;
-    reading.failure = result.pollFailure;
-    return reading;
-}
-
-}  // namespace
 
 std::string ExceptionText(std::exception_ptr exception)
 {
@@ -193,11 +171,11 @@ void MainWindowModel::FindClosed(const FoundDevice* used)
     // Both groups take the device's settings, and the detector its profile; posted before
     // the ticks resume, so the next tick already polls with it.
     for (MainList list : {MainList::Baudrate, MainList::BaudrateNew})
-        view.SelectListIndex(list, used->baudIndex);
+        view.SelectListIndex(list, used->settings.baudIndex);
     for (MainList list : {MainList::Parity, MainList::ParityNew})
-        view.SelectListIndex(list, used->parityIndex);
+        view.SelectListIndex(list, used->settings.parityIndex);
     for (MainAddress field : {MainAddress::Current, MainAddress::New})
-        view.SetAddressValue(field, used->address);
+        view.SetAddressValue(field, used->settings.address);
     SelectionsChanged();
     PostFoundProfile(*worker, *cycle, used->profile);
 }
@@ -291,7 +269,8 @@ void MainWindowModel::RecordClicked()
 void MainWindowModel::RecordPoll(const MailboxTick& tick)
 {
     std::string error;
-    if (lineRecord->Add(ReadingOf(tick.result, tick.taken), error))
+    if (lineRecord->Add(ReadingOfPoll(tick.result, tick.taken, std::chrono::system_clock::now()),
+                        error))
         return;
     lineRecord.reset();
     calls.Post([this, run = lineRecordRun, error] { RecordFailed(run, error); });

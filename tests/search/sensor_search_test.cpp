@@ -316,7 +316,7 @@ TEST_P(SearchTest, FindsReportsAndOnlyReads)
 
     ASSERT_LE(c.firstGuesses.size(), progress.size());
     for (size_t i = 0; i < c.firstGuesses.size(); ++i) {
-        const SensorSettings tried{progress[i].address, progress[i].baudIndex, progress[i].parityIndex};
+        const SensorSettings& tried = progress[i].tried;
         EXPECT_EQ(c.firstGuesses[i], tried) << "guess " << i;
         EXPECT_EQ(static_cast<long>(i), progress[i].done);
     }

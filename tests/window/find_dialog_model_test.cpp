@@ -32,9 +32,9 @@ TEST(FindDialogTexts, TimeLeftRoundsUpAndNamesTheTwoLargestUnits)
 
 TEST(FindDialogTexts, ProgressNamesWhatIsTriedThenTheTimeLeft)
 {
-    EXPECT_EQ(FindProgressText({2, 8892, 4, 1, 247, 962.3}),
+    EXPECT_EQ(FindProgressText({2, 8892, {247, 4, 1}, 962.3}),
               "19200 baud, Even parity, address 247\nabout 16 min 3 s left");
-    EXPECT_EQ(FindProgressText({0, 1, 0, 2, 1, 0.05}),
+    EXPECT_EQ(FindProgressText({0, 1, {1, 0, 2}, 0.05}),
               "1200 baud, Odd parity, address 1\nabout 1 s left");
 }
 
@@ -110,7 +110,7 @@ struct RecordingLine : FindSearchLine {
 FoundDevice Device(int address, bool several = false)
 {
     FoundDevice device{};
-    device.address = address;
+    device.settings.address = address;
     device.several = several;
     device.text = several ? "Address " + std::to_string(address) + ": several devices answer"
                           : "Address " + std::to_string(address);
@@ -270,7 +270,7 @@ TEST(FindDialogModel, TheFirstDeviceIsSelectedAndUseTakesTheRowChosen)
     f.model->Use(1);
     f.model->Ended(SearchEnd::Stopped, "Search stopped.");
     EXPECT_EQ(f.view.finished, true);
-    EXPECT_EQ(f.model->Chosen().address, 38);
+    EXPECT_EQ(f.model->Chosen().settings.address, 38);
 }
 
 // The bar follows the probes, and is full only when every planned probe was made or a
@@ -288,7 +288,7 @@ TEST(FindDialogModel, ProgressBarFollowsTheProbesAndFillsOnlyAtAWholeEnd)
     };
     for (const auto& c : cases) {
         Fixture f;
-        f.model->Progress({10, 8892, 3, 1, 247, 900.0});
+        f.model->Progress({10, 8892, {247, 3, 1}, 900.0});
         EXPECT_EQ(f.view.progressMaximum, 8892);
         EXPECT_EQ(f.view.progressValue, 10);
         EXPECT_EQ(f.view.status, "9600 baud, Even parity, address 247\nabout 15 min 0 s left");
@@ -301,7 +301,7 @@ TEST(FindDialogModel, ProgressBarFollowsTheProbesAndFillsOnlyAtAWholeEnd)
 TEST(FindDialogModel, SearchAgainClearsTheListAndTakesTheDialogsPresentSettings)
 {
     Fixture f;
-    f.model->Progress({10, 8892, 3, 1, 247, 900.0});
+    f.model->Progress({10, 8892, {247, 3, 1}, 900.0});
     f.model->Found(Device(37));
     f.model->Ended(SearchEnd::Found, "");
     f.view.answerMs = 20;

@@ -62,8 +62,8 @@ TEST(FindSearchJob, ReportsWhatItTriesTheDeviceAndTheEndInOrderAndFreesThePort)
     EXPECT_EQ(reports.endText, "");
     ASSERT_FALSE(reports.progress.empty());
     EXPECT_EQ(reports.progress[0].done, 0);
-    EXPECT_EQ(reports.progress[0].baudIndex, 3);
-    EXPECT_EQ(reports.progress[0].address, 247);
+    EXPECT_EQ(reports.progress[0].tried.baudIndex, 3);
+    EXPECT_EQ(reports.progress[0].tried.address, 247);
     EXPECT_EQ(reports.found, (std::vector<std::string>{
                                  "Address 247, 9600 baud, Even parity, profile 1: 21.500 1.000 "
                                  "-2.000"}));

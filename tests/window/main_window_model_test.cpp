@@ -210,7 +210,7 @@ TEST_F(MainModel, FindPausesTheTicksFromTheCurrentGroupAndAFoundDeviceTakesBothG
     EXPECT_FALSE(model.FindOpening()) << "one dialog at a time";
 
     view.events.clear();
-    const FoundDevice device{17, 1, 2, 2, false, ""};
+    const FoundDevice device{{17, 1, 2}, 2, false, ""};
     model.FindClosed(&device);
     EXPECT_FALSE(model.FindOpen());
     // The next tick polls with the device's settings and profile.
@@ -232,7 +232,7 @@ TEST_F(MainModel, TheTicksComeBackAfterFindWhateverTheTakeoverMeets)
 
     ASSERT_TRUE(model.FindOpening());
     view.throwOnSelect = true;
-    const FoundDevice device{5, 3, 1, 1, false, ""};
+    const FoundDevice device{{5, 3, 1}, 1, false, ""};
     EXPECT_THROW(model.FindClosed(&device), std::runtime_error);
     EXPECT_TRUE(model.TicksRunning());
     EXPECT_FALSE(model.FindOpen());

@@ -100,8 +100,8 @@ TEST_F(LentSearch, FindsASensorAtOtherSettingsAndNamesThem)
                    [](const SearchProgress&) {}, [&](const FoundDevice& d) { found.push_back(d); });
     EXPECT_EQ(SearchEnd::Found, end);
     ASSERT_EQ(1u, found.size());
-    EXPECT_EQ(1, found[0].address);
-    EXPECT_EQ(Baud19200, found[0].baudIndex);
+    EXPECT_EQ(1, found[0].settings.address);
+    EXPECT_EQ(Baud19200, found[0].settings.baudIndex);
     EXPECT_EQ(1, found[0].profile);
     EXPECT_FALSE(port.IsOpen());
 }
