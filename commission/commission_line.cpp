@@ -3,6 +3,7 @@
 // how the two are told apart.
 #include "commission_line.h"
 
+#include "known_sensor_check.h"
 #include "port_failure.h"
 #include "port_path.h"
 #include "search_text.h"
@@ -39,6 +40,34 @@ int KnownProfile(int profile)
     return profile == 1 || profile == 2 ? profile : 0;
 }
 
+// How long the replies of a poll took, from each request's end on the wire (its echo's, where
+// the adapter hands one back) to the reply in hand, which the master tells its tap of just
+// after it has read the reply; the frames go on to the tap the driver set.
+class ReplyClock : public LineTap {
+public:
+    explicit ReplyClock(const SerialPort& port)
+        : port(port)
+    {
+    }
+
+    void Frame(FrameDirection direction, const uint8_t* bytes, int count) override
+    {
+        if (direction == FrameDirection::Received) {
+            const auto took = std::chrono::ceil<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - port.LineClearAt());
+            longest = std::max(longest, took);
+        }
+        if (next != nullptr)
+            next->Frame(direction, bytes, count);
+    }
+
+    LineTap* next = nullptr;
+    std::chrono::milliseconds longest{0};
+
+private:
+    const SerialPort& port;
+};
+
 }  // namespace
 
 struct CommissionLine::Cycle {
@@ -46,6 +75,7 @@ struct CommissionLine::Cycle {
     SensorLine line;
     const std::atomic<bool>* stop = nullptr;
     const std::atomic<bool> neverStop{false};
+    ReplyClock replies{line.port};
 
     std::string Path() const { return PortPath(portName); }
     std::string PortFailure(int openError) const
@@ -60,6 +90,7 @@ CommissionLine::CommissionLine(std::string portName)
 {
     cycle->portName = std::move(portName);
     cycle->stop = &cycle->neverStop;
+    cycle->line.master.SetTap(&cycle->replies);
 }
 
 CommissionLine::~CommissionLine() = default;
@@ -87,11 +118,12 @@ DirectionWay CommissionLine::DirectionInUse() const
 
 void CommissionLine::SetTap(LineTap* tap)
 {
-    cycle->line.master.SetTap(tap);
+    cycle->replies.next = tap;
 }
 
 PollResult CommissionLine::Poll(const SensorSettings& settings, int profile)
 {
+    cycle->replies.longest = std::chrono::milliseconds{0};
     const TickResult tick =
         cycle->line.Poll(cycle->portName, settings, static_cast<uint8_t>(KnownProfile(profile)));
 
@@ -102,6 +134,9 @@ PollResult CommissionLine::Poll(const SensorSettings& settings, int profile)
     result.text = tick.measurement;
     result.registers = tick.registers;
     result.requestsAnswered = tick.requestsAnswered;
+    result.replyTime = tick.answered ? cycle->replies.longest : std::chrono::milliseconds{0};
+    result.refused = !tick.answered && tick.pollFailure &&
+        tick.pollFailure->fault == LineFault::Exception;
     result.portUnusable = !tick.answered && !tick.pollFailure;
     result.words = result.portUnusable ? CannotOpenText(cycle->Path()) + ": " + tick.diagnosis
                                        : tick.diagnosis;
@@ -130,14 +165,36 @@ PollResult CommissionLine::Search(const SensorSettings& first)
     return result;
 }
 
-CheckResult CommissionLine::Check(const std::vector<SensorSettings>& probes)
+CheckResult CommissionLine::Check(const std::vector<SensorSettings>& probes,
+                                  const std::vector<KnownSensor>& known)
 {
+    CheckResult result;
+    // What a check's part came to: false when the check ends there.
+    const auto goesOn = [&](SearchEnd end, const SearchSettings& settings) {
+        if (end == SearchEnd::OpenFailed || end == SearchEnd::PortGone) {
+            result.portUnusable = true;
+            result.words = end == SearchEnd::OpenFailed
+                ? cycle->PortFailure(cycle->line.port.OpenError())
+                : SearchEndText(end, settings, 0);
+        } else if (end == SearchEnd::Stopped && !result.answering) {
+            // A check cut short has not shown the line clear.
+            result.portUnusable = true;
+            result.words = "The line check was stopped before it was done.";
+        }
+        return !result.answering && !result.portUnusable;
+    };
+
+    // The sensors this run commissioned first: the likeliest to be left on the line.
+    const SearchEnd knownEnd = CheckKnownSensors(cycle->line.port, cycle->line.master,
+                                                 cycle->Path(), known, *cycle->stop,
+                                                 result.answering);
+    if (!goesOn(knownEnd, {cycle->Path(), known.empty() ? SensorSettings{} : known.front().at}))
+        return result;
+
     // One narrowed search per speed and parity, so the line is reconfigured seldom.
     std::map<std::pair<int, int>, std::vector<int>> bySettings;
     for (const SensorSettings& p : probes)
         bySettings[{p.baudIndex, p.parityIndex}].push_back(p.address);
-
-    CheckResult result;
     SensorSearch search(cycle->line.port, cycle->line.master);
     for (const auto& [line, addresses] : bySettings) {
         SearchSettings settings{cycle->Path(), {addresses.front(), line.first, line.second}};
@@ -145,18 +202,7 @@ CheckResult CommissionLine::Check(const std::vector<SensorSettings>& probes)
         const SearchEnd end = search.Run(settings, *cycle->stop, {}, [&](const FoundDevice& d) {
             result.answering = d.settings;
         });
-        if (end == SearchEnd::OpenFailed || end == SearchEnd::PortGone) {
-            result.portUnusable = true;
-            result.words = end == SearchEnd::OpenFailed ? cycle->PortFailure(search.OpenError())
-                                                        : SearchEndText(end, settings, 0);
-            return result;
-        }
-        // A check cut short has not shown the line clear.
-        if (end == SearchEnd::Stopped && !result.answering) {
-            result.portUnusable = true;
-            result.words = "The line check was stopped before it was done.";
-        }
-        if (result.answering || result.portUnusable)
+        if (!goesOn(end, settings))
             return result;
     }
     return result;
@@ -194,7 +240,7 @@ LineOutcome CommissionLine::Run(const CommissionAction& action)
         outcome.poll = Search(action.settings);
         break;
     case CommissionAction::Kind::Check:
-        outcome.check = Check(action.probes);
+        outcome.check = Check(action.probes, action.known);
         break;
     case CommissionAction::Kind::Write:
         outcome.write = Write(action.settings, action.target, action.profile);

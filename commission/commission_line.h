@@ -37,8 +37,10 @@ public:
     PollResult Poll(const SensorSettings& settings, int profile);
     // The sensor search over every setting, first tried first; stops at the first device.
     PollResult Search(const SensorSettings& first);
-    // The first device that answers at any of probes, by the search's own probes.
-    CheckResult Check(const std::vector<SensorSettings>& probes);
+    // The first device that answers: of known, each asked as it answered before, then at
+    // any of probes, by the search's own probes.
+    CheckResult Check(const std::vector<SensorSettings>& probes,
+                      const std::vector<KnownSensor>& known);
     // The window's Set from one group of settings to the other, with this profile.
     WriteResult Write(const SensorSettings& from, const SensorSettings& to, int profile);
     // The line's part of a Poll, Search, Check or Write action, by the four above.

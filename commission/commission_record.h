@@ -8,6 +8,7 @@
 #include "reading_values.h"
 
 #include <array>
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -24,6 +25,9 @@ struct SensorRow {
     std::string result;
     std::array<std::string, 3> values{};  // the first reading at the new settings
     std::string version;
+    // How long its reply took at the new settings, kept for the line checks of the sensors
+    // after it; not written to the file.
+    std::chrono::milliseconds replyTime{0};
     bool Verified() const { return result == VerifiedResult; }
 };
 

@@ -4,6 +4,9 @@
 // address to the next one.
 #include "commission_run.h"
 
+#include "master_port.h"
+#include "sensor_profiles.h"
+
 #include <algorithm>
 
 namespace {
@@ -23,6 +26,13 @@ CommissionAction Action(Kind kind, milliseconds after = milliseconds{0})
 }
 
 }  // namespace
+
+milliseconds KnownAnswerTime(milliseconds replyTime, int baudIndex)
+{
+    const PortTimeouts poll = PortTimeouts::ForBaud(BaudRates.at(static_cast<std::size_t>(baudIndex)));
+    const milliseconds longest{poll.readTotalMultiplier + poll.readTotalConstant};
+    return std::min(replyTime * 3 / 2 + milliseconds{5}, longest);
+}
 
 CommissionRun::CommissionRun(CommissionPlan plan, const std::set<int>& recorded,
                              std::function<std::string()> clock)
@@ -56,6 +66,7 @@ CommissionAction CommissionRun::NextSensor()
     row = {};
     answered = false;
     writeSent = false;
+    askedAtOnce = false;
     step = CommissionStep::WaitingForSensor;
     return PollArrival(milliseconds{0}, 1);
 }
@@ -76,8 +87,17 @@ CommissionAction CommissionRun::OnPoll(const PollResult& result)
             return Fail(step, result.words);
         if (!result.answered) {
             // As the window's first polls: profile 1, at once profile 2, then a second's pause.
-            return result.profile == 1 ? PollArrival(milliseconds{0}, 2)
-                                       : PollArrival(PollInterval, 1);
+            if (result.profile == 1)
+                return PollArrival(milliseconds{0}, 2);
+            // But a refusal shows a device is there, and a profile 1 sensor refuses profile 2's
+            // registers: it is asked with profile 1 at once, once a round, so a device that
+            // refuses both is not asked without a pause.
+            if (result.refused && !askedAtOnce) {
+                askedAtOnce = true;
+                return PollArrival(milliseconds{0}, 1);
+            }
+            askedAtOnce = false;
+            return PollArrival(PollInterval, 1);
         }
         answered = true;
         held = row.arrival = plan.arrival;
@@ -91,6 +111,7 @@ CommissionAction CommissionRun::OnPoll(const PollResult& result)
         if (!result.answered)
             return Retry(step);
         row.values = ReadingValues(result.profile, result.registers, result.requestsAnswered);
+        row.replyTime = result.replyTime;
         return RecordRow(VerifiedResult);
     }
     return Action(Kind::None);
@@ -115,22 +136,36 @@ CommissionAction CommissionRun::OnSearch(const PollResult& result)
 
 // A profile 1 write goes by broadcast to every device at the line's present speed and parity,
 // and whatever answers at the new settings later shares the sensor's address: nothing may
-// answer at the target address at either, nor at an address this run gave out. The sensor
-// itself answers at its arrival settings, so that point is left out.
+// answer at the target address at either. The sensor itself answers at its arrival settings,
+// so that point is left out. The sensors this run commissioned listen at the new settings, so
+// the broadcast reaches them only when those are the present ones: then each is asked, as it
+// answered when it was commissioned.
 CommissionAction CommissionRun::CheckLine()
 {
     step = CommissionStep::CheckingLine;
     const SensorSettings target = Target();
-    std::vector<SensorSettings> points{{target.address, held.baudIndex, held.parityIndex}, target};
-    for (const int address : givenOut)
-        points.push_back({address, target.baudIndex, target.parityIndex});
     probes.clear();
-    for (const SensorSettings& point : points) {
+    for (const SensorSettings& point :
+         {SensorSettings{target.address, held.baudIndex, held.parityIndex}, target}) {
         if (point != row.arrival && std::find(probes.begin(), probes.end(), point) == probes.end())
             probes.push_back(point);
     }
-    CommissionAction action = Action(Kind::Check);
+    known.clear();
+    if (target.baudIndex == held.baudIndex && target.parityIndex == held.parityIndex) {
+        for (const SensorRow& done : rows) {
+            if (done.Verified() && done.target != row.arrival)
+                known.push_back({done.target, done.profile,
+                                 KnownAnswerTime(done.replyTime, done.target.baudIndex)});
+        }
+    }
+    return CheckAgain(milliseconds{0});
+}
+
+CommissionAction CommissionRun::CheckAgain(milliseconds after) const
+{
+    CommissionAction action = Action(Kind::Check, after);
     action.probes = probes;
+    action.known = known;
     return action;
 }
 
@@ -144,9 +179,7 @@ CommissionAction CommissionRun::OnCheck(const CheckResult& result)
         step = CommissionStep::LineBusy;
         busyWords = "A device answers at " + SettingsWords(*result.answering) +
             ": a profile 1 write would reach it too. Disconnect it.";
-        CommissionAction action = Action(Kind::Check, PollInterval);
-        action.probes = probes;
-        return action;
+        return CheckAgain(PollInterval);
     }
     if (step == CommissionStep::LineBusy) {
         // Whatever was disconnected may have been the sensor itself: it is looked for again.
@@ -306,7 +339,6 @@ CommissionAction CommissionRun::OnRecorded(bool ok, const std::string& error)
     ++sensorsHandled;
     if (row.Verified()) {
         ++verified;
-        givenOut.push_back(row.target.address);
         ++nextAddress;
     }
     if (stopped) {

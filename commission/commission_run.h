@@ -40,7 +40,28 @@ struct PollResult {
     MeasurementSlots registers{};
     int requestsAnswered = 0;
     std::string text;  // the measurement as the window shows it
+    // Nothing answered, but a device at the settings refused the poll's request with an
+    // exception reply: something is there, perhaps a sensor of the other register map.
+    bool refused = false;
+    // How long the slowest answered request took, from its end on the wire to its reply in
+    // hand; 0 when none was answered.
+    std::chrono::milliseconds replyTime{0};
 };
+
+// A sensor this run commissioned, where it answers now: the line check asks it with its own
+// register map and waits for it only as long as it showed it needs when it was commissioned.
+struct KnownSensor {
+    SensorSettings at{};
+    int profile = 1;
+    std::chrono::milliseconds answerTime{0};
+    bool operator==(const KnownSensor&) const = default;
+};
+
+// How long the line check waits for a sensor that took replyTime when it was commissioned:
+// half as long again and 5 ms besides, for a busy machine and an adapter's hand-over, but
+// never longer than a poll at that baud rate waits for a byte. A reply later still is not
+// lost: it arrives as bytes nobody asked for, and the check then asks again at length.
+std::chrono::milliseconds KnownAnswerTime(std::chrono::milliseconds replyTime, int baudIndex);
 
 struct CheckResult {
     bool portUnusable = false;
@@ -60,7 +81,7 @@ struct CommissionAction {
         None,    // nothing until the technician continues, skips or stops
         Poll,    // poll settings with profile
         Search,  // the sensor search, settings tried first
-        Check,   // does anything answer at one of probes?
+        Check,   // does anything answer at one of probes, or does a known sensor?
         Write,   // the parameter change from settings to target with profile
         Record,  // add row to the record
         Finish,
@@ -71,7 +92,8 @@ struct CommissionAction {
     SensorSettings settings{};
     SensorSettings target{};
     int profile = 0;
-    std::vector<SensorSettings> probes{};
+    std::vector<SensorSettings> probes{};  // anything may answer there: asked at length
+    std::vector<KnownSensor> known{};      // asked first, each as it answered before
     SensorRow row{};
 };
 
@@ -137,6 +159,7 @@ private:
     CommissionAction NextSensor();
     CommissionAction PollArrival(std::chrono::milliseconds after, int profile);
     CommissionAction CheckLine();
+    CommissionAction CheckAgain(std::chrono::milliseconds after) const;
     CommissionAction WriteSettings();
     CommissionAction Fail(CommissionStep at, const std::string& words);
     // The action that tries the step again.
@@ -149,7 +172,6 @@ private:
     const std::vector<int> addresses;
     const std::function<std::string()> clock;
     std::size_t nextAddress = 0;
-    std::vector<int> givenOut;  // in this run, in order
     int sensorsHandled = 0;
     int verified = 0;
 
@@ -161,6 +183,10 @@ private:
     SensorSettings held{};  // where it answers, as far as verified
     std::string busyWords;  // LineBusy's
     std::vector<SensorSettings> probes;  // of the line check under way
+    std::vector<KnownSensor> known;      // of the line check under way
+    // The arrival settings' other profile was asked at once after a refusal, in this round
+    // of polls: the next refusal waits for the next round.
+    bool askedAtOnce = false;
     std::string failure;    // Failed's
     CommissionStep failedAt = CommissionStep::Writing;
 

@@ -153,19 +153,133 @@ TEST_F(RunTest, ASensorGoesFromItsFirstAnswerToItsRow)
     ExpectPoll(Arrival, 1, milliseconds{0});
 }
 
-TEST_F(RunTest, TheLineCheckCoversEveryAddressGivenOutAndEachSensorKeepsItsProfile)
+// A profile 1 broadcast at the arrival settings reaches the sensors given out only where
+// they listen at those settings: then each is asked with its own profile, for about as long
+// as it took to answer at its power cycle.
+TEST_F(RunTest, TheLineCheckAsksTheSensorsGivenOutOnlyWhereTheWriteReachesThem)
 {
-    plan.count = 3;
+    struct Case {
+        const char* what;
+        int newBaudIndex;
+        int newParityIndex;
+        std::vector<SensorSettings> probes;
+        std::vector<KnownSensor> known;
+    } const cases[] = {
+        {"new settings", 4, 0, {{3, 3, 1}, {3, 4, 0}}, {}},
+        {"the arrival settings kept", 3, 1, {{3, 3, 1}},
+         {{{1, 3, 1}, 1, milliseconds{11}}, {{2, 3, 1}, 2, milliseconds{65}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plan.count = 3;
+        plan.newBaudIndex = c.newBaudIndex;
+        plan.newParityIndex = c.newParityIndex;
+        Begin();
+        for (const auto& [profile, replyTime] : {std::pair{1, 4}, std::pair{2, 40}}) {
+            const SensorSettings target{run->TargetAddress(), c.newBaudIndex, c.newParityIndex};
+            action = run->OnPoll(Answer(Arrival, profile));
+            action = run->OnCheck(Clear());
+            action = run->OnWrite(Written(target));
+            PollResult reading = Answer(target, profile);
+            reading.replyTime = milliseconds{replyTime};
+            action = run->OnPoll(reading);
+            ASSERT_EQ(Kind::Record, action.kind);
+            EXPECT_EQ(profile, action.row.profile) << "each sensor keeps its own";
+            action = run->OnRecorded(true, "");
+        }
+        action = run->OnPoll(Answer(Arrival, 1));
+        ASSERT_EQ(Kind::Check, action.kind);
+        EXPECT_EQ(c.probes, action.probes);
+        EXPECT_EQ(c.known, action.known);
+    }
+}
+
+TEST(KnownAnswerTimeTest, IsTheReplyTimeWithAMarginWithinWhatAPollWaitsForAByte)
+{
+    const struct {
+        int replyMs;
+        int baudIndex;
+        int answerMs;
+    } cases[] = {
+        {0, 3, 5},       // a pseudo-terminal answers at once: the margin alone
+        {4, 3, 11},
+        {100, 3, 155},
+        {300, 3, 332},   // the poll's longest wait for a byte at 9600 baud
+        {300, 0, 455},   // and at 1200, longer
+        {1000, 0, 556},
+        {1000, 5, 308},  // 38400
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(milliseconds{c.answerMs}, KnownAnswerTime(milliseconds{c.replyMs}, c.baudIndex))
+            << c.replyMs << " ms at baud index " << c.baudIndex;
+    }
+}
+
+// Where the arrival settings are kept, a sensor given out and left on the line hears the
+// broadcast: it holds the write back, and is asked again as before until it is gone.
+TEST_F(RunTest, ASensorGivenOutAndLeftOnTheLineHoldsTheWriteBackUntilItIsGone)
+{
+    plan.newBaudIndex = 3;
+    plan.newParityIndex = 1;
     Begin();
-    CommissionOne(1);
-    action = run->OnRecorded(true, "");
-    CommissionOne(2);
-    EXPECT_EQ(2, action.row.profile);
+    action = run->OnPoll(Answer(Arrival, 1));
+    action = run->OnCheck(Clear());
+    action = run->OnWrite(Written({1, 3, 1}));
+    action = run->OnPoll(Answer({1, 3, 1}, 1));
     action = run->OnRecorded(true, "");
 
     action = run->OnPoll(Answer(Arrival, 1));
-    EXPECT_EQ((std::vector<SensorSettings>{{3, 3, 1}, {3, 4, 0}, {1, 4, 0}, {2, 4, 0}}),
-              action.probes);
+    const CommissionAction check = action;
+    ASSERT_EQ(1u, check.known.size());
+    action = run->OnCheck(Busy({1, 3, 1}));
+    EXPECT_EQ(CommissionStep::LineBusy, run->Step());
+    EXPECT_EQ("A device answers at address 1, 9600 baud, Even parity: a profile 1 write would "
+              "reach it too. Disconnect it.",
+              run->Text());
+    EXPECT_EQ(Kind::Check, action.kind);
+    EXPECT_EQ(check.known, action.known);
+    EXPECT_EQ(check.probes, action.probes);
+    EXPECT_EQ(milliseconds{1000}, action.after);
+
+    action = run->OnCheck(Clear());
+    ExpectPoll(Arrival, 1, milliseconds{0});
+}
+
+// The sensor's first answer may be its refusal of the other profile's registers: a device is
+// there, so its own profile is asked at once rather than after the next second's pause.
+TEST_F(RunTest, ARefusalAtTheArrivalSettingsLeadsAtOnceToTheOtherProfile)
+{
+    struct Poll {
+        int profile;  // of the poll answered
+        bool refused;
+        int nextProfile;
+        int afterMs;
+    };
+    const struct {
+        const char* what;
+        std::vector<Poll> polls;
+    } cases[] = {
+        {"silence", {{1, false, 2, 0}, {2, false, 1, 1000}}},
+        {"profile 2 refused", {{1, false, 2, 0}, {2, true, 1, 0}}},
+        {"profile 1 refused", {{1, true, 2, 0}, {2, false, 1, 1000}}},
+        {"a device that refuses both: once a round",
+         {{1, true, 2, 0}, {2, true, 1, 0}, {1, true, 2, 0}, {2, true, 1, 1000},
+          {1, true, 2, 0}, {2, true, 1, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Begin();
+        for (const Poll& poll : c.polls) {
+            ASSERT_EQ(poll.profile, action.profile);
+            PollResult result = Silence(Arrival, poll.profile);
+            result.refused = poll.refused;
+            action = run->OnPoll(result);
+            ExpectPoll(Arrival, poll.nextProfile, milliseconds{poll.afterMs});
+        }
+        // The refusing sensor answers its own profile: its line check follows.
+        action = run->OnPoll(Answer(Arrival, action.profile));
+        EXPECT_EQ(Kind::Check, action.kind);
+    }
 }
 
 TEST_F(RunTest, ADeviceWhereTheWriteWouldReachHoldsTheWriteBackUntilItIsGone)
