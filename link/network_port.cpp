@@ -84,12 +84,13 @@ bool NetworkPort::Open(const NetworkAddress& to)
         return false;
     open = true;
     if (address.kind == NetworkKind::RawBytes) {
-        std::chrono::microseconds measured{}, variation{};
-        if (connection.SystemRoundTrip(measured, variation))
-            roundTrip.Take(measured, variation);
-        else
-            roundTrip.Sample(
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start));
+        // Raw TCP has no answers of its own to time: the handshake is the one exchange whose
+        // time is the network's alone (a later data acknowledgement rides on the sensor's
+        // reply, and would count its answer time too).
+        std::chrono::microseconds measured{};
+        if (!connection.HandshakeRoundTrip(measured))
+            measured = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+        roundTrip.Sample(measured);
         return true;
     }
     const int length = telnet.Greeting(outgoing);
@@ -227,15 +228,8 @@ int NetworkPort::Fetch(Clock::time_point deadline)
         const int data = Take(raw, n);
         if (!connection.IsOpen())
             return -1;
-        if (data > 0) {
-            // Raw TCP has no answers to time; the system's own figure follows the
-            // connection's acknowledgements where it keeps one.
-            std::chrono::microseconds measured{}, variation{};
-            if (address.kind == NetworkKind::RawBytes &&
-                connection.SystemRoundTrip(measured, variation))
-                roundTrip.Take(measured, variation);
+        if (data > 0)
             return data;
-        }
     }
 }
 

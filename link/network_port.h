@@ -55,9 +55,10 @@ public:
     NetworkFailure Failure() const { return failure; }
     std::string Problem() const;
 
-    // The network's round trip, smoothed over the samples so far: the first setting's
-    // acknowledgement of each RFC 2217 connection, the system's own figure for raw TCP where it
-    // keeps one, or the time the connection took to be made. Zero before the first.
+    // The network's round trip, smoothed over the samples so far, one per connection to the
+    // same server: the first setting's acknowledgement over RFC 2217; the handshake over raw
+    // TCP, as the system measured it (Linux) or as long as the connection took to be made.
+    // Zero before the first.
     std::chrono::microseconds RoundTrip() const { return roundTrip.Smoothed(); }
 
     void SetInterrupt(const LineInterrupt* lineInterrupt) { interrupt = lineInterrupt; }

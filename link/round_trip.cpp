@@ -16,14 +16,6 @@ void RoundTripEstimate::Sample(std::chrono::microseconds measured)
     smoothed = (smoothed * 7 + measured) / 8;
 }
 
-void RoundTripEstimate::Take(std::chrono::microseconds roundTrip,
-                             std::chrono::microseconds rttVariation)
-{
-    smoothed = roundTrip;
-    variation = rttVariation;
-    known = true;
-}
-
 unsigned RoundTripEstimate::AllowanceMilliseconds() const
 {
     const auto allowance = smoothed + variation * 4;

@@ -7,7 +7,7 @@
 
 class RoundTripEstimate {
 public:
-    // Forgets every sample: a new connection starts from its first.
+    // Forgets every sample: another server starts from its first.
     void Reset()
     {
         known = false;
@@ -15,8 +15,6 @@ public:
     }
     // One measured round trip.
     void Sample(std::chrono::microseconds measured);
-    // The system's own figures (Linux keeps them per connection): they replace the estimate.
-    void Take(std::chrono::microseconds roundTrip, std::chrono::microseconds rttVariation);
 
     std::chrono::microseconds Smoothed() const { return smoothed; }
     // What the read bounds add: the smoothed round trip and four times its variation,

@@ -40,10 +40,9 @@ public:
     // Whether the peer has closed the connection, without taking any data.
     bool PeerClosed() const;
 
-    // The system's own smoothed round trip and its variation, where it tells them (Linux);
-    // false where it does not.
-    bool SystemRoundTrip(std::chrono::microseconds& roundTrip,
-                         std::chrono::microseconds& variation) const;
+    // The round trip the system measured on the connection's handshake, asked right after
+    // Connect, where it tells it (Linux); false where it does not.
+    bool HandshakeRoundTrip(std::chrono::microseconds& roundTrip) const;
 
 private:
     // The system's sockets made ready for use, once per process (Winsock's start).

@@ -133,8 +133,7 @@ bool TcpConnection::PeerClosed() const
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR);
 }
 
-bool TcpConnection::SystemRoundTrip(std::chrono::microseconds& roundTrip,
-                                    std::chrono::microseconds& variation) const
+bool TcpConnection::HandshakeRoundTrip(std::chrono::microseconds& roundTrip) const
 {
     tcp_info info{};
     socklen_t length = sizeof info;
@@ -142,6 +141,5 @@ bool TcpConnection::SystemRoundTrip(std::chrono::microseconds& roundTrip,
         info.tcpi_rtt == 0)
         return false;
     roundTrip = std::chrono::microseconds(info.tcpi_rtt);
-    variation = std::chrono::microseconds(info.tcpi_rttvar);
     return true;
 }

@@ -193,8 +193,8 @@ bool TcpConnection::PeerClosed() const
 }
 
 // Windows tells its round trip only through SIO_TCP_INFO, from Windows 10 1703 on; the
-// connection's own samples serve everywhere instead.
-bool TcpConnection::SystemRoundTrip(std::chrono::microseconds&, std::chrono::microseconds&) const
+// connection's own time serves everywhere instead.
+bool TcpConnection::HandshakeRoundTrip(std::chrono::microseconds&) const
 {
     return false;
 }

@@ -42,13 +42,10 @@ TEST_P(RoundTripEstimates, SmoothAsTcpDoes)
     EXPECT_EQ(estimate.AllowanceMilliseconds(), GetParam().allowanceMs);
 }
 
-TEST(RoundTripEstimate, SystemFiguresReplaceAndResetForgets)
+TEST(RoundTripEstimate, ResetForgetsEverySample)
 {
     RoundTripEstimate estimate;
     estimate.Sample(microseconds(50'000));
-    estimate.Take(microseconds(2'000), microseconds(500));
-    EXPECT_EQ(estimate.Smoothed().count(), 2'000);
-    EXPECT_EQ(estimate.AllowanceMilliseconds(), 4u);
     estimate.Reset();
     EXPECT_EQ(estimate.AllowanceMilliseconds(), 0u);
     estimate.Sample(microseconds(3'000));
