@@ -122,6 +122,34 @@ TEST(CliJson, AReadNamesTheDeviceNamespacePath)
     EXPECT_EQ(json({125, 0, 65535, 0}), poll["registers"]);
 }
 
+// The program on Winsock under Wine, against ser2net on the Linux side: the network name
+// reaches the port as typed (no device namespace in front of it), 0xFFFF comes through, and
+// -v says what the far side did with the settings.
+TEST(CliNetwork, ReadsOverBothKindsAndTellsWhatTheFarSideDid)
+{
+    const struct {
+        const char* kind;
+        const char* told;
+    } kinds[] = {{"rfc2217", "RFC 2217: the far side was set to 9600 baud, Even parity"},
+                 {"tcp", "Raw TCP: the gateway's own baud rate and parity hold"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        BrokeredSensor sensor(std::string("--ser2net ") + k.kind +
+                              " --profile 2 --values 1.25,0,655.35");
+        ASSERT_TRUE(sensor.Started());
+        const CliRun run = RunCli({"read", sensor.Port(), "--json", "-v"});
+        EXPECT_EQ(0u, run.exitCode) << run.err;
+        const Lines lines = run.OutLines();
+        ASSERT_EQ(1u, lines.size()) << run.out;
+        const json poll = json::parse(lines[0]);
+        EXPECT_EQ(sensor.Port(), poll["port"]);
+        EXPECT_EQ(json({125, 0, 65535, 0}), poll["registers"]);
+        const Lines err = run.ErrLines();
+        ASSERT_FALSE(err.empty());
+        EXPECT_TRUE(err[0].starts_with(k.told)) << err[0];
+    }
+}
+
 TEST(CliErrors, AMissingPortEndsWithTheSystemsReasonAndCodeTwo)
 {
     const CliRun run = RunCli({"read", "COM97"});
