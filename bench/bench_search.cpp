@@ -36,7 +36,7 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to)
 }
 
 struct Line {
-    SerialPort port;
+    LinePort port;
     ModbusRtuMaster master{port, 1024, 1024};
     std::unique_ptr<VirtualSensor> sensor;
 

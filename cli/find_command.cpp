@@ -50,7 +50,7 @@ void ReportFailure(const std::string& path, const std::string& error, bool json)
 
 int RunFind(const FindArguments& arguments)
 {
-    SerialPort port;
+    LinePort port;
     ModbusRtuMaster master(port, 1024, 1024);
     port.SetInterrupt(&SignalInterrupt());
     port.AllowConsole(arguments.force);

@@ -2,8 +2,8 @@
 #include "frame_dump.h"
 
 #include "frame_text.h"
+#include "line_port.h"
 #include "output_lines.h"
-#include "serial_port.h"
 
 namespace {
 

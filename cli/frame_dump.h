@@ -6,19 +6,19 @@
 
 #include <chrono>
 
-class SerialPort;
+class LinePort;
 
 class FrameDump : public LineTap {
 public:
     // The port whose adapter's ways are told once, beside the frames that showed them.
-    explicit FrameDump(const SerialPort& port)
+    explicit FrameDump(const LinePort& port)
         : port(port)
     {
     }
     void Frame(FrameDirection direction, const uint8_t* bytes, int count) override;
 
 private:
-    const SerialPort& port;
+    const LinePort& port;
     bool toldSentUnreported = false;
     using Clock = std::chrono::steady_clock;
     bool started = false;

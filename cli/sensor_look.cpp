@@ -17,7 +17,7 @@ CommandCycle::CommandCycle(LineSelections selections, bool force, LineDirection 
     , dump(cycle.line.port)
     , teller([this] { return cycle.line.port.DirectionInUse(); }, verbose ? &dump : nullptr)
 {
-    SerialPort& port = cycle.line.port;
+    LinePort& port = cycle.line.port;
     cycle.line.UseInterrupt(SignalInterrupt());
     if (TellsDirection(direction, verbose))
         cycle.line.master.SetTap(&teller);

@@ -45,7 +45,7 @@ int KnownProfile(int profile)
 // after it has read the reply; the frames go on to the tap the driver set.
 class ReplyClock : public LineTap {
 public:
-    explicit ReplyClock(const SerialPort& port)
+    explicit ReplyClock(const LinePort& port)
         : port(port)
     {
     }
@@ -65,7 +65,7 @@ public:
     std::chrono::milliseconds longest{0};
 
 private:
-    const SerialPort& port;
+    const LinePort& port;
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ using ProbeReply = ModbusRtuMaster::ProbeReply;
 
 class KnownProbes {
 public:
-    KnownProbes(SerialPort& port, ModbusRtuMaster& master, const std::atomic<bool>& stop)
+    KnownProbes(LinePort& port, ModbusRtuMaster& master, const std::atomic<bool>& stop)
         : port(port)
         , master(master)
         , stop(stop)
@@ -37,7 +37,7 @@ private:
         return stop.load() || (port.Interrupt() != nullptr && port.Interrupt()->Raised());
     }
 
-    SerialPort& port;
+    LinePort& port;
     ModbusRtuMaster& master;
     const std::atomic<bool>& stop;
     int baudIndex = -1;
@@ -112,7 +112,7 @@ bool KnownProbes::HeardAfter(std::chrono::milliseconds wait)
 
 }  // namespace
 
-SearchEnd CheckKnownSensors(SerialPort& port, ModbusRtuMaster& master, const std::string& path,
+SearchEnd CheckKnownSensors(LinePort& port, ModbusRtuMaster& master, const std::string& path,
                             const std::vector<KnownSensor>& known, const std::atomic<bool>& stop,
                             std::optional<SensorSettings>& answering)
 {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "commission_run.h"
+#include "line_port.h"
 #include "modbus_master.h"
 #include "sensor_search.h"
-#include "serial_port.h"
 
 #include <atomic>
 #include <string>
@@ -21,6 +21,6 @@ inline constexpr std::chrono::milliseconds FullAnswerTime{100};
 // or the port's interrupt raised, the port failed or never opened or took its settings).
 // A reply later than its wait still shows as bytes where none belong, in a later probe or
 // in a last listen after them; then each is asked again for the full answer time.
-SearchEnd CheckKnownSensors(SerialPort& port, ModbusRtuMaster& master, const std::string& path,
+SearchEnd CheckKnownSensors(LinePort& port, ModbusRtuMaster& master, const std::string& path,
                             const std::vector<KnownSensor>& known, const std::atomic<bool>& stop,
                             std::optional<SensorSettings>& answering);

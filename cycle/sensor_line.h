@@ -5,8 +5,8 @@
 #pragma once
 
 #include "line_interrupt.h"
+#include "line_port.h"
 #include "modbus_master.h"
-#include "serial_port.h"
 #include "sensor_settings.h"
 #include "tick_result.h"
 
@@ -45,7 +45,7 @@ public:
 
     // The serial port each operation opens and closes, and the Modbus master that talks
     // through it.
-    SerialPort port;
+    LinePort port;
     ModbusRtuMaster master{port, 1024, 1024};
 
 private:

@@ -4,11 +4,11 @@
 // opened costs nothing.
 #pragma once
 
-#include "serial_port.h"
+#include "line_port.h"
 
 class OpenPortScope {
 public:
-    explicit OpenPortScope(SerialPort& port)
+    explicit OpenPortScope(LinePort& port)
         : port(port)
     {
     }
@@ -17,5 +17,5 @@ public:
     OpenPortScope& operator=(const OpenPortScope&) = delete;
 
 private:
-    SerialPort& port;
+    LinePort& port;
 };

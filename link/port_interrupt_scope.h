@@ -3,11 +3,11 @@
 // exception, so the port never points at a cancellation that is gone.
 #pragma once
 
-#include "serial_port.h"
+#include "line_port.h"
 
 class PortInterruptScope {
 public:
-    PortInterruptScope(SerialPort& port, const LineInterrupt& cancel)
+    PortInterruptScope(LinePort& port, const LineInterrupt& cancel)
         : port(port)
         , previous(port.Interrupt())
     {
@@ -18,6 +18,6 @@ public:
     PortInterruptScope& operator=(const PortInterruptScope&) = delete;
 
 private:
-    SerialPort& port;
+    LinePort& port;
     const LineInterrupt* previous;
 };

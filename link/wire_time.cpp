@@ -17,10 +17,21 @@ unsigned CharacterMicroseconds(uint32_t baud, uint8_t parityCode)
     return static_cast<unsigned>((bitsPerCharacter * 1'000'000ULL + baud - 1) / baud);
 }
 
+void SleepUntil(std::chrono::steady_clock::time_point at, const LineInterrupt* interrupt)
+{
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(at - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+        return;
+    if (interrupt != nullptr)
+        interrupt->Sleep(static_cast<unsigned>(left.count()));
+    else
+        std::this_thread::sleep_for(left);
+}
+
 void SerialPort::NoteWireTime(Clock::time_point start, int count, bool computedEnd)
 {
-    const auto onWire =
-        start + std::chrono::microseconds(static_cast<long long>(count) * characterMicroseconds);
+    const auto onWire = WireEnd(start, count, characterMicroseconds);
     // The one look at the clock after a write; the caller takes it from here too.
     writeReturnedAt = Clock::now();
     lineClearAt = computedEnd ? onWire : std::max(writeReturnedAt, onWire);
@@ -33,12 +44,5 @@ void SerialPort::HeardLineClearAt(Clock::time_point at)
 
 void SerialPort::AwaitLineClear() const
 {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        lineClearAt - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
-        return;
-    if (interrupt != nullptr)
-        interrupt->Sleep(static_cast<unsigned>(left.count()));
-    else
-        std::this_thread::sleep_for(left);
+    SleepUntil(lineClearAt, interrupt);
 }

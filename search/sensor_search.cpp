@@ -21,7 +21,7 @@ using ProbeReply = ModbusRtuMaster::ProbeReply;
 
 enum class Outcome { Nothing, Found, Gone };
 
-bool Interrupted(const SerialPort& port)
+bool Interrupted(const LinePort& port)
 {
     return port.Interrupt() != nullptr && port.Interrupt()->Raised();
 }
@@ -29,7 +29,7 @@ bool Interrupted(const SerialPort& port)
 // One run's state; the search object itself keeps only what outlives a run.
 class Sweep {
 public:
-    Sweep(SerialPort& port, ModbusRtuMaster& master, const SearchSettings& settings,
+    Sweep(LinePort& port, ModbusRtuMaster& master, const SearchSettings& settings,
           const SensorSearch::Found& found)
         : port(port)
         , master(master)
@@ -51,7 +51,7 @@ private:
     void Identify(const SensorSettings& guess);
     bool Reported(const SensorSettings& guess) const;
 
-    SerialPort& port;
+    LinePort& port;
     ModbusRtuMaster& master;
     const SearchSettings& settings;
     const SensorSearch::Found& found;
@@ -185,7 +185,7 @@ void Sweep::Identify(const SensorSettings& guess)
 
 }  // namespace
 
-SensorSearch::SensorSearch(SerialPort& port, ModbusRtuMaster& master)
+SensorSearch::SensorSearch(LinePort& port, ModbusRtuMaster& master)
     : port(port)
     , master(master)
 {

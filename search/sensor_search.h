@@ -5,8 +5,8 @@
 #pragma once
 
 #include "measurement_text.h"
+#include "line_port.h"
 #include "modbus_master.h"
-#include "serial_port.h"
 #include "search_order.h"
 #include "sensor_settings.h"
 
@@ -49,7 +49,7 @@ public:
     using Found = std::function<void(const FoundDevice&)>;
 
     // The search runs on port, opening and closing it, and probes through master, which holds it.
-    SensorSearch(SerialPort& port, ModbusRtuMaster& master);
+    SensorSearch(LinePort& port, ModbusRtuMaster& master);
 
     // Holds the port, open, for the whole run and closes it before returning: when a device
     // is found and keepSearching is off, when every probe is made, when stop is set (checked
@@ -62,7 +62,7 @@ public:
     int OpenError() const { return openError; }
 
 private:
-    SerialPort& port;
+    LinePort& port;
     ModbusRtuMaster& master;
     int openError = 0;
 };

@@ -4,7 +4,7 @@
 
 #include "port_interrupt_scope.h"
 
-FindSearchJob::FindSearchJob(LineWorker& worker, ThreadCalls& calls, SerialPort& port,
+FindSearchJob::FindSearchJob(LineWorker& worker, ThreadCalls& calls, LinePort& port,
                              ModbusRtuMaster& master)
     : jobs(worker, calls)
     , port(port)

@@ -5,8 +5,8 @@
 
 #include "find_dialog_model.h"
 #include "line_job.h"
+#include "line_port.h"
 #include "modbus_master.h"
-#include "serial_port.h"
 #include "thread_calls.h"
 
 #include <atomic>
@@ -15,8 +15,7 @@
 class FindSearchJob : public FindSearchLine {
 public:
     // port and the master on it are the line's own, used only in jobs on worker.
-    FindSearchJob(LineWorker& worker, ThreadCalls& calls, SerialPort& port,
-                  ModbusRtuMaster& master);
+    FindSearchJob(LineWorker& worker, ThreadCalls& calls, LinePort& port, ModbusRtuMaster& master);
     // Reports still queued then reach nobody; the search under way ends at once.
     ~FindSearchJob() override;
     FindSearchJob(const FindSearchJob&) = delete;
@@ -28,7 +27,7 @@ public:
 
 private:
     LineJobs<FindSearchReports> jobs;
-    SerialPort& port;
+    LinePort& port;
     ModbusRtuMaster& master;
     // Shared with the running search, which reads them on the line's thread: stop ends it
     // after the probe under way, cancel at once, and only it.

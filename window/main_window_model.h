@@ -145,7 +145,7 @@ public:
     // Whether a Set waits for the next tick to take it.
     bool SetPending() const { return mailbox.SetPending(); }
     LineWorker& Worker() { return *worker; }
-    SerialPort& Port() { return cycle->line.port; }
+    LinePort& Port() { return cycle->line.port; }
     ModbusRtuMaster& Master() { return cycle->line.master; }
     FrameRing& Frames() { return frameRing; }
     // Every poll since the window opened, which the trend draws.

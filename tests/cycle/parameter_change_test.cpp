@@ -247,7 +247,7 @@ TEST_P(PortErrorTest, ShowsTheErrorBoxOnceAndWritesNothing)
         testing::TempDir() + "tarnwell-console-" + std::to_string(getpid());
     if (c.console) {
         std::ofstream(consoleList) << "tty0 " << sensor->DevicePath().substr(5) << "\n";
-        cycle.line.port.Platform().consoleList = consoleList;
+        cycle.line.port.Serial().Platform().consoleList = consoleList;
     }
 
     SetTick();

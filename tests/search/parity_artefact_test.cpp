@@ -22,7 +22,7 @@ TEST(ParityArtefactTest, TornRepliesAtOneParityLeadToTheParityThatAnswersWhole)
 {
     PtyPair pair;
     ASSERT_TRUE(pair.Ok());
-    SerialPort port;
+    LinePort port;
     ModbusRtuMaster master{port, 1024, 1024};
     std::atomic<bool> done{false};
     std::thread sensor([&] {

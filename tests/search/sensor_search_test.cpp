@@ -222,7 +222,7 @@ protected:
         return heard;
     }
 
-    SerialPort port;
+    LinePort port;
 
     ModbusRtuMaster master{port, 1024, 1024};
     std::mutex mutex;
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchTest, ::testing::ValuesIn(Cases()),
 // middle of identifying a sensor, and lists nothing it had not finished reading.
 TEST(SearchInterruptTest, EndsAtOnceAndListsNothingHalfRead)
 {
-    SerialPort port;
+    LinePort port;
     ModbusRtuMaster master{port, 1024, 1024};
     SensorOptions options;
     options.lineParity = [&port] { return ParityIndexOfCode(port.ParityCode()); };
@@ -375,7 +375,7 @@ TEST(SearchInterruptTest, EndsAtOnceAndListsNothingHalfRead)
 // opened must not stay open behind the exception, or no tick could open it again.
 TEST(SearchScopeTest, AReportThatThrowsLeavesThePortClosed)
 {
-    SerialPort port;
+    LinePort port;
     ModbusRtuMaster master{port, 1024, 1024};
     VirtualSensor sensor(SensorOptions{});
     ASSERT_TRUE(sensor.Start());

@@ -44,7 +44,7 @@ struct RecordingReports : FindSearchReports {
 struct Line {
     TestThreadCalls calls;
     LineWorker worker{[](std::exception_ptr) { ADD_FAILURE() << "the job threw"; }};
-    SerialPort port;
+    LinePort port;
     ModbusRtuMaster master{port, 1024, 1024};
 };
 

@@ -77,7 +77,8 @@ BrokeredSensor::BrokeredSensor(const std::string& options)
         return;
     const std::string answer = received.substr(0, end);
     received.erase(0, end + 1);
-    if (answer.rfind("COM", 0) == 0)
+    // A COM port, or a network port's name where ser2net serves the sensor.
+    if (answer.rfind("COM", 0) == 0 || answer.find("://") != std::string::npos)
         port = answer;
 }
 

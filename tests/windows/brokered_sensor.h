@@ -9,14 +9,15 @@
 
 class BrokeredSensor {
 public:
-    // options are virtual-sensor's, such as "--baud 19200 --fault silent".
+    // options are virtual-sensor's, such as "--baud 19200 --fault silent"; led by
+    // "--ser2net rfc2217" or "--ser2net tcp", ser2net serves the sensor and Port is its name.
     explicit BrokeredSensor(const std::string& options = "");
     ~BrokeredSensor();  // the sensor ends and its COM port goes
     BrokeredSensor(const BrokeredSensor&) = delete;
     BrokeredSensor& operator=(const BrokeredSensor&) = delete;
 
     bool Started() const { return !port.empty(); }
-    const std::string& Port() const { return port; }  // COM5
+    const std::string& Port() const { return port; }  // COM5, or rfc2217://127.0.0.1:PORT
     std::string Path() const { return "\\\\.\\" + port; }
 
     // The lines the sensor has printed since the last call, one for each request it heard

@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(sensor->Started());
     }
     std::unique_ptr<BrokeredSensor> sensor;
-    SerialPort port;
+    LinePort port;
     ModbusRtuMaster master{port, 1024, 1024};
     SensorSearch search{port, master};
     std::atomic<bool> stop{false};

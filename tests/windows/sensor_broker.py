@@ -8,6 +8,11 @@ the sensor hears, one line each, and takes "cycle" to power-cycle the sensor and
 to put a new one from stock in its place (the next sensor of a line). When the test
 closes the connection, the sensor ends and its COM port is unmapped.
 
+Options beginning with "--ser2net rfc2217" or "--ser2net tcp" have ser2net serve the
+sensor's pseudo-terminal on a free port of 127.0.0.1 as well, and the answer is the network
+port's name ("rfc2217://127.0.0.1:PORT") instead: the Windows sockets' tests reach the
+same sensor over the network. ser2net is started by its PID and ended the same way.
+
 Usage: sensor_broker.py VIRTUAL_SENSOR WINEPREFIX PORT_FILE
 Prints nothing; writes the TCP port it listens on into PORT_FILE once it listens.
 """
@@ -16,7 +21,9 @@ import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import threading
+import time
 
 # The machine's own UARTs are COM1 to COM4 in Wine's mapping; lent ports start above them.
 FIRST_LENT_PORT = 5
@@ -40,6 +47,42 @@ def give_back(number):
         ports_in_use.discard(number)
 
 
+def free_local_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def listening(port):
+    """Whether something listens on 127.0.0.1:port, read without connecting: ser2net takes
+    one user at a time, and a test connection would open the pseudo-terminal."""
+    wanted = "0100007F:%04X" % port
+    with open("/proc/net/tcp") as table:
+        return any(fields[1] == wanted and fields[3] == "0A"
+                   for fields in (line.split() for line in table) if len(fields) > 3)
+
+
+def start_ser2net(kind, device, directory):
+    """ser2net serving device; (process, name) once it listens, or (None, None)."""
+    port = free_local_port()
+    accepter = "telnet(rfc2217),tcp" if kind == "rfc2217" else "tcp"
+    configuration = os.path.join(directory, "ser2net.yaml")
+    with open(configuration, "w") as f:
+        f.write("%%YAML 1.1\n---\nconnection: &line\n  accepter: %s,127.0.0.1,%d\n"
+                "  connector: serialdev,%s,9600e81,local\n" % (accepter, port, device))
+    server = subprocess.Popen(["/usr/sbin/ser2net", "-n", "-d", "-c", configuration],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 5
+    while not listening(port):
+        if server.poll() is not None or time.monotonic() > deadline:
+            server.kill()
+            server.wait()
+            return None, None
+        time.sleep(0.005)
+    return server, "%s://127.0.0.1:%d" % (kind, port)
+
+
 def relay_requests(sensor, connection):
     """Passes on the sensor's request lines until it ends or the test hangs up."""
     try:
@@ -53,6 +96,9 @@ def serve(connection, virtual_sensor, dosdevices):
     with connection:
         reader = connection.makefile("r", encoding="ascii", newline="\n")
         options = reader.readline().split()
+        network = None
+        if options[:1] == ["--ser2net"] and len(options) > 1:
+            network, options = options[1], options[2:]
         number = take_port()
         if number is None:
             connection.sendall(b"ERROR no free COM port\n")
@@ -60,15 +106,25 @@ def serve(connection, virtual_sensor, dosdevices):
         link = os.path.join(dosdevices, "com%d" % number)
         sensor = subprocess.Popen([virtual_sensor] + options, stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        server = None
+        directory = tempfile.TemporaryDirectory(prefix="ser2net-broker-")
         try:
             device = sensor.stdout.readline().strip()
             if not device.startswith("/dev/"):
                 connection.sendall(b"ERROR the sensor did not start\n")
                 return
-            if os.path.lexists(link):
-                os.remove(link)
-            os.symlink(device, link)
-            connection.sendall(("COM%d\n" % number).encode())
+            if network is not None:
+                server, name = start_ser2net(network, device, directory.name)
+                if server is None:
+                    connection.sendall(b"ERROR ser2net did not start\n")
+                    return
+                answer = name
+            else:
+                if os.path.lexists(link):
+                    os.remove(link)
+                os.symlink(device, link)
+                answer = "COM%d" % number
+            connection.sendall((answer + "\n").encode())
             threading.Thread(target=relay_requests, args=(sensor, connection), daemon=True).start()
             for command in reader:
                 if command.strip() == "cycle":
@@ -78,6 +134,14 @@ def serve(connection, virtual_sensor, dosdevices):
         except OSError:
             pass
         finally:
+            if server is not None:
+                server.terminate()
+                try:
+                    server.wait(timeout=1)
+                except subprocess.TimeoutExpired:
+                    server.kill()
+                    server.wait()
+            directory.cleanup()
             sensor.terminate()
             sensor.wait()
             if os.path.lexists(link):

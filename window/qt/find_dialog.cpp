@@ -28,7 +28,7 @@ const LayoutRow<FindId>& LaidOut(FindId id)
 }  // namespace
 
 FindDialog::FindDialog(QWidget* parent, double scale, const SearchSettings& settings,
-                       LineWorker& worker, WindowThreadCalls& calls, SerialPort& port,
+                       LineWorker& worker, WindowThreadCalls& calls, LinePort& port,
                        ModbusRtuMaster& master)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -26,7 +26,7 @@ public:
     // settings; its answer time and keepSearching are the dialog's. port is the line's own,
     // used only in jobs on worker.
     FindDialog(QWidget* parent, double scale, const SearchSettings& settings, LineWorker& worker,
-               WindowThreadCalls& calls, SerialPort& port, ModbusRtuMaster& master);
+               WindowThreadCalls& calls, LinePort& port, ModbusRtuMaster& master);
     ~FindDialog() override;
 
     // The device the technician chose with "Use"; meaningful once the dialog was accepted.

@@ -30,7 +30,7 @@ constexpr int UnitGap = 4;
 }  // namespace
 
 FindDialog::FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& settings,
-                       LineWorker& worker, ThreadCalls& calls, SerialPort& port,
+                       LineWorker& worker, ThreadCalls& calls, LinePort& port,
                        ModbusRtuMaster& master)
     : owner(owner)
     , finishedMessage(finishedMessage)

@@ -20,7 +20,7 @@ public:
     // finishedMessage is posted to owner, which reads Used and Chosen and deletes the dialog.
     // port is the line's own, used only in jobs on worker.
     FindDialog(HWND owner, UINT finishedMessage, const SearchSettings& settings, LineWorker& worker,
-               ThreadCalls& calls, SerialPort& port, ModbusRtuMaster& master);
+               ThreadCalls& calls, LinePort& port, ModbusRtuMaster& master);
     // A dialog that goes while its search runs ends the search.
     ~FindDialog() override;
     FindDialog(const FindDialog&) = delete;
