@@ -4,9 +4,9 @@
 #pragma once
 
 #include "commission_run.h"
+#include "line_port.h"
 #include "modbus_master.h"
 #include "sensor_search.h"
-#include "line_port.h"
 
 #include <atomic>
 #include <string>

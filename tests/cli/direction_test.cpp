@@ -37,8 +37,6 @@ long Occurrences(const Lines& lines, const std::string& line)
 
 class DirectionTest : public CliFixture, public testing::TestWithParam<DirectionCase> { };
 
-}  // namespace
-
 TEST_P(DirectionTest, RtsWithoutAnRtsLineIsToldOnceAndTheSensorStillAnswers)
 {
     const DirectionCase& c = GetParam();
@@ -116,3 +114,5 @@ TEST_F(DirectionRunTest, AnUnknownDirectionIsAUsageErrorBeforeThePortIsTouched)
         EXPECT_TRUE(sensor->Requests().empty()) << name;
     }
 }
+
+}  // namespace
