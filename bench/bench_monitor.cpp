@@ -139,7 +139,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
 
-    // Profile 2's poll is one request, so a poll fits in every tick as the issue asks.
+    // Profile 2's poll is one request, so a poll fits in every tick: the busiest monitor.
     SensorOptions options;
     options.profile = 2;
     options.baud = baud;
