@@ -16,7 +16,19 @@ struct PollCase {
     const char* words;
     // Through an adapter that hands each request back as it goes out, on a paced wire.
     bool echo = false;
+    // Words as right as `words` when the reply's next byte may already be in when the master
+    // looks (a loaded machine looks later): the exception's code then comes with it.
+    const char* wordsWithTheCode = nullptr;
 };
+
+// Whether told is the case's words, or the ones it also allows.
+testing::AssertionResult ToldAsExpected(const PollCase& c, const std::string& told)
+{
+    if (told == c.words || (c.wordsWithTheCode != nullptr && told == c.wordsWithTheCode))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "told \"" << told << "\", expected \"" << c.words
+                                       << '"';
+}
 
 void PrintTo(const PollCase& c, std::ostream* os)
 {
@@ -37,13 +49,13 @@ TEST_P(PollDiagnosisTest, TellsWhyThereIsNoSensor)
 
     ASSERT_EQ(1u, window.measurements.size());
     ASSERT_EQ(1u, window.diagnoses.size());
-    EXPECT_EQ(c.words, window.diagnoses[0]);
+    EXPECT_TRUE(ToldAsExpected(c, window.diagnoses[0]));
     // The tick's result says the same, as a value a program reads without a window.
     EXPECT_TRUE(result.polled);
     EXPECT_FALSE(result.setRan);
     EXPECT_EQ(c.seen == LineFault::None, result.answered);
     EXPECT_EQ(window.measurements[0].text, result.measurement);
-    EXPECT_EQ(c.words, result.diagnosis);
+    EXPECT_TRUE(ToldAsExpected(c, result.diagnosis));
     if (c.seen == LineFault::None) {
         EXPECT_EQ(MeasurementGreen, window.measurements[0].colour);
         EXPECT_TRUE(window.failures.empty());
@@ -84,12 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
         PollCase{"bad CRC behind an echo", SensorFault::BadCrc, 9600, LineFault::BadCrc,
                  "Replies fail their checksum: check wiring, termination and parity. The adapter "
                  "echoes what it sends.", true},
-        // On a paced wire the code is still on its way when the master stops at the
+        // On a paced wire the code is mostly still on its way when the master stops at the
         // function byte.
         PollCase{"exception behind an echo", SensorFault::ExceptionReply, 9600,
                  LineFault::Exception,
                  "The sensor answers with an exception: it does not use either known register "
-                 "map. The adapter echoes what it sends.", true},
+                 "map. The adapter echoes what it sends.", true,
+                 "The sensor answers with exception 2 (illegal data address): it does not use "
+                 "either known register map. The adapter echoes what it sends."},
         PollCase{"a sensor at 19200 polled at 9600 behind an echo", SensorFault::None, 19200,
                  LineFault::Silence,
                  "No reply from address 247 at 9600 baud, Even parity. The adapter echoes what "
