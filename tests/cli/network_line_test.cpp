@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<Ser2netServer> server;
 };
 
-struct ReadCase {
+struct NetworkReadCase {
     const char* name;
     bool rfc2217;
     SensorOptions sensor;
@@ -48,16 +48,16 @@ struct ReadCase {
     Outcome outcome;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os)
+void PrintTo(const NetworkReadCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class NetworkReadTest : public NetworkLine, public testing::TestWithParam<ReadCase> { };
+class NetworkReadTest : public NetworkLine, public testing::TestWithParam<NetworkReadCase> { };
 
 TEST_P(NetworkReadTest, ReadsAsOnALocalPortWhereTheFarLineRunsAtTheSettings)
 {
-    const ReadCase& c = GetParam();
+    const NetworkReadCase& c = GetParam();
     const std::string url = Serve(c.sensor, c.rfc2217);
     ExpectOutcome(c.outcome, RunCli(On("read", url, c.arguments)));
 }
@@ -69,19 +69,19 @@ TEST_P(NetworkReadTest, ReadsAsOnALocalPortWhereTheFarLineRunsAtTheSettings)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NetworkReadTest,
     testing::Values(
-        ReadCase{"rfc2217 at the server's settings", true, {}, {}, {0, {Profile1Line}, {}}},
-        ReadCase{"tcp at the server's settings", false, {}, {}, {0, {Profile1Line}, {}}},
-        ReadCase{"rfc2217 sets the far line to 19200", true, {.baud = 19200},
+        NetworkReadCase{"rfc2217 at the server's settings", true, {}, {}, {0, {Profile1Line}, {}}},
+        NetworkReadCase{"tcp at the server's settings", false, {}, {}, {0, {Profile1Line}, {}}},
+        NetworkReadCase{"rfc2217 sets the far line to 19200", true, {.baud = 19200},
                  {"--baud", "19200"}, {0, {Profile1Line}, {}}},
-        ReadCase{"tcp leaves the far line at 9600", false, {.baud = 19200}, {"--baud", "19200"},
+        NetworkReadCase{"tcp leaves the far line at 9600", false, {.baud = 19200}, {"--baud", "19200"},
                  {3, {}, {"No sensor: No reply from address 247 at 19200 baud, Even parity."}}},
-        ReadCase{"rfc2217 with 0xFF in the reply", true,
+        NetworkReadCase{"rfc2217 with 0xFF in the reply", true,
                  {.profile = 2, .values = {1.25, 0, 655.35}}, {},
                  {0, {"profile 2: 1.25  0.00  655.35"}, {}}},
-        ReadCase{"tcp with 0xFF in the reply", false,
+        NetworkReadCase{"tcp with 0xFF in the reply", false,
                  {.profile = 2, .values = {1.25, 0, 655.35}}, {},
                  {0, {"profile 2: 1.25  0.00  655.35"}, {}}}),
-    CaseName<ReadCase>);
+    CaseName<NetworkReadCase>);
 // clang-format on
 
 struct KindCase {
